@@ -1,0 +1,95 @@
+#pragma once
+// The runtime: one per process (tests make a fresh one per case). Runs the frame:
+//   1 input and the main-thread queue   2 Start   3 physics (fixed steps, contact callbacks)
+//   4 Update   5 routines and repeating calls   6 tweens, then animation   7 render, then
+//   end-of-frame routines   8 destruction, then a requested scene change.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/routine/Scheduler.h"
+
+namespace engine {
+
+// A subsystem plugged into the frame (physics, tweens, animation, renderer, audio, window).
+class System {
+public:
+    virtual ~System() = default;
+    virtual void OnInput() {}               // phase 1: poll platform events into Input
+    virtual void OnPhysics(float dt) { (void)dt; }  // phase 3
+    virtual void OnAnimate(float dt) { (void)dt; }  // phase 6, systems in ascending order()
+    virtual void OnRender() {}              // phase 7
+    virtual void OnEndFrame() {}            // after phase 8
+    virtual void OnSceneUnloading(int sceneHandle) { (void)sceneHandle; }
+    virtual int order() const { return 0; }
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();              // the current engine; aborts with a message when none
+    static Engine* Current() { return current_; }
+
+    World& world() { return world_; }
+    Input& input() { return input_; }
+    Scheduler& scheduler() { return scheduler_; }
+    SceneManager& scenes() { return scenes_; }
+    TimeState& time() { return time_; }
+
+    // Systems are owned by the engine and destroyed in reverse order of addition.
+    template <class T>
+    T* AddSystem(std::unique_ptr<T> s) {
+        T* raw = s.get();
+        systems_.push_back(std::move(s));
+        SortSystems();
+        return raw;
+    }
+    template <class T>
+    T* GetSystem() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // One whole frame with the given real elapsed time (capped at 0.1 s).
+    void Frame(float realDelta);
+
+    // Thread-safe: runs fn on the main thread in phase 1 of the next frame.
+    void Post(std::function<void()> fn);
+
+    void Quit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    // The window size in pixels (the null renderer keeps 1280x720).
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    bool headless = true;
+
+private:
+    void SortSystems();
+
+    static Engine* current_;
+    TimeState time_;
+    Input input_;
+    World world_;
+    Scheduler scheduler_;
+    SceneManager scenes_;
+    std::vector<std::unique_ptr<System>> systems_;
+    std::vector<System*> animateOrder_;
+    std::mutex postMutex_;
+    std::vector<std::function<void()>> posted_;
+    bool quit_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#pragma once
+// The serialised-field visitor. A component lists its designer-set values once:
+//
+//   void fields(engine::Fields& f) override { f("force", force); f("line1", line1); }
+//
+// The scene loader reads values into them; object and component references are paths within
+// the file ("BOW/line1") and are filled in after the whole file has been created.
+#include <concepts>
+#include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+
+class Fields {
+public:
+    virtual ~Fields() = default;
+
+    virtual void Field(const char* name, bool& v) = 0;
+    virtual void Field(const char* name, int& v) = 0;
+    virtual void Field(const char* name, float& v) = 0;
+    virtual void Field(const char* name, double& v) = 0;
+    virtual void Field(const char* name, std::string& v) = 0;
+    virtual void Field(const char* name, glm::vec2& v) = 0;
+    virtual void Field(const char* name, glm::vec3& v) = 0;
+    virtual void Field(const char* name, glm::vec4& v) = 0;
+    virtual void Field(const char* name, glm::quat& v) = 0;
+    virtual void Field(const char* name, Color& v) = 0;
+    virtual void Field(const char* name, std::vector<int>& v) = 0;
+    virtual void Field(const char* name, std::vector<float>& v) = 0;
+    virtual void Field(const char* name, std::vector<std::string>& v) = 0;
+    virtual void Field(const char* name, std::vector<glm::vec3>& v) = 0;
+    virtual void Field(const char* name, GameObject*& v) = 0;
+    virtual void Field(const char* name, std::vector<GameObject*>& v) = 0;
+    // A component reference: `accepts` tells whether a found component has the right type; `set`
+    // stores it (called once the whole file exists).
+    virtual void ComponentRef(const char* name, const std::function<Component*(GameObject&)>& pick,
+                              const std::function<void(Component*)>& set) = 0;
+    virtual void ComponentRefList(const char* name, const std::function<Component*(GameObject&)>& pick,
+                                  const std::function<void(std::vector<Component*>)>& set) = 0;
+
+    void operator()(const char* name, bool& v) { Field(name, v); }
+    void operator()(const char* name, int& v) { Field(name, v); }
+    void operator()(const char* name, float& v) { Field(name, v); }
+    void operator()(const char* name, double& v) { Field(name, v); }
+    void operator()(const char* name, std::string& v) { Field(name, v); }
+    void operator()(const char* name, glm::vec2& v) { Field(name, v); }
+    void operator()(const char* name, glm::vec3& v) { Field(name, v); }
+    void operator()(const char* name, glm::vec4& v) { Field(name, v); }
+    void operator()(const char* name, glm::quat& v) { Field(name, v); }
+    void operator()(const char* name, Color& v) { Field(name, v); }
+    void operator()(const char* name, std::vector<int>& v) { Field(name, v); }
+    void operator()(const char* name, std::vector<float>& v) { Field(name, v); }
+    void operator()(const char* name, std::vector<std::string>& v) { Field(name, v); }
+    void operator()(const char* name, std::vector<glm::vec3>& v) { Field(name, v); }
+    void operator()(const char* name, GameObject*& v) { Field(name, v); }
+    void operator()(const char* name, std::vector<GameObject*>& v) { Field(name, v); }
+
+    // Enumerations are stored as their integer value.
+    template <class E>
+        requires std::is_enum_v<E>
+    void operator()(const char* name, E& v) {
+        int i = static_cast<int>(v);
+        Field(name, i);
+        v = static_cast<E>(i);
+    }
+
+    template <class T>
+        requires std::derived_from<T, Component>
+    void operator()(const char* name, T*& v) {
+        ComponentRef(name, &PickComponent<T>, [&v](Component* c) { v = dynamic_cast<T*>(c); });
+    }
+
+    template <class T>
+        requires std::derived_from<T, Component>
+    void operator()(const char* name, std::vector<T*>& v) {
+        ComponentRefList(name, &PickComponent<T>, [&v](std::vector<Component*> cs) {
+            v.clear();
+            for (Component* c : cs) v.push_back(dynamic_cast<T*>(c));
+        });
+    }
+
+private:
+    template <class T>
+    static Component* PickComponent(GameObject& go);
+};
+
+}  // namespace engine
+

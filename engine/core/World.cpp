@@ -1,0 +1,315 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+World& World::Current() { return Engine::Get().world(); }
+
+World::World() = default;
+World::~World() { DestroyAll(); }
+
+GameObject* World::CreateObject(const std::string& name, int sceneHandle, bool building) {
+    auto* g = new GameObject(name);
+    g->world_ = this;
+    g->seq_ = nextSeq_++;
+    g->sceneHandle_ = sceneHandle;
+    g->building_ = building;
+    objects_.push_back(g);
+    ++liveObjects_;
+    return g;
+}
+
+void World::Awaken(GameObject* root) {
+    // Everything of the subtree exists before the first Awake.
+    std::vector<GameObject*> order;
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        order.push_back(g);
+        g->building_ = false;
+        auto& ch = g->transform().children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+    for (GameObject* g : order) {
+        if (g->IsMarkedForDestroy() || !g->activeInHierarchy()) continue;
+        // Components added during Awake are activated by OnComponentAttached.
+        for (size_t i = 0; i < g->components_.size(); ++i) ActivateComponent(g->components_[i].get());
+    }
+}
+
+void World::OnComponentAttached(Component* c) {
+    c->seq_ = nextSeq_++;
+    GameObject* g = c->go_;
+    if (g->building_) return;
+    if (g->activeInHierarchy()) ActivateComponent(c);
+}
+
+void World::ActivateComponent(Component* c) {
+    GameObject* g = c->go_;
+    if (c->IsMarkedForDestroy() || g->building_) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+    }
+    if (c->enabled_ && !c->enableCalled_ && !c->IsMarkedForDestroy() && g->activeInHierarchy()) {
+        c->enableCalled_ = true;
+        c->OnEnable();
+        QueueStart(c);
+        AddToUpdateList(c);
+    }
+}
+
+void World::DeactivateComponent(Component* c) {
+    if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->OnDisable();
+    }
+    Scheduler& s = Engine::Get().scheduler();
+    s.StopAllOwnedBy(c);
+    s.CancelAllInvokes(c);
+}
+
+void World::QueueStart(Component* c) {
+    if (c->started_ || c->inStartQueue_) return;
+    c->inStartQueue_ = true;
+    startQueue_.push_back(c);
+}
+
+void World::AddToUpdateList(Component* c) {
+    if (c->inUpdateList_ || c->noUpdate_) return;
+    c->inUpdateList_ = true;
+    pendingUpdate_.push_back(c);
+}
+
+void World::ComponentEnabledChanged(Component* c) {
+    GameObject* g = c->go_;
+    if (g->building_ || !g->activeInHierarchy()) return;
+    if (c->enabled_) {
+        ActivateComponent(c);
+    } else if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->OnDisable();
+    }
+}
+
+void World::ActivationChanged(GameObject* obj, bool wasActive) {
+    if (obj->building_) return;
+    bool now = obj->activeInHierarchy();
+    if (now == wasActive) return;
+    // Visit the part of the subtree whose effective activity follows obj.
+    std::vector<GameObject*> stack{obj};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        if (g != obj && !g->activeSelf_) continue;
+        if (g->building_) continue;
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            if (now) ActivateComponent(c);
+            else DeactivateComponent(c);
+        }
+        auto& ch = g->transform().children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+}
+
+void World::SetScene(GameObject* root, int sceneHandle) {
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        g->sceneHandle_ = sceneHandle;
+        for (Transform* t : g->transform().children()) stack.push_back(&t->gameObject());
+    }
+}
+
+void World::RunStarts() {
+    if (startQueue_.empty()) return;
+    std::vector<Component*> batch;
+    batch.swap(startQueue_);
+    std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
+        int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+        return oa != ob ? oa < ob : a->seq_ < b->seq_;
+    });
+    for (size_t i = 0; i < batch.size(); ++i) {
+        Component* c = batch[i];
+        if (!c) continue;  // destroyed while waiting
+        if (c->IsMarkedForDestroy()) {
+            c->inStartQueue_ = false;
+            continue;
+        }
+        if (!c->enableCalled_) {  // disabled again before it could start: wait for the next enable
+            c->inStartQueue_ = false;
+            continue;
+        }
+        c->inStartQueue_ = false;
+        c->started_ = true;
+        c->Start();
+        // A later entry of this batch may have been destroyed and flushed? Never: flushing is phase 8.
+    }
+}
+
+void World::RunUpdates() {
+    if (!pendingUpdate_.empty()) {
+        for (Component* c : pendingUpdate_) updateList_.push_back(c);
+        pendingUpdate_.clear();
+        std::stable_sort(updateList_.begin(), updateList_.end(), [](Component* a, Component* b) {
+            if (!a || !b) return b == nullptr && a != nullptr;
+            int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+            return oa != ob ? oa < ob : a->seq_ < b->seq_;
+        });
+    }
+    const size_t n = updateList_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updateList_[i];
+        if (!c) continue;
+        if (!c->started_ || !c->enableCalled_ || c->IsMarkedForDestroy()) continue;
+        c->Update();
+        if (c->noUpdate_) updateListDirty_ = true;
+    }
+    if (updateListDirty_) {
+        updateList_.erase(std::remove_if(updateList_.begin(), updateList_.end(),
+                                         [](Component* c) {
+                                             if (!c) return true;
+                                             if (c->noUpdate_) {
+                                                 c->inUpdateList_ = false;
+                                                 return true;
+                                             }
+                                             return false;
+                                         }),
+                          updateList_.end());
+        updateListDirty_ = false;
+    }
+}
+
+void World::MarkDestroy(GameObject* obj) {
+    if (obj->IsMarkedForDestroy() || obj->removed_) return;
+    destroyQueue_.push_back(obj);
+    std::vector<GameObject*> stack{obj};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        g->marked_ = true;
+        for (auto& c : g->components_)
+            if (!c->IsMarkedForDestroy()) c->OnMarkedForDestroy();
+        for (Transform* t : g->transform().children()) stack.push_back(&t->gameObject());
+    }
+}
+
+void World::MarkDestroy(Component* c) {
+    if (c->IsMarkedForDestroy()) return;
+    c->marked_ = true;
+    c->OnMarkedForDestroy();
+    componentDestroyQueue_.push_back(c);
+}
+
+void World::DestroyComponentNow(Component* c) {
+    GameObject* g = c->go_;
+    if (g->removed_) return;
+    if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+    Scheduler& s = Engine::Get().scheduler();
+    s.StopAllOwnedBy(c);
+    s.CancelAllInvokes(c);
+    if (c->inStartQueue_) std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
+    if (c->inUpdateList_) {
+        std::replace(updateList_.begin(), updateList_.end(), c, static_cast<Component*>(nullptr));
+        pendingUpdate_.erase(std::remove(pendingUpdate_.begin(), pendingUpdate_.end(), c), pendingUpdate_.end());
+        updateListDirty_ = true;
+    }
+    auto& comps = g->components_;
+    for (auto it = comps.begin(); it != comps.end(); ++it)
+        if (it->get() == c) {
+            componentGraveyard_.push_back(std::move(*it));
+            comps.erase(it);
+            break;
+        }
+}
+
+void World::DestroyNow(GameObject* obj) {
+    if (obj->removed_) return;
+    auto children = obj->transform().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyNow(&(*it)->gameObject());
+    obj->marked_ = true;
+    for (auto& c : obj->components_) {
+        if (c->enableCalled_) {
+            c->enableCalled_ = false;
+            c->OnDisable();
+        }
+    }
+    for (size_t i = 0; i < obj->components_.size(); ++i) {
+        Component* c = obj->components_[i].get();
+        c->marked_ = true;
+        if (c->awoken_) c->OnDestroy();
+        Scheduler& s = Engine::Get().scheduler();
+        s.StopAllOwnedBy(c);
+        s.CancelAllInvokes(c);
+        if (c->inStartQueue_) std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
+        if (c->inUpdateList_) {
+            std::replace(updateList_.begin(), updateList_.end(), c, static_cast<Component*>(nullptr));
+            pendingUpdate_.erase(std::remove(pendingUpdate_.begin(), pendingUpdate_.end(), c), pendingUpdate_.end());
+            updateListDirty_ = true;
+        }
+    }
+    // Detach from the parent without activation bookkeeping: the object is gone.
+    if (Transform* p = obj->transform().parent()) {
+        auto& sib = const_cast<std::vector<Transform*>&>(p->children());
+        sib.erase(std::remove(sib.begin(), sib.end(), &obj->transform()), sib.end());
+    }
+    obj->removed_ = true;
+    graveyard_.push_back(obj);
+}
+
+void World::FlushDestroyed() {
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(componentDestroyQueue_);
+        for (Component* c : comps) DestroyComponentNow(c);
+        std::vector<GameObject*> objs;
+        objs.swap(destroyQueue_);
+        for (GameObject* g : objs) DestroyNow(g);
+    }
+    if (graveyard_.empty() && componentGraveyard_.empty()) return;
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* g) { return g->removed_; }),
+                   objects_.end());
+    std::vector<GameObject*> dead;
+    dead.swap(graveyard_);
+    std::vector<std::unique_ptr<Component>> deadComps;
+    deadComps.swap(componentGraveyard_);
+    deadComps.clear();
+    for (GameObject* g : dead) {
+        // Children were detached first; clear the child list so nothing points at freed memory.
+        const_cast<std::vector<Transform*>&>(g->transform().children()).clear();
+        g->components_.clear();
+        delete g;
+        --liveObjects_;
+    }
+}
+
+void World::DestroyScene(int sceneHandle) {
+    for (GameObject* g : objects_)
+        if (!g->removed_ && !g->transform().parent() && g->sceneHandle_ == sceneHandle) MarkDestroy(g);
+    FlushDestroyed();
+}
+
+void World::DestroyAll() {
+    for (GameObject* g : objects_)
+        if (!g->removed_ && !g->transform().parent()) MarkDestroy(g);
+    FlushDestroyed();
+    // Anything left (marked objects that were moved out of a destroyed tree) goes now.
+    for (GameObject* g : objects_)
+        if (!g->removed_) DestroyNow(g);
+    FlushDestroyed();
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// The registry of live objects and the lifecycle rules: creation order, Awake/OnEnable at
+// creation, Start before the first Update, deferred destruction, activation changes.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Component;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+
+    // Objects in creation order; slots of removed objects are compacted at the end of the frame.
+    const std::vector<GameObject*>& Objects() const { return objects_; }
+
+    // Creates an object in the given scene. A building object gets no Awake until Awaken().
+    GameObject* CreateObject(const std::string& name, int sceneHandle, bool building = false);
+    // Awake + OnEnable for every building object of the subtree that is active (pre-order).
+    void Awaken(GameObject* root);
+
+    void MarkDestroy(GameObject* obj);
+    void MarkDestroy(Component* c);
+    // Removes everything marked, children first (phase 8 of the frame).
+    void FlushDestroyed();
+    // Destroys every object of a scene at once (scene change).
+    void DestroyScene(int sceneHandle);
+    void DestroyAll();
+
+    // Start phase: every ready component that has not started, by execution order then creation.
+    void RunStarts();
+    // Update phase.
+    void RunUpdates();
+
+    // Activation and component bookkeeping (called by GameObject and Component).
+    void OnComponentAttached(Component* c);
+    void ActivationChanged(GameObject* obj, bool wasActive);
+    void ComponentEnabledChanged(Component* c);
+    void SetScene(GameObject* root, int sceneHandle);
+
+    size_t liveObjectCount() const { return liveObjects_; }
+
+private:
+    void ActivateComponent(Component* c);    // Awake if needed, then OnEnable if enabled
+    void DeactivateComponent(Component* c);  // OnDisable, stop routines and calls
+    void QueueStart(Component* c);
+    void AddToUpdateList(Component* c);
+    void DestroyNow(GameObject* obj);
+    void DestroyComponentNow(Component* c);
+
+    std::vector<GameObject*> objects_;
+    std::vector<Component*> updateList_;   // by (execution order, creation)
+    std::vector<Component*> startQueue_;
+    std::vector<Component*> pendingUpdate_;
+    std::vector<GameObject*> graveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    uint64_t nextSeq_ = 1;
+    size_t liveObjects_ = 0;
+    bool updateListDirty_ = false;
+};
+
+}  // namespace engine
