@@ -71,6 +71,13 @@ public:
     void Quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
+    // Window focus: listeners are told false when the window loses focus, true when it returns
+    // (the game clock and the audio pause meanwhile).
+    std::vector<std::function<void(bool)>> focusListeners;
+    void NotifyFocus(bool focused) {
+        for (auto& f : focusListeners) f(focused);
+    }
+
     // The window size in pixels (the null renderer keeps 1280x720).
     int screenWidth = 1280;
     int screenHeight = 720;

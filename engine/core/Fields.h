@@ -39,6 +39,8 @@ public:
     virtual void Field(const char* name, std::vector<glm::vec3>& v) = 0;
     virtual void Field(const char* name, GameObject*& v) = 0;
     virtual void Field(const char* name, std::vector<GameObject*>& v) = 0;
+    // A value the component parses itself (animation clips, curves): the field's JSON text.
+    virtual void Raw(const char* name, std::string& jsonText) = 0;
     // A component reference: `accepts` tells whether a found component has the right type; `set`
     // stores it (called once the whole file exists).
     virtual void ComponentRef(const char* name, const std::function<Component*(GameObject&)>& pick,

@@ -4,9 +4,18 @@
 
 namespace engine {
 
-bool Input::GetMouseButtonDown(int b) { return Engine::Get().input().down(b); }
-bool Input::GetMouseButton(int b) { return Engine::Get().input().held(b); }
-bool Input::GetMouseButtonUp(int b) { return Engine::Get().input().up(b); }
+bool Input::GetMouseButtonDown(int b) {
+    const Input& in = Engine::Get().input();
+    return !in.captured && in.down(b);
+}
+bool Input::GetMouseButton(int b) {
+    const Input& in = Engine::Get().input();
+    return !in.captured && in.held(b);
+}
+bool Input::GetMouseButtonUp(int b) {
+    const Input& in = Engine::Get().input();
+    return !in.captured && in.up(b);
+}
 glm::vec2 Input::mousePosition() { return Engine::Get().input().position(); }
 bool Input::GetKeyDown(KeyCode k) { return Engine::Get().input().keyPressed(k); }
 bool Input::multiTouchEnabled() { return Engine::Get().input().multiTouch; }

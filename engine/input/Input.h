@@ -39,6 +39,9 @@ public:
     bool backPressed() const { return back_; }
     bool keyPressed(KeyCode k) const { return k == KeyCode::F11 ? f11_ : (k == KeyCode::Escape || k == KeyCode::AndroidBack) ? back_ : false; }
     bool multiTouch = true;
+    // Set by the UI while a press that began on a widget is held (and in the frame it ends): the
+    // game then sees no pointer buttons, so the press never reaches the 3D scene.
+    bool captured = false;
 
 private:
     bool down_[3] = {};

@@ -18,6 +18,11 @@ NullTextureRegistry g_null;
 TextureRegistry* g_current = nullptr;
 }  // namespace
 
+DrawList2D& DrawList2D::Frame() {
+    static DrawList2D list;
+    return list;
+}
+
 TextureRegistry& TextureRegistry::Current() { return g_current ? *g_current : g_null; }
 void TextureRegistry::SetCurrent(TextureRegistry* r) { g_current = r; }
 

@@ -32,6 +32,9 @@ struct UiQuad {
 struct DrawList2D {
     std::vector<UiQuad> quads;
     void Clear() { quads.clear(); }
+    // The list of the frame being built: the UI system refills it in the animate phase, the
+    // renderer draws it over the 3D scene in the render phase.
+    static DrawList2D& Frame();
 };
 
 // Textures shared by 3D materials, sprites and the glyph atlas. The GL backend uploads them; the

@@ -1,0 +1,21 @@
+#pragma once
+// The persistent preference store of the game: text keys to 32-bit ints, 32-bit floats and
+// strings. Every write is committed before it returns; there is no save step.
+#include <string>
+
+namespace engine {
+
+class PlayerPrefs {
+public:
+    static bool HasKey(const std::string& key);
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static void SetInt(const std::string& key, int value);
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    static void SetFloat(const std::string& key, float value);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    static void SetString(const std::string& key, const std::string& value);
+    // Keys for the engine's own settings (window size): a namespace no game key can reach.
+    static std::string EngineKey(const std::string& name);
+};
+
+}  // namespace engine
