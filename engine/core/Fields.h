@@ -47,6 +47,19 @@ public:
                               const std::function<void(Component*)>& set) = 0;
     virtual void ComponentRefList(const char* name, const std::function<Component*(GameObject&)>& pick,
                                   const std::function<void(std::vector<Component*>)>& set) = 0;
+    // The same with a getter of the current value, for visitors that write fields out (object
+    // copies). The defaults ignore the getter.
+    virtual void ComponentRef(const char* name, const std::function<Component*(GameObject&)>& pick,
+                              const std::function<void(Component*)>& set, const std::function<Component*()>& get) {
+        (void)get;
+        ComponentRef(name, pick, set);
+    }
+    virtual void ComponentRefList(const char* name, const std::function<Component*(GameObject&)>& pick,
+                                  const std::function<void(std::vector<Component*>)>& set,
+                                  const std::function<std::vector<Component*>()>& get) {
+        (void)get;
+        ComponentRefList(name, pick, set);
+    }
 
     void operator()(const char* name, bool& v) { Field(name, v); }
     void operator()(const char* name, int& v) { Field(name, v); }
@@ -77,16 +90,20 @@ public:
     template <class T>
         requires std::derived_from<T, Component>
     void operator()(const char* name, T*& v) {
-        ComponentRef(name, &PickComponent<T>, [&v](Component* c) { v = dynamic_cast<T*>(c); });
+        ComponentRef(name, &PickComponent<T>, [&v](Component* c) { v = dynamic_cast<T*>(c); },
+                     [&v]() -> Component* { return v; });
     }
 
     template <class T>
         requires std::derived_from<T, Component>
     void operator()(const char* name, std::vector<T*>& v) {
-        ComponentRefList(name, &PickComponent<T>, [&v](std::vector<Component*> cs) {
-            v.clear();
-            for (Component* c : cs) v.push_back(dynamic_cast<T*>(c));
-        });
+        ComponentRefList(
+            name, &PickComponent<T>,
+            [&v](std::vector<Component*> cs) {
+                v.clear();
+                for (Component* c : cs) v.push_back(dynamic_cast<T*>(c));
+            },
+            [&v]() { return std::vector<Component*>(v.begin(), v.end()); });
     }
 
 private:

@@ -25,10 +25,12 @@ GameObject* World::CreateObject(const std::string& name, int sceneHandle, bool b
     return g;
 }
 
-void World::Awaken(GameObject* root) {
-    // Everything of the subtree exists before the first Awake.
+void World::Awaken(GameObject* root) { Awaken(std::vector<GameObject*>{root}); }
+
+void World::Awaken(const std::vector<GameObject*>& roots) {
+    // Everything of the subtrees exists before the first Awake.
     std::vector<GameObject*> order;
-    std::vector<GameObject*> stack{root};
+    std::vector<GameObject*> stack(roots.rbegin(), roots.rend());
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
@@ -141,7 +143,7 @@ void World::RunStarts() {
     for (size_t i = 0; i < batch.size(); ++i) {
         Component* c = batch[i];
         if (!c) continue;  // destroyed while waiting
-        if (c->IsMarkedForDestroy()) {
+        if (c->IsMarkedForDestroy() || c->go_->IsMarkedForDestroy()) {
             c->inStartQueue_ = false;
             continue;
         }
@@ -170,7 +172,7 @@ void World::RunUpdates() {
     for (size_t i = 0; i < n; ++i) {
         Component* c = updateList_[i];
         if (!c) continue;
-        if (!c->started_ || !c->enableCalled_ || c->IsMarkedForDestroy()) continue;
+        if (!c->started_ || !c->enableCalled_ || c->IsMarkedForDestroy() || c->go_->IsMarkedForDestroy()) continue;
         c->Update();
         if (c->noUpdate_) updateListDirty_ = true;
     }

@@ -26,6 +26,9 @@ public:
     GameObject* CreateObject(const std::string& name, int sceneHandle, bool building = false);
     // Awake + OnEnable for every building object of the subtree that is active (pre-order).
     void Awaken(GameObject* root);
+    // The same for several roots of one file: every root leaves the building state before the
+    // first Awake, so each Awake can find every object of the file.
+    void Awaken(const std::vector<GameObject*>& roots);
 
     void MarkDestroy(GameObject* obj);
     void MarkDestroy(Component* c);
