@@ -22,6 +22,12 @@ public:
     // The text of a .txt resource, or nothing when it is missing.
     static std::optional<std::string> LoadText(const std::string& path);
     static void ClearCache();
+
+    // The scene file a scene name loads, relative to the root: "Scenes/Home.json"; a name made of
+    // digits only ("7") without a file of its own uses "Scenes/Level.json".
+    static std::string SceneFile(const std::string& sceneName);
+    // Reads a whole file under the root; nothing when it cannot be read.
+    static std::optional<std::string> ReadFile(const std::string& relativePath);
 };
 
 // Creates the template's objects under parent (or at the root of the active scene); every
