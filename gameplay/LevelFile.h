@@ -1,0 +1,37 @@
+#pragma once
+// The level definition file ("Level/7"): one "key value" per line.
+//
+//   totalarrow 10/60      arrows (arcade) / seconds (time)
+//   targetarrow 5         scoring hits required
+//   mousespeed 0.05       aim acceleration step
+//   autospeed 0.6         aim rotation factor
+//   gem 5/10/20           gems for 1, 2 and 3 stars
+//   lookineEndPoint 25/-25/12/-12   largest yaw, smallest yaw, largest pitch, smallest pitch
+//
+// A line is matched by the key it starts with (no leading blanks); every occurrence of the key is
+// removed from the line and the rest trimmed. Unknown lines are ignored. A value that is not a
+// number, a missing limit element or too many values makes the file invalid at that line.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct LevelFileData {
+    std::optional<int> limit;          // the element of "totalarrow" for the mode in force
+    std::optional<int> targetArrow;
+    std::optional<float> mouseSpeed;
+    std::optional<float> autoSpeed;
+    std::array<std::optional<int>, 3> gem;
+    std::array<std::optional<int>, 4> lookingEndPoint;
+
+    bool valid = true;
+    int errorLine = 0;     // 1-based line of the file (counting every line feed)
+    std::string error;     // what was wrong there
+};
+
+namespace LevelFile {
+// useTimeElement: the dialog manager exists and its mode is time (the second "totalarrow" value).
+LevelFileData Parse(std::string_view text, bool useTimeElement);
+// The remainder of a line after removing every occurrence of key, trimmed of blanks, tabs and CRs.
+std::string ValueOf(std::string_view line, std::string_view key);
+}  // namespace LevelFile
