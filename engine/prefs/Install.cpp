@@ -1,8 +1,53 @@
 #include "engine/prefs/Install.h"
 
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefStore.h"
+
 namespace engine {
-void InstallPrefs(Engine& engine, const EngineConfig& config) {
-    (void)engine;
-    (void)config;
+namespace {
+
+// Ties the global store to the engine that opened it: when that engine goes, its file is closed,
+// so the next engine (the next test) opens its own.
+class PrefsLifetime : public System {
+public:
+    explicit PrefsLifetime(PrefStore* store) : store_(store) {}
+    ~PrefsLifetime() override {
+        if (PrefStore::GlobalIfOpen() == store_) PrefStore::CloseGlobal();
+    }
+
+private:
+    PrefStore* store_;
+};
+
+std::string DefaultPrefsPath() {
+    char* dir = SDL_GetPrefPath("Quiverfall", "Quiverfall");
+    if (!dir) {
+        Log::Error(std::string("PlayerPrefs: no folder for preferences (") + SDL_GetError() + ")");
+        return "";
+    }
+    std::string path = std::string(dir) + "prefs.sqlite";
+    SDL_free(dir);
+    return path;
 }
+
+}  // namespace
+
+void InstallPrefs(Engine& engine, const EngineConfig& config) {
+    const std::string path = config.prefsPath.empty() ? DefaultPrefsPath() : config.prefsPath;
+    PrefStore* store = nullptr;
+    if (path.empty()) {
+        PrefStore::CloseGlobal();
+        store = &PrefStore::Global();
+    } else {
+        store = &PrefStore::OpenGlobal(path);
+        if (!store->inMemory()) Log::Info("PlayerPrefs: using " + path);
+    }
+    engine.AddSystem(std::make_unique<PrefsLifetime>(store));
+}
+
 }  // namespace engine

@@ -1,6 +1,11 @@
 #pragma once
 // The persistent preference store of the game: text keys to 32-bit ints, 32-bit floats and
 // strings. Every write is committed before it returns; there is no save step.
+//
+// A static facade over PrefStore::Global(): the file opened by InstallPrefs (or by
+// PrefStore::OpenGlobal in tests). Before any file is open the values live in memory, so calls
+// made that early work and never crash. A read of an absent key, or of a key stored as another
+// type, gives the default. Main thread.
 #include <string>
 
 namespace engine {
@@ -15,6 +20,8 @@ public:
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
     static void SetString(const std::string& key, const std::string& value);
     // Keys for the engine's own settings (window size): a namespace no game key can reach.
+    // The key is "\x01engine/" + name; game keys are printable text and never start with the
+    // control character U+0001.
     static std::string EngineKey(const std::string& name);
 };
 
