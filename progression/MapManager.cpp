@@ -1,0 +1,3 @@
+#include "progression/MapManager.h"
+
+int MapManager::currentlevel = 0;
