@@ -11,9 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Component.h"
+
 namespace engine {
 
-class Component;
 class GameObject;
 class Transform;
 struct PlannedObject;
