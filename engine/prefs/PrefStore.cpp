@@ -151,6 +151,9 @@ PrefStore::OpenResult PrefStore::TryOpen(const std::string& path, std::string& r
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Until the file has proved sound, closing must not checkpoint: that would write into a
+    // damaged file and remove the -wal beside it before either is moved aside.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (sqlite3_db_readonly(db_, "main") == 1) {
         reason = "the file is read-only";
         return OpenResult::Unusable;
@@ -169,6 +172,26 @@ PrefStore::OpenResult PrefStore::TryOpen(const std::string& path, std::string& r
         return OpenResult::Damaged;
     }
 
+    // A prefs table of another shape is a damaged file too; find out before anything is written.
+    sqlite3_stmt* probe = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1,
+                            &probe, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_step(probe);
+    const bool hasTable = rc == SQLITE_ROW && sqlite3_column_int(probe, 0) > 0;
+    sqlite3_finalize(probe);
+    if (rc != SQLITE_ROW) return fail(rc);
+    if (hasTable) {
+        for (const char* sql : {kSelectAll, kUpsert}) {
+            rc = sqlite3_prepare_v2(db_, sql, -1, &probe, nullptr);
+            sqlite3_finalize(probe);
+            if (rc != SQLITE_OK) {
+                reason = "unexpected prefs table: " + ErrorText(db_, rc);
+                return OpenResult::Damaged;
+            }
+        }
+    }
+
     sqlite3_stmt* journal = nullptr;
     rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &journal, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
@@ -185,10 +208,8 @@ PrefStore::OpenResult PrefStore::TryOpen(const std::string& path, std::string& r
     rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
 
-    if (!PrepareAndLoad(reason)) {
-        // Prepared statements failing on a sound file mean a prefs table of another shape.
-        return OpenResult::Damaged;
-    }
+    if (!PrepareAndLoad(reason)) return OpenResult::Damaged;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return OpenResult::Ok;
 }
 
@@ -289,7 +310,9 @@ bool PrefStore::SetInt(const std::string& key, int32_t value) {
 bool PrefStore::SetFloat(const std::string& key, float value) {
     Entry e;
     e.kind = Kind::Float;
-    e.f = value;
+    // SQLite keeps a whole REAL as an integer, so -0.0 would come back as 0.0 from the file;
+    // store 0.0 to keep this run's reads equal to the next run's.
+    e.f = value == 0.0f ? 0.0f : value;
     return Write(key, e);
 }
 

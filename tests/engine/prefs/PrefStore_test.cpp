@@ -1,0 +1,216 @@
+// The store's values and rules: exact 32-bit round trips through the file, defaults, kinds, and
+// writes that are on disk the moment they return.
+#include "engine/prefs/PrefStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "PrefsTestDir.h"
+
+namespace {
+
+using engine::Log;
+using engine::PrefStore;
+using prefs_test::fs::exists;
+using prefs_test::RunCommand;
+
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+const std::vector<int32_t> kInts = {0, 1, -1, 15, std::numeric_limits<int32_t>::max(),
+                                    std::numeric_limits<int32_t>::min()};
+
+const std::vector<float> kFloats = {
+    0.1f,                                      // not exact in binary: must come back as the same float
+    1.0f / 3.0f,
+    0.5f,
+    -0.0f,                                     // stored as 0.0 (see below)
+    16777216.0f,                               // 2^24, last integer before floats skip
+    std::numeric_limits<float>::max(),
+    std::numeric_limits<float>::lowest(),
+    std::numeric_limits<float>::min(),
+    std::numeric_limits<float>::denorm_min(),
+    std::numeric_limits<float>::infinity(),
+    -std::numeric_limits<float>::infinity(),
+};
+
+const std::vector<std::string> kStrings = {
+    "",
+    "Quiverfall",
+    "Bogensch\xC3\xBCtze \xE2\x98\x85",         // UTF-8
+    "'); DROP TABLE prefs; --",                // text is bound, never spliced into SQL
+    std::string("a\0b", 3),                    // an embedded zero byte
+    std::string(10000, 'x'),
+};
+
+class PrefStoreFile : public prefs_test::PrefsTestDir {};
+
+// Every value is written, then read back from the cache and, after closing, from the file; the
+// float checks compare bit patterns so -0.0 and the last bit of 0.1f count.
+TEST_F(PrefStoreFile, ValuesComeBackExactlyFromCacheAndFile) {
+    auto writeAll = [](PrefStore& s) {
+        for (size_t n = 0; n < kInts.size(); ++n) ASSERT_TRUE(s.SetInt("int" + std::to_string(n), kInts[n]));
+        for (size_t n = 0; n < kFloats.size(); ++n) ASSERT_TRUE(s.SetFloat("float" + std::to_string(n), kFloats[n]));
+        ASSERT_TRUE(s.SetFloat("nan", std::numeric_limits<float>::quiet_NaN()));
+        for (size_t n = 0; n < kStrings.size(); ++n) ASSERT_TRUE(s.SetString("str" + std::to_string(n), kStrings[n]));
+        // Keys are exact text: case, quotes, control characters and the empty key are all distinct.
+        ASSERT_TRUE(s.SetInt("gems", 1));
+        ASSERT_TRUE(s.SetInt("Gems", 2));
+        ASSERT_TRUE(s.SetInt("GEMS", 3));
+        ASSERT_TRUE(s.SetInt("it's", 4));
+        ASSERT_TRUE(s.SetInt("\x01" "engine/gems", 5));
+        ASSERT_TRUE(s.SetInt("", 6));
+    };
+    auto checkAll = [](const PrefStore& s) {
+        for (size_t n = 0; n < kInts.size(); ++n) EXPECT_EQ(s.GetInt("int" + std::to_string(n), 7), kInts[n]) << n;
+        for (size_t n = 0; n < kFloats.size(); ++n)
+            // -0.0 reads as 0.0, in the same run as after reopening; every other float is exact.
+            EXPECT_EQ(Bits(s.GetFloat("float" + std::to_string(n), 7.0f)), Bits(kFloats[n] == 0.0f ? 0.0f : kFloats[n]))
+                << kFloats[n];
+        EXPECT_TRUE(std::isnan(s.GetFloat("nan")));
+        for (size_t n = 0; n < kStrings.size(); ++n) EXPECT_EQ(s.GetString("str" + std::to_string(n), "?"), kStrings[n]) << n;
+        EXPECT_EQ(s.GetInt("gems"), 1);
+        EXPECT_EQ(s.GetInt("Gems"), 2);
+        EXPECT_EQ(s.GetInt("GEMS"), 3);
+        EXPECT_EQ(s.GetInt("it's"), 4);
+        EXPECT_EQ(s.GetInt("\x01" "engine/gems"), 5);
+        EXPECT_EQ(s.GetInt(""), 6);
+        EXPECT_FALSE(s.HasKey("gems "));
+    };
+
+    {
+        auto store = PrefStore::Open(path_);
+        ASSERT_FALSE(store->inMemory());
+        writeAll(*store);
+        SCOPED_TRACE("same run");
+        checkAll(*store);
+    }
+    auto reopened = PrefStore::Open(path_);
+    ASSERT_FALSE(reopened->inMemory());
+    SCOPED_TRACE("after reopening");
+    checkAll(*reopened);
+    EXPECT_FALSE(Log::Contains("PlayerPrefs:"));
+}
+
+// The rules every reader relies on, for the file store and for the in-memory fallback alike.
+class PrefStoreRules : public prefs_test::PrefsTestDir, public ::testing::WithParamInterface<bool> {
+protected:
+    std::unique_ptr<PrefStore> OpenStore() { return GetParam() ? PrefStore::Open(path_) : PrefStore::OpenInMemory(); }
+};
+
+TEST_P(PrefStoreRules, AbsentKeysGiveTheDefaultAndPresenceIsReported) {
+    auto store = OpenStore();
+    EXPECT_FALSE(store->HasKey("ApplicationsLaunched"));
+    EXPECT_EQ(store->GetInt("gems"), 0);
+    EXPECT_EQ(store->GetFloat("volume"), 0.0f);
+    EXPECT_EQ(store->GetString("name"), "");
+    EXPECT_EQ(store->GetInt("lastplayedlevel", 1), 1);
+    EXPECT_EQ(store->GetFloat("volume", 1.0f), 1.0f);
+    EXPECT_EQ(store->GetString("name", "archer"), "archer");
+
+    ASSERT_TRUE(store->SetInt("ApplicationsLaunched", 1));
+    ASSERT_TRUE(store->SetInt("lastplayedlevel", 0));
+    EXPECT_TRUE(store->HasKey("ApplicationsLaunched"));
+    EXPECT_FALSE(store->HasKey("applicationslaunched"));
+    EXPECT_EQ(store->GetInt("lastplayedlevel", 1), 0);  // a stored 0 is not "absent"
+}
+
+// A key holds one kind at a time: reading it as another kind gives the default, and a write of
+// another kind replaces both value and kind.
+TEST_P(PrefStoreRules, ReadingAnotherKindGivesTheDefaultAndWritesReplaceTheKind) {
+    auto store = OpenStore();
+    ASSERT_TRUE(store->SetFloat("volume", 0.5f));
+    EXPECT_TRUE(store->HasKey("volume"));
+    EXPECT_EQ(store->GetInt("volume", 7), 7);
+    EXPECT_EQ(store->GetString("volume", "x"), "x");
+    EXPECT_EQ(store->GetFloat("volume", 7.0f), 0.5f);
+
+    ASSERT_TRUE(store->SetInt("volume", 2));
+    EXPECT_EQ(store->GetFloat("volume", -1.0f), -1.0f);
+    EXPECT_EQ(store->GetInt("volume"), 2);
+
+    ASSERT_TRUE(store->SetString("volume", "loud"));
+    EXPECT_EQ(store->GetInt("volume", 7), 7);
+    EXPECT_EQ(store->GetString("volume"), "loud");
+    EXPECT_EQ(store->size(), 1u);
+
+    if (GetParam()) {
+        store.reset();
+        auto reopened = PrefStore::Open(path_);
+        EXPECT_EQ(reopened->GetString("volume"), "loud");
+        EXPECT_EQ(reopened->GetInt("volume", 7), 7);
+        EXPECT_EQ(reopened->size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PrefStoreRules, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "File" : "InMemory"; });
+
+// A child process writes and is killed by SIGKILL as soon as the writes return: no destructor,
+// no close, no checkpoint. The values must be in the file, readable by the sqlite3 tool and by
+// the next open.
+TEST_F(PrefStoreFile, WriteSurvivesSigkillRightAfterItReturns) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        Log::SetEcho(false);
+        auto store = PrefStore::Open(path_);
+        const bool ok = !store->inMemory() && store->SetInt("gems", 1234) && store->SetFloat("volume", 0.5f) &&
+                        store->SetString("name", "archer") && store->SetInt("gems", 1235);
+        if (!ok) _exit(3);
+        raise(SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+    // Never closed, so the committed rows still sit in the write-ahead log.
+    EXPECT_TRUE(exists(path_ + "-wal"));
+
+    EXPECT_EQ(RunCommand("sqlite3 " + path_ + " \"SELECT key, kind, i, f, s FROM prefs ORDER BY key\""),
+              "gems|1|1235||\nname|3|||archer\nvolume|2||0.5|\n");
+    EXPECT_EQ(RunCommand("sqlite3 " + path_ + " \"SELECT sql FROM sqlite_master WHERE name = 'prefs'\""),
+              "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, i INTEGER, f REAL, s TEXT)\n");
+    EXPECT_EQ(RunCommand("sqlite3 " + path_ + " \"PRAGMA journal_mode\""), "wal\n");
+
+    auto store = PrefStore::Open(path_);
+    ASSERT_FALSE(store->inMemory());
+    EXPECT_EQ(store->GetInt("gems"), 1235);
+    EXPECT_EQ(store->GetFloat("volume"), 0.5f);
+    EXPECT_EQ(store->GetString("name"), "archer");
+}
+
+// While another process holds the write lock the write fails after a short wait: it is logged,
+// reported, and the old value stays readable (the cache follows the file, not the wish).
+TEST_F(PrefStoreFile, FailedWriteIsLoggedAndLeavesTheOldValue) {
+    auto store = PrefStore::Open(path_);
+    ASSERT_TRUE(store->SetInt("gems", 10));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    EXPECT_FALSE(store->SetInt("gems", 20));
+    EXPECT_EQ(store->GetInt("gems"), 10);
+    EXPECT_TRUE(Log::Contains("PlayerPrefs: could not store \"gems\""));
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(store->SetInt("gems", 30));
+    EXPECT_EQ(PrefStore::Open(path_)->GetInt("gems"), 30);
+}
+
+}  // namespace
