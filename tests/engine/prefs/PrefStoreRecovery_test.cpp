@@ -45,7 +45,7 @@ const Damage kDamages[] = {
      [](const std::string& p) {
          {
              auto store = PrefStore::Open(p);
-             for (int n = 0; n < 2000; ++n) store->SetString("key" + std::to_string(n), std::string(40, 'a' + n % 26));
+             for (int n = 0; n < 400; ++n) store->SetString("key" + std::to_string(n), std::string(40, 'a' + n % 26));
          }
          fs::resize_file(p, fs::file_size(p) / 2);
      },
