@@ -202,7 +202,8 @@ PrefStore::OpenResult PrefStore::TryOpen(const std::string& path, std::string& r
     if (mode != "wal")
         Log::Warning("PlayerPrefs: " + Quoted(path) + " stays in journal mode " + Quoted(mode) + " (no WAL here)");
 
-    // WAL mode defaults to NORMAL, which may lose the last commits on power loss: ask for FULL.
+    // Entering WAL may lower the sync level (NORMAL can lose the last commits on power loss),
+    // so FULL is set after it, explicitly.
     rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
