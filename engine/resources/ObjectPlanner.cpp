@@ -66,13 +66,16 @@ bool ObjectPlanner::PlanObject(const json& j, const std::string& path, PlanScope
             return Fail(scope.file, JoinPath(path, "template"),
                         "template '" + tpl->get<std::string>() + "' couldn't be loaded");
         if (!PlanTemplate(*t, out, false, depth + 1)) return false;
+        // A template that is itself a placed template still takes its own file's name.
+        if (scope.isTemplate && path.empty()) out.name = scope.templateRootName;
         placed = true;
     }
+    static const json kNone = json::array();
+    auto comps = j.find("components");
+    auto children = j.find("children");
     return ApplyObjectKeys(j, path, scope, out, placed) &&
-           PlanComponents(j.contains("components") ? j["components"] : json::array(), JoinPath(path, "components"),
-                          scope, out) &&
-           PlanChildren(j.contains("children") ? j["children"] : json::array(), JoinPath(path, "children"), scope,
-                        out, depth);
+           PlanComponents(comps != j.end() ? *comps : kNone, JoinPath(path, "components"), scope, out) &&
+           PlanChildren(children != j.end() ? *children : kNone, JoinPath(path, "children"), scope, out, depth);
 }
 
 bool ObjectPlanner::ApplyObjectKeys(const json& j, const std::string& path, PlanScope& scope, PlannedObject& out,

@@ -105,5 +105,24 @@ TEST_F(ResourceTest, PlacedTemplatesKeepTheirOwnReferenceScope) {
     EXPECT_EQ(LogLine("no object"), "");
 }
 
+// A template whose root is another template: a variant with its own name and extra parts.
+TEST_F(ResourceTest, TemplateBuiltOnAnotherTemplate) {
+    Write("Effects/spark.json", R"({
+      "name": "spark",
+      "components": [ { "type": "Linker", "target": "spark/core" } ],
+      "children": [ { "name": "core" } ]
+    })");
+    Write("Effects/bigSpark.json", R"({ "template": "Effects/spark", "scale": 3,
+      "components": [ { "type": "Linker", "target": "bigSpark/core" } ] })");
+    GameObject* g = Instantiate("Effects/bigSpark");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->name, "bigSpark");
+    EXPECT_EQ(g->transform().localScale(), glm::vec3(3));
+    auto links = g->GetComponents<Linker>();
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0]->target, Child(g, "core"));
+    EXPECT_EQ(links[1]->target, Child(g, "core"));
+}
+
 }  // namespace
 }  // namespace restest
