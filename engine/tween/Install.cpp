@@ -1,8 +1,12 @@
 #include "engine/tween/Install.h"
 
+#include <memory>
+
+#include "engine/tween/TweenSystem.h"
+
 namespace engine {
 void InstallTween(Engine& engine, const EngineConfig& config) {
-    (void)engine;
     (void)config;
+    if (!engine.GetSystem<TweenSystem>()) engine.AddSystem(std::make_unique<TweenSystem>());
 }
 }  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+// Owns every tween and advances them once a frame, in phase 6 before the animation clips.
+//
+// Order: tweens step in the order they were created, so when several drive the same property the
+// one created last writes last and its value is the one seen that frame.
+// Clock: a tween created (or restarted) between two steps counts from the previous step, so its
+// first step already moves it by that frame's delta; one created inside a tween callback first
+// moves at the next frame.
+// Callbacks may create, kill or restart any tween, their own included: a tween's storage is only
+// recycled after the step in which it died.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+class TweenSystem : public System {
+public:
+    // Phase 6 runs systems by ascending order(): tweens first, then animation clips.
+    static constexpr int kOrder = -100;
+
+    TweenSystem();
+    ~TweenSystem() override;
+    TweenSystem(const TweenSystem&) = delete;
+    TweenSystem& operator=(const TweenSystem&) = delete;
+
+    // The system of the running engine, or null.
+    static TweenSystem* Current() { return current_; }
+    // The current system; adds one to the running engine if none was installed. Null (and an
+    // error in the log) when no engine runs.
+    static TweenSystem* Get();
+
+    void OnAnimate(float dt) override;
+    int order() const override { return kOrder; }
+
+    // Steps every live tween to the given game and real clocks (seconds). OnAnimate passes the
+    // engine's clocks; benchmarks call this directly.
+    void Advance(double gameClock, double realClock);
+
+    // A fresh live tween at the end of the order, counting from the last step.
+    Tween* Create();
+    // The tween with this slot and id, while its storage has not been recycled (it may be dead).
+    Tween* Find(uint32_t slot, uint64_t id) const;
+
+    // Binds a tween to a GameObject or a Component: it is killed, without touching the target,
+    // as soon as the target (or the component's object) is marked for destroy.
+    void Bind(Tween& t, Object& target);
+
+    // Jumps to the end value, then (complete) runs OnComplete; then OnKill. Harmless on a dead one.
+    void Kill(Tween& t, bool complete);
+    // Jumps to the end value and runs OnComplete; auto-kill then applies as at a normal end.
+    void Complete(Tween& t);
+    // Puts the captured start value back and plays again from the start.
+    void Restart(Tween& t, bool includeDelay);
+    void Pause(Tween& t);
+    void Play(Tween& t);
+    void SetIgnoreTimeScale(Tween& t, bool on);
+
+    // Kills the tweens bound to exactly this target; returns how many.
+    int KillTarget(const Object* target, bool complete);
+    // Kills the tweens bound to this object or to one of its components (its link calls this when
+    // the object is marked for destroy).
+    int KillBoundTo(const GameObject* obj);
+    void KillAll(bool complete = false);
+
+    size_t ActiveCount() const { return order_.size() - dead_; }
+    double Clock(bool unscaled) const { return unscaled ? realClock_ : gameClock_; }
+
+private:
+    void Step(Tween& t);
+    void Finish(Tween& t);  // end value, completed, OnComplete
+    void Die(Tween& t);     // dead, OnKill
+    void Recycle();
+
+    static TweenSystem* current_;
+    std::vector<std::unique_ptr<Tween>> slots_;  // stable addresses: callbacks may add tweens
+    std::vector<uint32_t> free_;
+    std::vector<Tween*> order_;                  // live (and just-killed) tweens by creation
+    size_t dead_ = 0;                            // killed but still in order_
+    double gameClock_ = 0;
+    double realClock_ = 0;
+    bool advancing_ = false;
+};
+
+}  // namespace engine
