@@ -79,9 +79,11 @@ float Tween::Fraction(double elapsed, bool& finished) const {
     } else if (loops >= 0 && elapsed >= double(duration) * loops) {
         finished = true;
         loopIndex = lastLoop;
+    } else if (elapsed < duration) {
+        frac = elapsed / duration;  // the first (usually only) loop
     } else {
         double n = std::floor(elapsed / duration);
-        loopIndex = int(std::fmod(n, 2.0));  // only the parity matters past the first loop
+        loopIndex = int(int64_t(n) & 1);  // only the parity matters past the first loop
         frac = (elapsed - n * duration) / duration;
     }
     if (loopType == LoopType::Yoyo && (loopIndex & 1)) frac = 1.0 - frac;

@@ -1,0 +1,1 @@
+qf_bench(bench_tween SRCS tween_bench.cpp LIBS engine_tween)
