@@ -177,6 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "components[0].c: expected a colour"},
         BrokenCase{"zero quaternion", R"({ "components": [ { "type": "Probe", "q": [0, 0, 0, 0] } ] })",
                    "components[0].q: a rotation quaternion can't be zero"},
+        BrokenCase{"int overflow", R"({ "components": [ { "type": "Probe", "i": 3000000000 } ] })",
+                   "components[0].i: expected a whole number, got 3000000000"},
         BrokenCase{"bad array element", R"({ "components": [ { "type": "Probe", "ints": [1, "two"] } ] })",
                    "components[0].ints[1]: expected a whole number"},
         BrokenCase{"number for reference", R"({ "components": [ { "type": "Linker", "target": 3 } ] })",
@@ -192,6 +194,28 @@ INSTANTIATE_TEST_SUITE_P(
         for (const char* c = info.param.label; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return n;
     });
+
+// Every cut-off version of a good file either loads or fails with a logged error: never a crash,
+// never a half-built object left behind.
+TEST_F(ResourceTest, TruncatedFilesNeverCrash) {
+    const std::string good = R"({ "name": "BOW", "tag": "bow", "position": [1, 2, 3], "euler": [0, 90, 0],
+      "components": [ { "type": "Linker", "target": "BOW/line1", "probes": ["BOW/line1"], "force": 2 },
+                      { "type": "Probe", "c": "#FF0000", "points": [[1, 2, 3]], "clip": {"a": [1]} } ],
+      "children": [ { "name": "line1", "components": [ { "type": "Probe", "q": [0, 0, 0, 1] } ] } ] })";
+    for (size_t n = 0; n <= good.size(); ++n) {
+        Resources::ClearCache();
+        Write("T/cut.json", good.substr(0, n));
+        size_t before = eng.world().liveObjectCount();
+        GameObject* g = Instantiate("T/cut");
+        if (g) {
+            Destroy(g);
+        } else {
+            EXPECT_EQ(eng.world().liveObjectCount(), before) << "cut at " << n;
+        }
+        Step();
+    }
+    EXPECT_NE(Instantiate("T/cut"), nullptr);  // the whole file is good
+}
 
 TEST_F(ResourceTest, MissingTemplateNamesTheFile) {
     EXPECT_EQ(Instantiate("Dialog/Nowhere"), nullptr);
