@@ -232,6 +232,18 @@ void TweenSystem::KillAll(bool complete) {
         if (order_[i]->alive) Kill(*order_[i], complete);
 }
 
+void TweenSystem::Clear() {
+    if (advancing_) {
+        Log::Error("Tweens can't be cleared from inside a tween callback");
+        return;
+    }
+    for (Tween* t : order_) {
+        if (t->alive) ++dead_;
+        t->alive = false;
+    }
+    Recycle();
+}
+
 void TweenSystem::Recycle() {
     if (dead_ == 0) return;
     auto keep = std::remove_if(order_.begin(), order_.end(), [this](Tween* t) {

@@ -65,6 +65,11 @@ public:
     // the object is marked for destroy).
     int KillBoundTo(const GameObject* obj);
     void KillAll(bool complete = false);
+    // Forgets every tween without running any callback or touching any target. For test
+    // fixtures whose callbacks capture locals of the test body (the engine's teardown destroys
+    // every object, which would otherwise run the kill callbacks of their tweens). Not from
+    // inside a tween callback.
+    void Clear();
 
     size_t ActiveCount() const { return order_.size() - dead_; }
     double Clock(bool unscaled) const { return unscaled ? realClock_ : gameClock_; }

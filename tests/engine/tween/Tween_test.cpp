@@ -35,15 +35,17 @@ protected:
         Time::SetTimeScale(kGameSpeed);
         bow = GameObject::Create("BOW");
     }
+    // Callbacks capture locals of the test body, which are gone by now.
+    void TearDown() override { TweenSystem::Current()->Clear(); }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Frame(kRealDt);
     }
     Transform& tr() { return bow->transform(); }
     float X() { return tr().localPosition().x; }
 
+    std::vector<std::string> events;  // before the engine: its teardown may still run callbacks
     Engine engine;
     GameObject* bow = nullptr;
-    std::vector<std::string> events;
 };
 
 TEST_F(TweenTest, ValueFollowsTheClockAndLandsExactlyOnTheEnd) {
@@ -102,6 +104,18 @@ TEST_F(TweenTest, KillStopsWhereItIsKillCompleteJumpsToTheEnd) {
     TweenHandle never;
     never.Kill();  // a default handle is harmless
     EXPECT_FALSE(never.IsActive());
+
+    // Complete: the end value and OnComplete now; auto-kill decides whether it stays.
+    TweenHandle kept = record(DOLocalMoveZ(tr(), 5, 1).SetAutoKill(false), "c");
+    kept.Complete();
+    EXPECT_EQ(tr().localPosition().z, 5.0f);
+    EXPECT_TRUE(kept.IsComplete());
+    kept.Complete();  // already at its end: nothing more
+    TweenHandle gone = record(DOLocalMoveZ(tr(), 7, 1), "d");
+    gone.Complete();
+    EXPECT_FALSE(gone.IsActive());
+    EXPECT_EQ(events, (std::vector<std::string>{"a kill", "b complete", "b kill", "c complete", "d complete",
+                                                "d kill"}));
 }
 
 TEST_F(TweenTest, AutoKillOffKeepsItRestartableFromTheCapturedStart) {
@@ -263,6 +277,17 @@ INSTANTIATE_TEST_SUITE_P(
                     Death{"ComponentDestroyed", [](Gauge& g) { Destroy(&g); }, false}),
     [](const testing::TestParamInfo<Death>& i) { return std::string(i.param.name); });
 
+TEST_F(TweenTest, TweenOnAnObjectAlreadyBeingDestroyedNeverWrites) {
+    Gauge* g = bow->AddComponent<Gauge>();
+    Destroy(bow);
+    int kills = 0, writes = 0;
+    TweenHandle h = To(*g, [g] { return g->fill; }, [&](float) { ++writes; }, 1.0f, 0.125f).OnKill([&] { ++kills; });
+    EXPECT_FALSE(h.IsActive());
+    engine.Frame(kRealDt);  // the tween phase comes before the object is removed at the frame's end
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(kills, 1);
+}
+
 TEST_F(TweenTest, ComponentDestroyedAloneLeavesTheObjectsTweensRunning) {
     GameObject* arrow = GameObject::Create("Arrow");
     Gauge* g = arrow->AddComponent<Gauge>();
@@ -292,6 +317,22 @@ TEST_F(TweenTest, KillTweensTakesOnlyThatTargetsTweens) {
     EXPECT_TRUE(theirs.IsActive());
     EXPECT_EQ(KillTweens(*g), 1);
     EXPECT_EQ(KillTweens(*g), 0);
+}
+
+TEST_F(TweenTest, ClearForgetsEverythingWithoutCallbacks) {
+    int calls = 0;
+    TweenHandle h = DOLocalMoveX(tr(), 8, 1).OnKill([&] { ++calls; }).OnComplete([&] { ++calls; });
+    Step();
+    float x = X();
+    TweenSystem::Current()->Clear();
+    EXPECT_FALSE(h.IsActive());
+    EXPECT_EQ(TweenSystem::Current()->ActiveCount(), 0u);
+    Step(10);
+    EXPECT_EQ(X(), x);
+    EXPECT_EQ(calls, 0);
+    Destroy(bow);
+    Step();
+    EXPECT_EQ(calls, 0);
 }
 
 TEST_F(TweenTest, DelayPostponesTheStartValueCapture) {
