@@ -1,8 +1,25 @@
 #include "engine/audio/Install.h"
 
+#include <memory>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SdlAudioBackend.h"
+#include "engine/core/Log.h"
+#include "engine/resources/ComponentRegistry.h"
+
 namespace engine {
 void InstallAudio(Engine& engine, const EngineConfig& config) {
-    (void)engine;
-    (void)config;
+    ComponentRegistry::Register<AudioSource>("AudioSource");
+    if (engine.GetSystem<AudioSystem>()) return;
+    std::unique_ptr<AudioBackend> backend;
+    if (config.headless) {
+        Log::Info("Audio: headless run, sounds are recorded and not played");
+    } else {
+        backend = SdlAudioBackend::Open();  // logs why when no device opens
+    }
+    if (!backend) backend = std::make_unique<NullAudioBackend>();
+    engine.AddSystem(std::make_unique<AudioSystem>(std::move(backend)));
 }
 }  // namespace engine

@@ -1,0 +1,1 @@
+qf_bench(bench_audio SRCS audio_bench.cpp LIBS engine_audio)

@@ -1,0 +1,114 @@
+#include "engine/audio/AudioClip.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+
+#include "engine/audio/Synth.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+
+namespace engine {
+
+namespace {
+std::atomic<uint64_t> nextClipId{1};
+std::mutex namedMutex;
+std::map<std::string, std::shared_ptr<AudioClip>>& NamedCache() {
+    static std::map<std::string, std::shared_ptr<AudioClip>> cache;
+    return cache;
+}
+}  // namespace
+
+AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
+    : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate > 0 ? sampleRate : 0), id_(nextClipId++) {
+    // A clip never carries NaN or out-of-range samples to a device.
+    for (float& s : samples_) {
+        if (!std::isfinite(s)) s = 0;
+        s = std::clamp(s, -1.0f, 1.0f);
+    }
+}
+
+std::shared_ptr<AudioClip> AudioClip::Named(const std::string& name) {
+    {
+        std::lock_guard lock(namedMutex);
+        auto it = NamedCache().find(name);
+        if (it != NamedCache().end()) return it->second;
+    }
+    if (!Synth::Has(name)) {
+        Log::Warning("Audio: no synthesised clip named \"" + name + "\"");
+        return nullptr;
+    }
+    auto clip = Synth::Generate(name);
+    std::lock_guard lock(namedMutex);
+    auto [it, inserted] = NamedCache().emplace(name, clip);
+    return it->second;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& nameOrPath) {
+    if (nameOrPath.empty()) return nullptr;
+    if (Synth::Has(nameOrPath)) return Named(nameOrPath);
+    std::string rel = nameOrPath;
+    if (rel.size() < 4 || rel.compare(rel.size() - 4, 4, ".wav") != 0) rel += ".wav";
+    auto bytes = Resources::ReadFile(rel);
+    if (!bytes) {
+        Log::Warning("Audio: no clip \"" + nameOrPath + "\" (neither a synthesised clip nor " + rel + ")");
+        return nullptr;
+    }
+    auto clip = FromWavBytes(rel, bytes->data(), bytes->size());
+    if (!clip) return nullptr;
+    // Keep the name the scene used, so a copy writes the same name back.
+    return std::make_shared<AudioClip>(nameOrPath, clip->samples(), clip->sampleRate());
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& what, const void* bytes, size_t size) {
+    if (!bytes || size == 0 || size > size_t(INT32_MAX)) {
+        Log::Warning("Audio: " + what + " is empty or too large");
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(size));
+    SDL_AudioSpec spec{};
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+        Log::Warning("Audio: " + what + " is not a readable WAV file: " + SDL_GetError());
+        return nullptr;
+    }
+    // Convert whatever the file holds to mono float at its own rate.
+    SDL_AudioCVT cvt;
+    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq);
+    if (built < 0) {
+        Log::Warning("Audio: " + what + ": cannot convert its sample format: " + SDL_GetError());
+        SDL_FreeWAV(buf);
+        return nullptr;
+    }
+    std::vector<Uint8> work(size_t(len) * size_t(cvt.len_mult > 0 ? cvt.len_mult : 1) + 16);
+    std::memcpy(work.data(), buf, len);
+    SDL_FreeWAV(buf);
+    cvt.buf = work.data();
+    cvt.len = int(len);
+    if (built > 0 && SDL_ConvertAudio(&cvt) < 0) {
+        Log::Warning("Audio: " + what + ": conversion failed: " + SDL_GetError());
+        return nullptr;
+    }
+    size_t outBytes = built > 0 ? size_t(cvt.len_cvt) : size_t(len);
+    std::vector<float> samples(outBytes / sizeof(float));
+    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+    return std::make_shared<AudioClip>(what, std::move(samples), spec.freq);
+}
+
+void AudioClip::Field(Fields& f, const char* name, std::shared_ptr<AudioClip>& clip) {
+    std::string before = clip ? clip->name() : std::string();
+    std::string text = before;
+    f(name, text);
+    if (text != before) clip = Load(text);
+}
+
+}  // namespace engine

@@ -1,0 +1,229 @@
+#include "engine/audio/SdlAudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+constexpr int kStartChannels = 16;
+constexpr int kMaxChannels = 256;
+int MixVolume(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+}  // namespace
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warning(std::string("Audio: no audio device (") + SDL_GetError() + "), sounds are not played");
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        Log::Warning(std::string("Audio: no audio device (") + Mix_GetError() + "), sounds are not played");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
+    int channels = 0;
+    Mix_QuerySpec(&b->freq_, &b->format_, &channels);
+    b->channels_ = channels;
+    b->mixChannels_ = Mix_AllocateChannels(kStartChannels);
+    b->channelVoice_.assign(size_t(b->mixChannels_), 0);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    Log::Info(std::string("Audio: device open (") + (driver ? driver : "?") + ", " + std::to_string(b->freq_) + " Hz, " +
+              std::to_string(channels) + " channels)");
+    return b;
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+    Mix_HaltChannel(-1);
+    for (auto& [id, chunk] : chunks_) Mix_FreeChunk(chunk);
+    chunks_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlAudioBackend::ChunkFor(const AudioClip& clip) {
+    if (auto it = chunks_.find(clip.id()); it != chunks_.end()) return it->second;
+    if (clip.sampleCount() == 0 || clip.sampleRate() <= 0) {
+        Log::Warning("Audio: clip \"" + clip.name() + "\" has no samples");
+        return nullptr;
+    }
+    SDL_AudioCVT cvt;
+    int built = SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip.sampleRate(), format_, Uint8(channels_), freq_);
+    if (built < 0) {
+        Log::Warning("Audio: clip \"" + clip.name() + "\" cannot be converted: " + SDL_GetError());
+        return nullptr;
+    }
+    size_t inBytes = clip.sampleCount() * sizeof(float);
+    size_t mult = size_t(std::max(1, cvt.len_mult));
+    // Mix_QuickLoad_RAW keeps the buffer, and Mix_FreeChunk frees it with SDL_free.
+    Uint8* buf = static_cast<Uint8*>(SDL_malloc(inBytes * mult + 64));
+    if (!buf) return nullptr;
+    std::memcpy(buf, clip.samples().data(), inBytes);
+    size_t outBytes = inBytes;
+    if (built > 0) {
+        cvt.buf = buf;
+        cvt.len = int(inBytes);
+        if (SDL_ConvertAudio(&cvt) < 0) {
+            Log::Warning("Audio: clip \"" + clip.name() + "\" conversion failed: " + SDL_GetError());
+            SDL_free(buf);
+            return nullptr;
+        }
+        outBytes = size_t(cvt.len_cvt);
+    }
+    Mix_Chunk* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+    if (!chunk) {
+        SDL_free(buf);
+        return nullptr;
+    }
+    chunk->allocated = 1;
+    chunk->abuf = buf;
+    chunk->alen = Uint32(outBytes);
+    chunk->volume = MIX_MAX_VOLUME;
+    chunks_[clip.id()] = chunk;
+    return chunk;
+}
+
+int SdlAudioBackend::PlayOnFreeChannel(Mix_Chunk* chunk, bool loop) {
+    // Our own bookkeeping says which channels are free; a channel whose sound ended is free too.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (int ch = 0; ch < mixChannels_; ++ch) {
+            uint64_t v = channelVoice_[size_t(ch)];
+            if (v != 0 && Mix_Playing(ch)) continue;
+            if (v != 0) voices_.erase(v);
+            channelVoice_[size_t(ch)] = 0;
+            if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) == ch) return ch;
+        }
+        if (mixChannels_ >= kMaxChannels) break;
+        mixChannels_ = Mix_AllocateChannels(std::min(kMaxChannels, mixChannels_ * 2));
+        channelVoice_.resize(size_t(mixChannels_), 0);
+    }
+    return -1;
+}
+
+uint64_t SdlAudioBackend::Start(const AudioClip& clip, float volume, bool loop, const std::string& sourceName) {
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (!chunk) return 0;
+    int ch = PlayOnFreeChannel(chunk, loop);
+    if (ch < 0) {
+        Log::Warning("Audio: no free channel for \"" + clip.name() + "\" on " + sourceName + ": " + Mix_GetError());
+        return 0;
+    }
+    Mix_Volume(ch, MixVolume(volume));
+    uint64_t id = nextVoice_++;
+    Voice v;
+    v.channel = ch;
+    v.chunk = chunk;
+    v.volume = volume;
+    v.loop = loop;
+    v.looping = loop;
+    v.startTicks = SDL_GetTicks();
+    v.lengthMs = Uint32(std::lround(clip.length() * 1000.0f));
+    if (devicePaused_) Mix_Pause(ch);
+    voices_[id] = v;
+    channelVoice_[size_t(ch)] = id;
+    return id;
+}
+
+SdlAudioBackend::Voice* SdlAudioBackend::FindVoice(uint64_t voice) {
+    auto it = voices_.find(voice);
+    return it == voices_.end() ? nullptr : &it->second;
+}
+const SdlAudioBackend::Voice* SdlAudioBackend::FindVoice(uint64_t voice) const {
+    auto it = voices_.find(voice);
+    return it == voices_.end() ? nullptr : &it->second;
+}
+
+void SdlAudioBackend::Stop(uint64_t voice) {
+    Voice* v = FindVoice(voice);
+    if (!v) return;
+    Mix_HaltChannel(v->channel);
+    channelVoice_[size_t(v->channel)] = 0;
+    voices_.erase(voice);
+}
+
+bool SdlAudioBackend::IsPlaying(uint64_t voice) const {
+    const Voice* v = FindVoice(voice);
+    if (!v) return false;
+    // A voice waiting for its loop restart (see Update) still plays.
+    return Mix_Playing(v->channel) != 0 || (v->loop && !v->looping);
+}
+
+void SdlAudioBackend::SetVolume(uint64_t voice, float volume) {
+    if (Voice* v = FindVoice(voice)) {
+        v->volume = volume;
+        Mix_Volume(v->channel, MixVolume(volume));
+    }
+}
+
+void SdlAudioBackend::SetLoop(uint64_t voice, bool loop) {
+    // SDL_mixer fixes the loop count when a channel starts: a voice switched to loop is started
+    // again with endless loops when its current pass ends, one switched off is let run to the
+    // end of its pass (both in Update).
+    if (Voice* v = FindVoice(voice)) v->loop = loop;
+}
+
+void SdlAudioBackend::Pause(uint64_t voice) {
+    if (Voice* v = FindVoice(voice)) {
+        v->paused = true;
+        Mix_Pause(v->channel);
+    }
+}
+
+void SdlAudioBackend::Resume(uint64_t voice) {
+    if (Voice* v = FindVoice(voice)) {
+        v->paused = false;
+        if (!devicePaused_) Mix_Resume(v->channel);
+    }
+}
+
+void SdlAudioBackend::PauseAll() {
+    devicePaused_ = true;
+    Mix_Pause(-1);
+}
+
+void SdlAudioBackend::ResumeAll() {
+    devicePaused_ = false;
+    for (auto& [id, v] : voices_)
+        if (!v.paused) Mix_Resume(v.channel);
+}
+
+void SdlAudioBackend::Update(float realDelta) {
+    (void)realDelta;
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        Voice& v = it->second;
+        bool playing = Mix_Playing(v.channel) != 0;
+        if (!playing && v.loop && !v.looping) {
+            // Switched to loop during its pass: start over, now endlessly.
+            if (Mix_PlayChannel(v.channel, v.chunk, -1) == v.channel) {
+                Mix_Volume(v.channel, MixVolume(v.volume));
+                v.looping = true;
+                v.startTicks = SDL_GetTicks();
+                ++it;
+                continue;
+            }
+        }
+        if (playing && v.looping && !v.loop) {
+            // Loop switched off: let the pass in progress finish (from the wall clock; pauses
+            // make this approximate), then the channel ends by itself.
+            Uint32 elapsed = SDL_GetTicks() - v.startTicks;
+            Uint32 pass = std::max<Uint32>(1, v.lengthMs);
+            Mix_ExpireChannel(v.channel, int(pass - elapsed % pass));
+            v.looping = false;
+        }
+        if (!playing) {
+            channelVoice_[size_t(v.channel)] = 0;
+            it = voices_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine
