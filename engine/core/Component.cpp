@@ -20,7 +20,9 @@ void Component::SetEnabled(bool on) {
 bool Component::isActiveAndEnabled() const { return enabled_ && go_ && go_->activeInHierarchy(); }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    if (!go_ || !go_->activeInHierarchy() || IsMarkedForDestroy()) {
+    // A component on its way out starts nothing (kill callbacks fire while a scene is torn down).
+    if (IsMarkedForDestroy() || (go_ && go_->IsMarkedForDestroy())) return {};
+    if (!go_ || !go_->activeInHierarchy()) {
         Log::Warning("Routine couldn't be started because the object '" + (go_ ? go_->name : std::string("?")) +
                      "' is inactive");
         return {};

@@ -92,6 +92,7 @@ private:
     bool noUpdate_ = false;
     bool inStartQueue_ = false;
     bool inUpdateList_ = false;
+    bool dead_ = false;  // its object or itself was destroyed; dropped from the lists, then deleted
 };
 
 }  // namespace engine

@@ -212,6 +212,24 @@ void World::MarkDestroy(Component* c) {
     componentDestroyQueue_.push_back(c);
 }
 
+void World::ForgetComponent(Component* c) {
+    // The start and update lists drop it in one pass at the end of the destroy pass.
+    c->dead_ = true;
+    if (c->inStartQueue_ || c->inUpdateList_) listsHaveDead_ = true;
+}
+
+void World::PurgeDeadFromLists() {
+    if (!listsHaveDead_) return;
+    auto dead = [](Component* c) { return c && c->dead_; };
+    std::replace_if(startQueue_.begin(), startQueue_.end(), dead, static_cast<Component*>(nullptr));
+    std::replace_if(updateList_.begin(), updateList_.end(), dead, static_cast<Component*>(nullptr));
+    pendingUpdate_.erase(std::remove_if(pendingUpdate_.begin(), pendingUpdate_.end(), dead), pendingUpdate_.end());
+    startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), static_cast<Component*>(nullptr)),
+                      startQueue_.end());
+    updateListDirty_ = true;
+    listsHaveDead_ = false;
+}
+
 void World::DestroyComponentNow(Component* c) {
     GameObject* g = c->go_;
     if (g->removed_) return;
@@ -223,12 +241,7 @@ void World::DestroyComponentNow(Component* c) {
     Scheduler& s = Engine::Get().scheduler();
     s.StopAllOwnedBy(c);
     s.CancelAllInvokes(c);
-    if (c->inStartQueue_) std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
-    if (c->inUpdateList_) {
-        std::replace(updateList_.begin(), updateList_.end(), c, static_cast<Component*>(nullptr));
-        pendingUpdate_.erase(std::remove(pendingUpdate_.begin(), pendingUpdate_.end(), c), pendingUpdate_.end());
-        updateListDirty_ = true;
-    }
+    ForgetComponent(c);
     auto& comps = g->components_;
     for (auto it = comps.begin(); it != comps.end(); ++it)
         if (it->get() == c) {
@@ -256,12 +269,7 @@ void World::DestroyNow(GameObject* obj) {
         Scheduler& s = Engine::Get().scheduler();
         s.StopAllOwnedBy(c);
         s.CancelAllInvokes(c);
-        if (c->inStartQueue_) std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
-        if (c->inUpdateList_) {
-            std::replace(updateList_.begin(), updateList_.end(), c, static_cast<Component*>(nullptr));
-            pendingUpdate_.erase(std::remove(pendingUpdate_.begin(), pendingUpdate_.end(), c), pendingUpdate_.end());
-            updateListDirty_ = true;
-        }
+        ForgetComponent(c);
     }
     // Detach from the parent without activation bookkeeping: the object is gone.
     if (Transform* p = obj->transform().parent()) {
@@ -281,6 +289,7 @@ void World::FlushDestroyed() {
         objs.swap(destroyQueue_);
         for (GameObject* g : objs) DestroyNow(g);
     }
+    PurgeDeadFromLists();
     if (graveyard_.empty() && componentGraveyard_.empty()) return;
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* g) { return g->removed_; }),
                    objects_.end());

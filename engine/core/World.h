@@ -58,6 +58,8 @@ private:
     void AddToUpdateList(Component* c);
     void DestroyNow(GameObject* obj);
     void DestroyComponentNow(Component* c);
+    void ForgetComponent(Component* c);
+    void PurgeDeadFromLists();
 
     std::vector<GameObject*> objects_;
     std::vector<Component*> updateList_;   // by (execution order, creation)
@@ -70,6 +72,7 @@ private:
     uint64_t nextSeq_ = 1;
     size_t liveObjects_ = 0;
     bool updateListDirty_ = false;
+    bool listsHaveDead_ = false;
 };
 
 }  // namespace engine
