@@ -249,7 +249,11 @@ void TweenSystem::Recycle() {
     auto keep = std::remove_if(order_.begin(), order_.end(), [this](Tween* t) {
         if (t->alive) return false;
         // Dropping the callbacks here, not at the kill: a callback may be the one that killed it.
-        *t = Tween{.id = t->id, .slot = t->slot};
+        const uint64_t id = t->id;  // kept so old handles still find it, dead
+        const uint32_t slot = t->slot;
+        *t = Tween{};
+        t->id = id;
+        t->slot = slot;
         free_.push_back(t->slot);
         return true;
     });
