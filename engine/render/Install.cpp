@@ -1,8 +1,80 @@
 #include "engine/render/Install.h"
 
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/input/ScreenLocator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/GlTextures.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Window.h"
+#include "engine/resources/ComponentRegistry.h"
+
 namespace engine {
-void InstallRender(Engine& engine, const EngineConfig& config) {
-    (void)engine;
-    (void)config;
+namespace {
+
+void RegisterTypesOnce() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    ComponentRegistry::Register<Camera>("Camera");
+    ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
+    ComponentRegistry::Register<Light>("Light");
+    ComponentRegistry::Register<RenderSettings>("RenderSettings");
+    ComponentRegistry::Register<LineRenderer>("LineRenderer");
+    ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
+    ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
+    // Scene objects are found on screen through the main camera (UI widgets ask first).
+    ScreenLocator::Register(100, [](GameObject& obj) -> std::optional<glm::vec2> {
+        Camera* cam = Camera::main();
+        if (!cam) return std::nullopt;
+        glm::vec3 p = cam->WorldToScreenPoint(obj.transform().position());
+        if (p.z <= 0) return std::nullopt;
+        return glm::vec2(p.x, p.y);
+    });
 }
+
+}  // namespace
+
+void InstallRender(Engine& engine, const EngineConfig& config) {
+    RegisterTypesOnce();
+    GlTextures::SetResourceRoot(config.resourceDir);
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GlRenderer> gl;
+    if (!config.headless) {
+        window = std::make_unique<Window>();
+        if (window->Open(engine, config)) {
+            gl = std::make_unique<GlRenderer>();
+            if (!gl->Init()) {
+                gl.reset();
+                window.reset();
+            }
+        } else {
+            window.reset();
+        }
+        if (!gl) Log::Warning("Renderer: no window or OpenGL 3.3 context could be made; running headless");
+    }
+    Window* raw = window.get();
+    engine.AddSystem(std::make_unique<WindowSystem>(std::move(window)));
+    if (gl) {
+        engine.headless = false;
+        engine.AddSystem(std::make_unique<RenderSystem>(engine, raw, std::move(gl)));
+    } else {
+        engine.headless = true;
+        engine.screenWidth = 1280;
+        engine.screenHeight = 720;
+        engine.AddSystem(std::make_unique<RenderSystem>(engine, nullptr, std::make_unique<NullBackend>()));
+    }
+}
+
 }  // namespace engine

@@ -1,0 +1,88 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+namespace {
+std::vector<Camera*>& Registry() {
+    static std::vector<Camera*> all;
+    return all;
+}
+
+void ScreenSize(float& w, float& h) {
+    Engine* e = Engine::Current();
+    w = e ? float(std::max(1, e->screenWidth)) : 1280.0f;
+    h = e ? float(std::max(1, e->screenHeight)) : 720.0f;
+}
+}  // namespace
+
+Camera::Camera() { Registry().push_back(this); }
+Camera::~Camera() { std::erase(Registry(), this); }
+const std::vector<Camera*>& Camera::All() { return Registry(); }
+
+void Camera::fields(Fields& f) {
+    f("fieldOfView", fieldOfView);
+    f("nearClipPlane", nearClipPlane);
+    f("farClipPlane", farClipPlane);
+    f("depth", depth);
+}
+
+Camera* Camera::main() {
+    Camera* best = nullptr;
+    for (Camera* c : Registry()) {
+        if (c->IsMarkedForDestroy() || !c->isActiveAndEnabled()) continue;
+        GameObject& go = c->gameObject();
+        if (go.name == "Main Camera" || go.CompareTag("MainCamera")) return c;
+        if (!best || c->depth < best->depth) best = c;
+    }
+    return best;
+}
+
+float Camera::aspect() const {
+    float w, h;
+    ScreenSize(w, h);
+    return w / h;
+}
+
+glm::mat4 Camera::ViewMatrix() const {
+    // The engine's axes are left-handed (+X right, +Y up, +Z forward); flipping Z gives GL's
+    // right-handed view space where the camera looks down -Z.
+    glm::mat4 world = glm::translate(glm::mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
+    return glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * glm::inverse(world);
+}
+
+glm::mat4 Camera::ProjectionMatrix() const {
+    float n = std::max(1e-4f, nearClipPlane);
+    float f = std::max(n * 1.001f, farClipPlane);
+    return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect(), n, f);
+}
+
+Ray Camera::ScreenPointToRay(glm::vec2 pixel) const {
+    float w, h;
+    ScreenSize(w, h);
+    glm::vec2 ndc(pixel.x / w * 2.0f - 1.0f, pixel.y / h * 2.0f - 1.0f);
+    glm::mat4 inv = glm::inverse(ViewProjection());
+    glm::vec4 nearP = inv * glm::vec4(ndc, -1.0f, 1.0f);
+    glm::vec4 farP = inv * glm::vec4(ndc, 1.0f, 1.0f);
+    glm::vec3 a = glm::vec3(nearP) / nearP.w, b = glm::vec3(farP) / farP.w;
+    Ray r;
+    r.origin = a;
+    r.direction = glm::normalize(b - a);
+    return r;
+}
+
+glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
+    float w, h;
+    ScreenSize(w, h);
+    glm::vec4 clip = ViewProjection() * glm::vec4(world, 1.0f);
+    float depthAlong = glm::dot(world - transform().position(), transform().forward());
+    if (std::abs(clip.w) < 1e-8f) return {w * 0.5f, h * 0.5f, depthAlong};
+    glm::vec3 ndc = glm::vec3(clip) / clip.w;
+    return {(ndc.x * 0.5f + 0.5f) * w, (ndc.y * 0.5f + 0.5f) * h, depthAlong};
+}
+
+}  // namespace engine

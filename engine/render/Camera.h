@@ -1,0 +1,43 @@
+#pragma once
+// A perspective camera. It looks along its object's forward (+Z) with +Y up; the picture is
+// engine.screenWidth x engine.screenHeight pixels, so the math below works headless too.
+#include <vector>
+#include <glm/glm.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ray.h"
+
+namespace engine {
+
+class Camera : public Component {
+public:
+    Camera();
+    ~Camera() override;
+
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClipPlane = 0.1f;
+    float farClipPlane = 500.0f;
+    int depth = 0;              // among several enabled cameras the lowest depth is drawn
+
+    void fields(Fields& f) override;
+
+    // The camera that draws the scene: the first enabled one on an active object named
+    // "Main Camera" or tagged "MainCamera", else the enabled camera of lowest depth; null if none.
+    static Camera* main();
+    static const std::vector<Camera*>& All();
+
+    float aspect() const;
+    // Right-handed GL view matrix (camera looks down -Z in view space) and the projection.
+    glm::mat4 ViewMatrix() const;
+    glm::mat4 ProjectionMatrix() const;
+    glm::mat4 ViewProjection() const { return ProjectionMatrix() * ViewMatrix(); }
+
+    // A ray from the camera through a pixel (bottom-left origin): it starts on the near plane.
+    Ray ScreenPointToRay(glm::vec2 pixel) const;
+    // Pixel position (bottom-left origin) in x, y and the distance in front of the camera in z
+    // (negative behind it).
+    glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
+};
+
+}  // namespace engine

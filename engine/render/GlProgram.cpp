@@ -1,0 +1,63 @@
+#include "engine/render/GlProgram.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+const char* kPrelude = "#version 330 core\n";
+
+GLuint CompileStage(const char* name, GLenum type, const char* body) {
+    GLuint s = glCreateShader(type);
+    const char* srcs[2] = {kPrelude, body};
+    glShaderSource(s, 2, srcs, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error(std::string("Renderer: shader ") + name + (type == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+                   " failed to compile: " + log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+}  // namespace
+
+GlProgram::~GlProgram() {
+    if (id_) glDeleteProgram(id_);
+}
+
+bool GlProgram::Build(const char* name, const char* vertexBody, const char* fragmentBody) {
+    GLuint vs = CompileStage(name, GL_VERTEX_SHADER, vertexBody);
+    GLuint fs = CompileStage(name, GL_FRAGMENT_SHADER, fragmentBody);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    id_ = glCreateProgram();
+    glAttachShader(id_, vs);
+    glAttachShader(id_, fs);
+    glLinkProgram(id_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(id_, sizeof log, nullptr, log);
+        Log::Error(std::string("Renderer: shader ") + name + " failed to link: " + log);
+        glDeleteProgram(id_);
+        id_ = 0;
+        return false;
+    }
+    return true;
+}
+
+int GlProgram::Uniform(const char* name) const { return id_ ? glGetUniformLocation(id_, name) : -1; }
+
+}  // namespace engine

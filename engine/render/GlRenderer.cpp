@@ -1,0 +1,606 @@
+#include "engine/render/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+namespace {
+
+glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+constexpr int kUiFloats = 19;  // pos2 local2 uv2 color4 rect3 fill4 flags2
+
+bool Visible(Component* c) { return !c->IsMarkedForDestroy() && c->isActiveAndEnabled(); }
+
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    if (!ready_) return;
+    for (GpuMesh& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTex_);
+    glDeleteVertexArrays(1, &streamVao_);
+    glDeleteBuffers(1, &streamVbo_);
+    glDeleteVertexArrays(1, &uiVao_);
+    glDeleteBuffers(1, &uiVbo_);
+    glDeleteBuffers(1, &uiIbo_);
+    glDeleteVertexArrays(1, &skyVao_);
+}
+
+bool GlRenderer::Init() {
+    if (!scene_.Build("scene", shaders::kSceneVs, shaders::kSceneFs) ||
+        !shadow_.Build("shadow", shaders::kShadowVs, shaders::kShadowFs) ||
+        !sky_.Build("sky", shaders::kSkyVs, shaders::kSkyFs) || !ui_.Build("ui", shaders::kUiVs, shaders::kUiFs))
+        return false;
+
+    su_.model = scene_.Uniform("uModel");
+    su_.viewProj = scene_.Uniform("uViewProj");
+    su_.normalMat = scene_.Uniform("uNormalMat");
+    su_.lightVP = scene_.Uniform("uLightVP");
+    su_.color = scene_.Uniform("uColor");
+    su_.emission = scene_.Uniform("uEmission");
+    su_.lit = scene_.Uniform("uLit");
+    su_.useTex = scene_.Uniform("uUseTex");
+    su_.tex = scene_.Uniform("uTex");
+    su_.shadowOn = scene_.Uniform("uShadowOn");
+    su_.shadow = scene_.Uniform("uShadow");
+    su_.shadowStrength = scene_.Uniform("uShadowStrength");
+    su_.shadowTexel = scene_.Uniform("uShadowTexel");
+    su_.toLight = scene_.Uniform("uToLight");
+    su_.lightColor = scene_.Uniform("uLightColor");
+    su_.ambientSky = scene_.Uniform("uAmbientSky");
+    su_.ambientGround = scene_.Uniform("uAmbientGround");
+    su_.eye = scene_.Uniform("uEye");
+    su_.fogOn = scene_.Uniform("uFogOn");
+    su_.fogColor = scene_.Uniform("uFogColor");
+    su_.fogRange = scene_.Uniform("uFogRange");
+    glUseProgram(scene_.id());
+    glUniform1i(su_.tex, 0);
+    glUniform1i(su_.shadow, 1);
+    shadowMvp_ = shadow_.Uniform("uLightMVP");
+    skyInvVp_ = sky_.Uniform("uInvViewProj");
+    skyEye_ = sky_.Uniform("uEye");
+    skyTop_ = sky_.Uniform("uTop");
+    skyHorizon_ = sky_.Uniform("uHorizon");
+    skyGround_ = sky_.Uniform("uGround");
+    skyToLight_ = sky_.Uniform("uToLight");
+    skySun_ = sky_.Uniform("uSunColor");
+    uiScreen_ = ui_.Uniform("uScreen");
+    uiTex_ = ui_.Uniform("uTex");
+    glUseProgram(ui_.id());
+    glUniform1i(uiTex_, 0);
+    glUseProgram(0);
+
+    // Shadow map: depth texture compared in the sampler (hardware 2x2 filtering).
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!shadowOk) {
+        Log::Warning("Renderer: shadow map framebuffer incomplete; drawing without shadows");
+        glDeleteFramebuffers(1, &shadowFbo_);
+        shadowFbo_ = 0;
+    }
+
+    // Streamed geometry in the scene vertex layout.
+    glGenVertexArrays(1, &streamVao_);
+    glBindVertexArray(streamVao_);
+    glGenBuffers(1, &streamVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    const GLsizei sv = sizeof(StreamVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, pos));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, uv));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, color));
+
+    glGenVertexArrays(1, &uiVao_);
+    glBindVertexArray(uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glGenBuffers(1, &uiIbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    const int sizes[7] = {2, 2, 2, 4, 3, 4, 2};
+    size_t off = 0;
+    for (int i = 0; i < 7; ++i) {
+        glEnableVertexAttribArray(GLuint(i));
+        glVertexAttribPointer(GLuint(i), sizes[i], GL_FLOAT, GL_FALSE, kUiFloats * sizeof(float), (void*)(off * sizeof(float)));
+        off += size_t(sizes[i]);
+    }
+    glGenVertexArrays(1, &skyVao_);
+    glBindVertexArray(0);
+
+    // A soft round spot for particles.
+    const int n = 64;
+    std::vector<unsigned char> spot(size_t(n * n * 4));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            float d = std::sqrt(dx * dx + dy * dy);
+            float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+            a = a * a * (3 - 2 * a);
+            unsigned char* p = &spot[size_t((y * n + x) * 4)];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = (unsigned char)(a * 255.0f + 0.5f);
+        }
+    particleTex_ = textures_.Create(n, n, spot.data());
+    ready_ = true;
+    return true;
+}
+
+int GlRenderer::MeshFor(MeshRenderer& r) {
+    if (r.meshHandle && r.cachedShape == r.shape) return r.meshHandle;
+    std::string key = r.shape.Key();
+    auto it = meshByKey_.find(key);
+    if (it != meshByKey_.end()) {
+        r.meshHandle = it->second;
+        r.cachedShape = r.shape;
+        return r.meshHandle;
+    }
+    if (!MeshBuilder::IsKnownKind(r.shape.kind)) {
+        Log::Error("MeshRenderer: unknown mesh \"" + r.shape.kind + "\" on " + r.gameObject().name);
+        meshByKey_[key] = -1;
+        r.meshHandle = -1;
+        r.cachedShape = r.shape;
+        return -1;
+    }
+    MeshData data = MeshBuilder::Build(r.shape);
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+    glBindVertexArray(0);
+    m.count = int(data.indices.size());
+    meshes_.push_back(m);
+    int handle = int(meshes_.size());
+    meshByKey_[key] = handle;
+    r.meshHandle = handle;
+    r.cachedShape = r.shape;
+    return handle;
+}
+
+unsigned GlRenderer::TextureName(const std::string& path, int id) {
+    if (id) return textures_.glName(id);
+    if (path.empty()) return 0;
+    return textures_.glName(textures_.FromResource(path));
+}
+
+void GlRenderer::ShadowPass(const std::vector<MeshRenderer*>& casters, const glm::mat4& lightVP) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowMapSize, shadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(shadow_.id());
+    for (MeshRenderer* r : casters) {
+        const GpuMesh& m = meshes_[size_t(r->meshHandle - 1)];
+        glm::mat4 mvp = lightVP * r->transform().localToWorldMatrix();
+        glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::DrawMesh(MeshRenderer& r) {
+    const GpuMesh& m = meshes_[size_t(r.meshHandle - 1)];
+    const glm::mat4& model = r.transform().localToWorldMatrix();
+    glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    // A mirrored object (negative scale) turns its triangles around on screen.
+    glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
+    glUniformMatrix4fv(su_.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(su_.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
+    const Material& mat = r.material;
+    glUniform4f(su_.color, mat.color.r, mat.color.g, mat.color.b, mat.transparent ? mat.color.a : 1.0f);
+    glUniform3f(su_.emission, mat.emission.r, mat.emission.g, mat.emission.b);
+    glUniform1i(su_.lit, mat.unlit ? 0 : 1);
+    unsigned tex = TextureName(mat.texture, mat.textureId);
+    glUniform1i(su_.useTex, tex ? 1 : 0);
+    if (tex) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+    }
+    glUniform1i(su_.shadowOn, (r.receiveShadows && shadowFbo_) ? 1 : 0);
+    glBindVertexArray(m.vao);
+    glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    ++stats_.meshes;
+}
+
+void GlRenderer::BuildStream(const Camera& cam, std::vector<StreamDraw>& lines, std::vector<StreamDraw>& blended) {
+    stream_.clear();
+    glm::vec3 eye = cam.transform().position();
+    glm::vec3 camRight = cam.transform().right(), camUp = cam.transform().up();
+    auto push = [&](glm::vec3 p, glm::vec2 uv, glm::vec4 c) { stream_.push_back({p, glm::vec3(0, 1, 0), uv, c}); };
+
+    for (LineRenderer* l : RenderList<LineRenderer>::All()) {
+        if (!Visible(l) || l->positions.size() < 2) continue;
+        std::vector<glm::vec3> pts = l->WorldPoints();
+        StreamDraw d;
+        d.first = int(stream_.size());
+        d.depthWrite = l->startColor.a >= 1.0f && l->endColor.a >= 1.0f;
+        size_t n = pts.size();
+        glm::vec3 prevSideL(0), prevSideR(0);
+        for (size_t i = 0; i + 1 < n; ++i) {
+            glm::vec3 a = pts[i], b = pts[i + 1];
+            glm::vec3 seg = b - a;
+            if (glm::dot(seg, seg) < 1e-12f) continue;
+            float ta = float(i) / float(n - 1), tb = float(i + 1) / float(n - 1);
+            glm::vec3 toCam = glm::normalize(eye - (a + b) * 0.5f);
+            glm::vec3 side = glm::cross(glm::normalize(seg), toCam);
+            if (glm::dot(side, side) < 1e-10f) side = camRight;
+            side = glm::normalize(side);
+            float wa = 0.5f * (l->startWidth + (l->endWidth - l->startWidth) * ta);
+            float wb = 0.5f * (l->startWidth + (l->endWidth - l->startWidth) * tb);
+            glm::vec4 ca = Lerp(l->startColor, l->endColor, ta).vec(), cb = Lerp(l->startColor, l->endColor, tb).vec();
+            glm::vec3 a0 = a - side * wa, a1 = a + side * wa, b0 = b - side * wb, b1 = b + side * wb;
+            push(a0, {0, 0}, ca);
+            push(b0, {1, 0}, cb);
+            push(b1, {1, 1}, cb);
+            push(a0, {0, 0}, ca);
+            push(b1, {1, 1}, cb);
+            push(a1, {0, 1}, ca);
+        }
+        d.count = int(stream_.size()) - d.first;
+        if (d.count) lines.push_back(d);
+    }
+
+    for (SpriteRenderer* s : RenderList<SpriteRenderer>::All()) {
+        if (!Visible(s)) continue;
+        unsigned tex = TextureName(s->sprite, s->textureId);
+        glm::vec3 c = s->transform().position();
+        glm::vec3 right, up;
+        if (s->billboard) {
+            glm::vec3 sc = s->transform().lossyScale();
+            right = camRight * sc.x;
+            up = camUp * sc.y;
+        } else {
+            right = s->transform().TransformDirection({1, 0, 0}) * s->transform().lossyScale().x;
+            up = s->transform().TransformDirection({0, 1, 0}) * s->transform().lossyScale().y;
+        }
+        right *= s->size.x * 0.5f;
+        up *= s->size.y * 0.5f;
+        StreamDraw d;
+        d.first = int(stream_.size());
+        d.texture = tex;
+        d.distance = glm::length(c - eye);
+        glm::vec4 col = s->color.vec();
+        // Image rows run top-down: the top edge samples v = 0.
+        push(c - right - up, {0, 1}, col);
+        push(c + right - up, {1, 1}, col);
+        push(c + right + up, {1, 0}, col);
+        push(c - right - up, {0, 1}, col);
+        push(c + right + up, {1, 0}, col);
+        push(c - right + up, {0, 0}, col);
+        d.count = 6;
+        blended.push_back(d);
+    }
+
+    std::vector<std::pair<float, const Particle*>> order;
+    unsigned spot = textures_.glName(particleTex_);
+    for (ParticleSystem* ps : RenderList<ParticleSystem>::All()) {
+        if (!Visible(ps) || ps->particles().empty()) continue;
+        const glm::mat4* local = ps->worldSpace ? nullptr : &ps->transform().localToWorldMatrix();
+        order.clear();
+        for (const Particle& p : ps->particles()) {
+            glm::vec3 w = local ? glm::vec3(*local * glm::vec4(p.position, 1)) : p.position;
+            order.push_back({glm::dot(w - eye, w - eye), &p});
+        }
+        if (!ps->additive)
+            std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        StreamDraw d;
+        d.first = int(stream_.size());
+        d.texture = spot;
+        d.additive = ps->additive;
+        d.distance = glm::length(ps->transform().position() - eye);
+        for (auto& [dist, p] : order) {
+            glm::vec3 w = local ? glm::vec3(*local * glm::vec4(p->position, 1)) : p->position;
+            float h = ps->SizeOf(*p) * 0.5f;
+            glm::vec4 col = ps->ColorOf(*p).vec();
+            glm::vec3 r = camRight * h, u = camUp * h;
+            push(w - r - u, {0, 0}, col);
+            push(w + r - u, {1, 0}, col);
+            push(w + r + u, {1, 1}, col);
+            push(w - r - u, {0, 0}, col);
+            push(w + r + u, {1, 1}, col);
+            push(w - r + u, {0, 1}, col);
+        }
+        d.count = int(stream_.size()) - d.first;
+        stats_.particles += int(order.size());
+        blended.push_back(d);
+    }
+}
+
+void GlRenderer::DrawStream(const StreamDraw& d) {
+    glUniform1i(su_.useTex, d.texture ? 1 : 0);
+    if (d.texture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, d.texture);
+    }
+    glBlendFunc(GL_SRC_ALPHA, d.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, d.first, d.count);
+    ++stats_.drawCalls;
+}
+
+void GlRenderer::DrawFrame(int width, int height) {
+    if (!ready_ || width <= 0 || height <= 0) return;
+    stats_ = RenderStats{};
+    const RenderSettings& rs = RenderSettings::Active() ? *RenderSettings::Active() : defaults_;
+    Camera* cam = Camera::main();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(rs.skyHorizon.r, rs.skyHorizon.g, rs.skyHorizon.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (cam) {
+        Light* light = Light::main();
+        glm::vec3 dir = light ? light->direction() : glm::normalize(glm::vec3(0.35f, -0.8f, 0.5f));
+        glm::vec3 toLight = -dir;
+        glm::vec3 lightColor = light ? Rgb(light->color) * light->intensity : glm::vec3(1.0f, 0.96f, 0.88f);
+        bool shadows = shadowFbo_ && (!light || light->shadows);
+        float shadowStrength = light ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.75f;
+        float shadowDistance = light ? std::max(1.0f, light->shadowDistance) : 40.0f;
+
+        // Gather what is visible.
+        std::vector<MeshRenderer*> opaque, transparent, casters;
+        for (MeshRenderer* r : RenderList<MeshRenderer>::All()) {
+            if (!Visible(r) || MeshFor(*r) <= 0) continue;
+            (r->material.transparent ? transparent : opaque).push_back(r);
+            if (r->castShadows && !r->material.transparent && r->shape.kind != "plane") casters.push_back(r);
+        }
+
+        // The sun's view: a box around the part of the scene in front of the camera.
+        glm::vec3 eye = cam->transform().position();
+        glm::vec3 focus = eye + cam->transform().forward() * (shadowDistance * 0.4f);
+        float radius = shadowDistance * 0.6f;
+        glm::vec3 upHint = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        glm::mat4 lightView = glm::lookAt(focus - dir * radius * 2.0f, focus, upHint);
+        // Snap to whole texels so shadows do not crawl when the camera moves.
+        float texel = 2.0f * radius / float(shadowMapSize);
+        glm::vec4 origin = lightView * glm::vec4(0, 0, 0, 1);
+        glm::vec2 snap(std::round(origin.x / texel) * texel - origin.x, std::round(origin.y / texel) * texel - origin.y);
+        lightView = glm::translate(glm::mat4(1.0f), glm::vec3(snap, 0)) * lightView;
+        glm::mat4 lightVP = glm::ortho(-radius, radius, -radius, radius, 0.05f, radius * 4.0f) * lightView;
+        if (shadows && !casters.empty()) {
+            ShadowPass(casters, lightVP);
+            glViewport(0, 0, width, height);
+        } else {
+            shadows = false;
+        }
+
+        glm::mat4 viewProj = cam->ViewProjection();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glDisable(GL_BLEND);
+        glUseProgram(scene_.id());
+        glUniformMatrix4fv(su_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(su_.lightVP, 1, GL_FALSE, glm::value_ptr(lightVP));
+        glUniform3fv(su_.toLight, 1, glm::value_ptr(toLight));
+        glUniform3fv(su_.lightColor, 1, glm::value_ptr(lightColor));
+        glm::vec3 amb = Rgb(rs.ambient);
+        glUniform3fv(su_.ambientSky, 1, glm::value_ptr(amb));
+        glm::vec3 ambGround = amb * 0.6f;
+        glUniform3fv(su_.ambientGround, 1, glm::value_ptr(ambGround));
+        glUniform3fv(su_.eye, 1, glm::value_ptr(eye));
+        glUniform1i(su_.fogOn, rs.fog ? 1 : 0);
+        glUniform3f(su_.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+        glUniform2f(su_.fogRange, rs.fogStart, rs.fogEnd);
+        glUniform1f(su_.shadowStrength, shadows ? shadowStrength : 0.0f);
+        glUniform1f(su_.shadowTexel, 1.0f / float(shadowMapSize));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glActiveTexture(GL_TEXTURE0);
+        glVertexAttrib4f(3, 1, 1, 1, 1);  // meshes carry no vertex colour
+
+        for (MeshRenderer* r : opaque) DrawMesh(*r);
+
+        // Sky where nothing was drawn: at the far plane, depth test only.
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(sky_.id());
+        glm::mat4 invVp = glm::inverse(viewProj);
+        glUniformMatrix4fv(skyInvVp_, 1, GL_FALSE, glm::value_ptr(invVp));
+        glUniform3fv(skyEye_, 1, glm::value_ptr(eye));
+        glUniform3f(skyTop_, rs.skyTop.r, rs.skyTop.g, rs.skyTop.b);
+        glUniform3f(skyHorizon_, rs.skyHorizon.r, rs.skyHorizon.g, rs.skyHorizon.b);
+        glUniform3f(skyGround_, rs.skyGround.r, rs.skyGround.g, rs.skyGround.b);
+        glUniform3fv(skyToLight_, 1, glm::value_ptr(toLight));
+        glUniform3fv(skySun_, 1, glm::value_ptr(lightColor));
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+
+        // Lines, see-through meshes, sprites and particles.
+        std::vector<StreamDraw> lines, blended;
+        BuildStream(*cam, lines, blended);
+        glUseProgram(scene_.id());
+        glEnable(GL_BLEND);
+        if (!transparent.empty()) {
+            std::sort(transparent.begin(), transparent.end(), [&](MeshRenderer* a, MeshRenderer* b) {
+                return glm::length(a->transform().position() - eye) > glm::length(b->transform().position() - eye);
+            });
+            glEnable(GL_CULL_FACE);
+            glDepthMask(GL_FALSE);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            for (MeshRenderer* r : transparent) DrawMesh(*r);
+            glDisable(GL_CULL_FACE);
+        }
+        if (!stream_.empty()) {
+            glBindVertexArray(streamVao_);
+            glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream_.size() * sizeof(StreamVertex)), nullptr, GL_STREAM_DRAW);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(stream_.size() * sizeof(StreamVertex)), stream_.data());
+            glm::mat4 identity(1.0f);
+            glm::mat3 identity3(1.0f);
+            glUniformMatrix4fv(su_.model, 1, GL_FALSE, glm::value_ptr(identity));
+            glUniformMatrix3fv(su_.normalMat, 1, GL_FALSE, glm::value_ptr(identity3));
+            glUniform4f(su_.color, 1, 1, 1, 1);
+            glUniform3f(su_.emission, 0, 0, 0);
+            glUniform1i(su_.lit, 0);
+            glUniform1i(su_.shadowOn, 0);
+            for (const StreamDraw& d : lines) DrawStream(d);
+            std::stable_sort(blended.begin(), blended.end(),
+                             [](const StreamDraw& a, const StreamDraw& b) { return a.distance > b.distance; });
+            for (const StreamDraw& d : blended) DrawStream(d);
+        }
+        glDepthMask(GL_TRUE);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    DrawUi(width, height);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+void GlRenderer::DrawUi(int width, int height) {
+    const std::vector<UiQuad>& quads = DrawList2D::Frame().quads;
+    if (quads.empty()) return;
+    stats_.uiQuads = int(quads.size());
+    uiVerts_.clear();
+    uiVerts_.reserve(quads.size() * 4 * kUiFloats);
+    for (const UiQuad& q : quads) {
+        const glm::vec2 local[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        // u0,v0 is the top-left of the picture region, u1,v1 its bottom-right (v = 0: first row).
+        const glm::vec2 uv[4] = {{q.uv.x, q.uv.w}, {q.uv.z, q.uv.w}, {q.uv.z, q.uv.y}, {q.uv.x, q.uv.y}};
+        bool textured = q.texture != 0 && textures_.glName(q.texture) != 0;
+        for (int i = 0; i < 4; ++i) {
+            const float v[kUiFloats] = {q.p[i].x, q.p[i].y, local[i].x, local[i].y, uv[i].x, uv[i].y,
+                                        q.color.r, q.color.g, q.color.b, q.color.a, q.size.x, q.size.y, q.radius,
+                                        float(int(q.fill)), std::clamp(q.fillAmount, 0.0f, 1.0f), float(q.fillOrigin),
+                                        q.fillClockwise ? 1.0f : 0.0f, textured ? 1.0f : 0.0f, q.coverage ? 1.0f : 0.0f};
+            uiVerts_.insert(uiVerts_.end(), v, v + kUiFloats);
+        }
+    }
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVerts_.size() * sizeof(float)), uiVerts_.data(), GL_STREAM_DRAW);
+    if (quads.size() > uiIndexCapacity_) {
+        uiIndexCapacity_ = std::max<size_t>(quads.size(), 256) * 2;
+        std::vector<uint32_t> idx;
+        idx.reserve(uiIndexCapacity_ * 6);
+        for (uint32_t i = 0; i < uiIndexCapacity_; ++i) {
+            uint32_t b = i * 4;
+            idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui_.id());
+    glUniform2f(uiScreen_, float(width), float(height));
+    glActiveTexture(GL_TEXTURE0);
+    // Consecutive quads with the same texture and clip go out in one draw.
+    size_t start = 0;
+    while (start < quads.size()) {
+        const UiQuad& first = quads[start];
+        unsigned tex = first.texture ? textures_.glName(first.texture) : 0;
+        size_t end = start + 1;
+        while (end < quads.size()) {
+            const UiQuad& q = quads[end];
+            unsigned t = q.texture ? textures_.glName(q.texture) : 0;
+            bool sameClip = q.clipped == first.clipped && (!q.clipped || q.clipRect == first.clipRect);
+            if (!sameClip || (t != tex && t != 0 && tex != 0)) break;
+            if (t != 0 && tex == 0) tex = t;
+            ++end;
+        }
+        if (first.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(int(std::floor(first.clipRect.x)), int(std::floor(first.clipRect.y)),
+                      std::max(0, int(std::ceil(first.clipRect.z))), std::max(0, int(std::ceil(first.clipRect.w))));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glDrawElements(GL_TRIANGLES, GLsizei((end - start) * 6), GL_UNSIGNED_INT, (void*)(start * 6 * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+        start = end;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) {
+    if (!ready_ || width <= 0 || height <= 0) return false;
+    std::vector<uint8_t> raw(size_t(width) * size_t(height) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    // GL's rows start at the bottom; pictures start at the top.
+    rgba.resize(raw.size());
+    size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&raw[size_t(height - 1 - y) * row], row, &rgba[size_t(y) * row]);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#pragma once
+// The OpenGL 3.3 core backend: a shadow pass from the sun, lit opaque meshes, the gradient sky
+// behind them, then lines, see-through meshes, sprites and particles (blended), and finally the
+// UI draw list on top. Programs are compiled and static meshes uploaded once; per-frame geometry
+// (lines, particles, sprites, UI) streams through two dynamic buffers.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+#include <glm/glm.hpp>
+
+#include "engine/render/GlProgram.h"
+#include "engine/render/GlTextures.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSettings.h"
+
+namespace engine {
+
+class MeshRenderer;
+class Camera;
+
+class GlRenderer : public RenderBackend {
+public:
+    GlRenderer();
+    ~GlRenderer() override;
+    // Needs a current GL 3.3 context. False (logged) when a program fails to build.
+    bool Init();
+
+    bool IsNull() const override { return false; }
+    void DrawFrame(int width, int height) override;
+    bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) override;
+    TextureRegistry& Textures() override { return textures_; }
+    const RenderStats& stats() const override { return stats_; }
+
+    int shadowMapSize = 2048;
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int count = 0;
+    };
+    struct SceneUniforms {
+        int model, viewProj, normalMat, lightVP, color, emission, lit, useTex, tex, shadowOn, shadow,
+            shadowStrength, shadowTexel, toLight, lightColor, ambientSky, ambientGround, eye, fogOn, fogColor,
+            fogRange;
+    };
+    struct StreamDraw {
+        int first = 0, count = 0;
+        unsigned texture = 0;
+        bool additive = false;
+        bool depthWrite = false;
+        float distance = 0;  // from the camera, for back-to-front order
+    };
+
+    int MeshFor(MeshRenderer& r);
+    void ShadowPass(const std::vector<MeshRenderer*>& casters, const glm::mat4& lightVP);
+    void DrawMesh(MeshRenderer& r);
+    void BuildStream(const Camera& cam, std::vector<StreamDraw>& lines, std::vector<StreamDraw>& blended);
+    void DrawStream(const StreamDraw& d);
+    void DrawUi(int width, int height);
+    unsigned TextureName(const std::string& path, int id);
+
+    GlProgram scene_, shadow_, sky_, ui_;
+    SceneUniforms su_{};
+    int shadowMvp_ = -1;
+    int skyInvVp_ = -1, skyEye_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skyToLight_ = -1, skySun_ = -1;
+    int uiScreen_ = -1, uiTex_ = -1;
+
+    std::vector<GpuMesh> meshes_;  // index = handle - 1
+    std::unordered_map<std::string, int> meshByKey_;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    unsigned streamVao_ = 0, streamVbo_ = 0;
+    unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+    unsigned skyVao_ = 0;
+    int particleTex_ = 0;
+    size_t uiIndexCapacity_ = 0;
+
+    struct StreamVertex {
+        glm::vec3 pos;
+        glm::vec3 normal;
+        glm::vec2 uv;
+        glm::vec4 color;
+    };
+    std::vector<StreamVertex> stream_;
+    std::vector<float> uiVerts_;
+
+    GlTextures textures_;
+    RenderSettings defaults_{false};
+    RenderStats stats_;
+    bool ready_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#include "engine/render/GlTextures.h"
+
+#include <epoxy/gl.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS 4096
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace engine {
+namespace {
+std::string& Root() {
+    static std::string root = QF_RESOURCE_DIR;
+    return root;
+}
+constexpr long long kPixelBudget = 4096LL * 4096LL;
+}  // namespace
+
+void GlTextures::SetResourceRoot(const std::string& dir) {
+    if (!dir.empty()) Root() = dir;
+}
+
+GlTextures::~GlTextures() {
+    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
+}
+
+int GlTextures::Create(int width, int height, const unsigned char* rgba) {
+    if (width <= 0 || height <= 0) {
+        Log::Warning("Texture: refused a texture of " + std::to_string(width) + "x" + std::to_string(height));
+        return 0;
+    }
+    Tex t{0, width, height};
+    glGenTextures(1, &t.name);
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    int id = next_++;
+    textures_[id] = t;
+    return id;
+}
+
+void GlTextures::Update(int id, int x, int y, int width, int height, const unsigned char* rgba) {
+    auto it = textures_.find(id);
+    if (it == textures_.end() || width <= 0 || height <= 0) return;
+    const Tex& t = it->second;
+    if (x < 0 || y < 0 || x + width > t.width || y + height > t.height) {
+        Log::Warning("Texture: update outside texture " + std::to_string(id) + " ignored");
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+void GlTextures::Release(int id) {
+    auto it = textures_.find(id);
+    if (it == textures_.end()) return;
+    glDeleteTextures(1, &it->second.name);
+    textures_.erase(it);
+    std::erase_if(byPath_, [id](const auto& kv) { return kv.second == id; });
+}
+
+unsigned GlTextures::glName(int id) const {
+    auto it = textures_.find(id);
+    return it == textures_.end() ? 0u : it->second.name;
+}
+
+int GlTextures::FromResource(const std::string& path) {
+    auto found = byPath_.find(path);
+    if (found != byPath_.end()) return found->second;
+    byPath_[path] = 0;  // a failure is logged once, not every frame
+    std::string file = Root() + "/" + path;
+    if (file.find('.', file.find_last_of('/') + 1) == std::string::npos) file += ".png";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::Error("Texture: cannot read " + file);
+        return 0;
+    }
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int w = 0, h = 0, n = 0;
+    if (bytes.empty() || !stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n) ||
+        (long long)w * h > kPixelBudget) {
+        Log::Error("Texture: " + file + " is not a readable PNG/JPEG within 4096x4096");
+        return 0;
+    }
+    unsigned char* px = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
+    if (!px) {
+        Log::Error("Texture: cannot decode " + file + " (" + stbi_failure_reason() + ")");
+        return 0;
+    }
+    int id = Create(w, h, px);
+    stbi_image_free(px);
+    if (id) {
+        glBindTexture(GL_TEXTURE_2D, glName(id));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    byPath_[path] = id;
+    return id;
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// Textures on the GPU: the registry the UI and sprites create through, plus PNG resources loaded
+// by path ("Textures/wood" -> <resources>/Textures/wood.png) and cached. Needs a current GL context.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/DrawList2D.h"
+
+namespace engine {
+
+class GlTextures : public TextureRegistry {
+public:
+    ~GlTextures() override;
+    int Create(int width, int height, const unsigned char* rgba) override;
+    void Update(int id, int x, int y, int width, int height, const unsigned char* rgba) override;
+    void Release(int id) override;
+
+    // The GL name of an id (0 when unknown).
+    unsigned glName(int id) const;
+    // A PNG resource as a texture id; 0 (logged once) when it cannot be read or decoded.
+    int FromResource(const std::string& path);
+    static void SetResourceRoot(const std::string& dir);
+
+private:
+    struct Tex {
+        unsigned name = 0;
+        int width = 0, height = 0;
+    };
+    std::unordered_map<int, Tex> textures_;
+    std::unordered_map<std::string, int> byPath_;
+    int next_ = 1;
+};
+
+}  // namespace engine

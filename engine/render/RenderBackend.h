@@ -1,0 +1,31 @@
+#pragma once
+// What the render system drives each frame. The GL backend draws the scene and the UI draw list
+// into the window's framebuffer; the null backend (headless runs, no GL) does nothing and keeps
+// texture sizes only.
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class TextureRegistry;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshes = 0;
+    int particles = 0;
+    int uiQuads = 0;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual bool IsNull() const = 0;
+    // Draws the frame for a framebuffer of width x height pixels.
+    virtual void DrawFrame(int width, int height) = 0;
+    // The frame just drawn, RGBA, top row first. False when there is nothing to read.
+    virtual bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) = 0;
+    virtual TextureRegistry& Textures() = 0;
+    virtual const RenderStats& stats() const = 0;
+};
+
+}  // namespace engine

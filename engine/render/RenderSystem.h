@@ -1,0 +1,46 @@
+#pragma once
+// The render module in the frame. WindowSystem polls the window's events first in phase 1;
+// RenderSystem advances particles after tweens and animation (phase 6) and draws, captures a
+// requested screenshot and presents in phase 7. Without a window both run with the null backend.
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+
+class WindowSystem : public System {
+public:
+    explicit WindowSystem(std::unique_ptr<Window> window) : window_(std::move(window)) {}
+    void OnInput() override {
+        if (window_) window_->PollEvents();
+    }
+    int order() const override { return -1000; }
+    Window* window() const { return window_.get(); }
+
+private:
+    std::unique_ptr<Window> window_;
+};
+
+class RenderSystem : public System {
+public:
+    RenderSystem(Engine& engine, Window* window, std::unique_ptr<RenderBackend> backend);
+    ~RenderSystem() override;
+
+    void OnAnimate(float dt) override;
+    void OnRender() override;
+    int order() const override { return 1000; }
+
+    RenderBackend& backend() { return *backend_; }
+    Window* window() const { return window_; }
+    uint64_t framesPresented() const { return presented_; }
+
+private:
+    Engine& engine_;
+    Window* window_;
+    std::unique_ptr<RenderBackend> backend_;
+    uint64_t presented_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,228 @@
+// Pixels read back from the GL renderer: the demo scene, hiding, the UI draw list, screenshots.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "RenderFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Screenshot.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+using namespace engine;
+using rendertest::GlFixture;
+using rendertest::Pixels;
+
+namespace {
+
+Pixels LoadPng(const std::string& path) {
+    Pixels px;
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &px.width, &px.height, &n, 4);
+    if (!data) return px;
+    px.rgba.assign(data, data + size_t(px.width) * size_t(px.height) * 4);
+    stbi_image_free(data);
+    return px;
+}
+
+std::string TempPng(const char* name) {
+    return (std::filesystem::temp_directory_path() / (std::string("qf_render_") + name + ".png")).string();
+}
+
+glm::ivec2 Project(glm::vec3 world) {
+    glm::vec3 p = Camera::main()->WorldToScreenPoint(world);
+    return {int(p.x), int(p.y)};
+}
+
+// A camera at the origin looking along +Z at a red box 5 m ahead, under a plain sky.
+struct BoxScene {
+    GameObject* camera;
+    GameObject* holder;
+    GameObject* box;
+    MeshRenderer* renderer;
+    BoxScene() {
+        camera = GameObject::Create("Main Camera");
+        camera->AddComponent<Camera>();
+        auto* look = camera->AddComponent<RenderSettings>();
+        look->skyTop = look->skyHorizon = look->skyGround = look->fogColor = Color(0.2f, 0.4f, 0.9f, 1);
+        look->fog = false;
+        holder = GameObject::Create("Holder");
+        box = GameObject::Create("Box", &holder->transform());
+        box->transform().SetPosition({0, 0, 5});
+        renderer = box->AddComponent<MeshRenderer>();
+        renderer->material.color = Color(0.9f, 0.1f, 0.1f, 1);
+        renderer->material.unlit = true;
+    }
+};
+
+bool IsRed(glm::ivec3 c) { return c.r > 180 && c.g < 60 && c.b < 60; }
+bool IsSky(glm::ivec3 c) { return c.b > 180 && c.r < 90; }
+
+}  // namespace
+
+TEST_F(GlFixture, DemoSceneScreenshotShowsSkyTargetAndGround) {
+    ASSERT_TRUE(engine_->scenes().LoadNow("Demo"));
+    Frames(5);
+    std::string path = TempPng("demo");
+    std::remove(path.c_str());
+    ASSERT_TRUE(RequestScreenshot(path));
+    EXPECT_TRUE(ScreenshotPending());
+    Frames(1);
+    EXPECT_FALSE(ScreenshotPending());
+    Pixels px = LoadPng(path);
+    ASSERT_EQ(px.width, engine_->screenWidth);
+    ASSERT_EQ(px.height, engine_->screenHeight);
+
+    // Not blank: a lit scene has many distinct colours.
+    std::set<int> colours;
+    for (size_t i = 0; i < px.rgba.size(); i += 4 * 7)
+        colours.insert(px.rgba[i] << 16 | px.rgba[i + 1] << 8 | px.rgba[i + 2]);
+    EXPECT_GT(colours.size(), 200u);
+
+    // The sky gradient: blue at the top, paler towards the horizon.
+    glm::ivec3 top = px.At(px.width / 2, px.height - 3);
+    EXPECT_GT(top.b, top.r + 40) << "top of the sky should be blue";
+    glm::vec3 horizonDir = glm::vec3(0, 1.6f, 0) + glm::vec3(-0.25f, 0.02f, 1.0f) * 150.0f;
+    glm::ivec2 h = Project(horizonDir);
+    ASSERT_GT(h.y, 0);
+    glm::ivec3 nearHorizon = px.At(px.width / 4, std::min(px.height - 1, h.y + 8));
+    EXPECT_GT(nearHorizon.r, top.r + 30) << "the sky lightens towards the horizon";
+
+    // The lit target: yellow bullseye, red ring, the ground green below.
+    glm::ivec2 centre = Project({0, 1.45f, 6.96f});
+    glm::ivec3 gold = px.At(centre.x, centre.y);
+    EXPECT_GT(gold.r, 150);
+    EXPECT_GT(gold.g, 110);
+    EXPECT_LT(gold.b, gold.g - 60) << "bullseye should be yellow, got " << gold.r << "," << gold.g << "," << gold.b;
+    glm::ivec3 red = px.At(Project({0.25f, 1.45f, 6.96f}).x, centre.y);
+    EXPECT_GT(red.r, red.g + 60);
+    EXPECT_GT(red.r, red.b + 60);
+    glm::ivec3 ground = px.At(px.width / 5, 4);
+    EXPECT_GT(ground.g, ground.b);
+    EXPECT_GT(ground.g, ground.r);
+}
+
+TEST_F(GlFixture, HidingARendererOrDeactivatingItsParentRemovesItFromTheFrame) {
+    BoxScene s;
+    int cx = engine_->screenWidth / 2, cy = engine_->screenHeight / 2;
+    EXPECT_TRUE(IsRed(Grab().At(cx, cy)));
+    s.renderer->SetEnabled(false);
+    EXPECT_TRUE(IsSky(Grab().At(cx, cy)));
+    s.renderer->SetEnabled(true);
+    s.holder->SetActive(false);
+    EXPECT_TRUE(IsSky(Grab().At(cx, cy)));
+    s.holder->SetActive(true);
+    EXPECT_TRUE(IsRed(Grab().At(cx, cy)));
+    // Changing the shape's parameters rebuilds its mesh: a box 10 cm wide no longer covers a
+    // point 20 cm off the axis at 5 m.
+    glm::ivec2 off = Project({0.2f, 0, 5 - 0.5f});
+    EXPECT_TRUE(IsRed(Grab().At(off.x, off.y)));
+    s.renderer->shape.size = glm::vec3(0.1f);
+    EXPECT_TRUE(IsSky(Grab().At(off.x, off.y)));
+}
+
+TEST_F(GlFixture, UiQuadsDrawOverTheSceneWithFillRadiusAndClip) {
+    BoxScene s;
+    auto& list = DrawList2D::Frame();
+    list.Clear();
+    auto quad = [](glm::vec2 lo, glm::vec2 hi, Color c) {
+        UiQuad q;
+        q.p[0] = lo;
+        q.p[1] = {hi.x, lo.y};
+        q.p[2] = hi;
+        q.p[3] = {lo.x, hi.y};
+        q.size = hi - lo;
+        q.color = c;
+        return q;
+    };
+    // A horizontal fill of 0.5 from the left.
+    UiQuad bar = quad({20, 20}, {220, 60}, Color(0, 1, 0, 1));
+    bar.fill = FillMethod::Horizontal;
+    bar.fillAmount = 0.5f;
+    list.quads.push_back(bar);
+    // A rounded square: its corner pixel stays clear, its centre is white.
+    UiQuad round = quad({300, 20}, {380, 100}, Color(1, 1, 1, 1));
+    round.radius = 30;
+    list.quads.push_back(round);
+    // A clipped quad: only the part inside the clip rect shows.
+    UiQuad clipped = quad({420, 20}, {520, 120}, Color(1, 1, 0, 1));
+    clipped.clipped = true;
+    clipped.clipRect = {420, 20, 50, 100};
+    list.quads.push_back(clipped);
+    // A half-transparent black over the red box in the middle.
+    int cx = engine_->screenWidth / 2, cy = engine_->screenHeight / 2;
+    list.quads.push_back(quad({float(cx - 10), float(cy - 10)}, {float(cx + 10), float(cy + 10)}, Color(0, 0, 0, 0.5f)));
+
+    Pixels px = Grab();
+    list.Clear();
+    auto green = [](glm::ivec3 c) { return c.g > 200 && c.r < 60 && c.b < 60; };
+    EXPECT_TRUE(green(px.At(60, 40)));
+    EXPECT_TRUE(IsSky(px.At(180, 40))) << "past the fill amount the bar is empty";
+    EXPECT_TRUE(IsSky(px.At(301, 21))) << "rounded corner";
+    glm::ivec3 mid = px.At(340, 60);
+    EXPECT_GT(mid.r + mid.g + mid.b, 3 * 240);
+    glm::ivec3 in = px.At(440, 70), out = px.At(500, 70);
+    EXPECT_TRUE(in.r > 200 && in.g > 200 && in.b < 60);
+    EXPECT_TRUE(IsSky(out)) << "outside the clip rect";
+    glm::ivec3 dim = px.At(cx, cy);
+    EXPECT_NEAR(dim.r, 115, 25) << "half-black over red";
+}
+
+TEST_F(GlFixture, UiTexturesAndGlyphCoverageAreSampledUpright) {
+    BoxScene s;
+    // A 2x2 picture: top row red, bottom row blue (rows run top-down).
+    const unsigned char img[16] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    int tex = TextureRegistry::Current().Create(2, 2, img);
+    ASSERT_GT(tex, 0);
+    // A coverage texture: full alpha on the left column, none on the right.
+    const unsigned char cov[16] = {255, 255, 255, 255, 255, 255, 255, 0, 255, 255, 255, 255, 255, 255, 255, 0};
+    int glyph = TextureRegistry::Current().Create(2, 2, cov);
+    auto& list = DrawList2D::Frame();
+    list.Clear();
+    UiQuad q;
+    q.p[0] = {20, 20};
+    q.p[1] = {120, 20};
+    q.p[2] = {120, 120};
+    q.p[3] = {20, 120};
+    q.size = {100, 100};
+    q.texture = tex;
+    list.quads.push_back(q);
+    UiQuad g = q;
+    for (auto& p : g.p) p.x += 200;
+    g.texture = glyph;
+    g.coverage = true;
+    g.color = Color(0, 1, 0, 1);
+    list.quads.push_back(g);
+    Pixels px = Grab();
+    list.Clear();
+    glm::ivec3 upper = px.At(70, 110), lower = px.At(70, 30);
+    EXPECT_GT(upper.r, 200);
+    EXPECT_LT(upper.b, 60);
+    EXPECT_GT(lower.b, 200);
+    EXPECT_LT(lower.r, 60);
+    glm::ivec3 inked = px.At(225, 70), blank = px.At(315, 70);
+    EXPECT_TRUE(inked.g > 200 && inked.r < 60) << "coverage tints with the quad colour";
+    EXPECT_TRUE(IsSky(blank));
+    TextureRegistry::Current().Release(tex);
+    TextureRegistry::Current().Release(glyph);
+}
+
+TEST_F(GlFixture, ScreenSizeFollowsTheDrawable) {
+    EXPECT_EQ(engine_->screenWidth, render_->window()->drawableWidth());
+    EXPECT_EQ(engine_->screenHeight, render_->window()->drawableHeight());
+    EXPECT_GT(engine_->screenWidth, 0);
+}
