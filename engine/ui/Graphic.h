@@ -34,6 +34,9 @@ public:
     // Serialised: "color", "raycastTarget".
     void fields(Fields& f) override;
 
+    // Before any graphic of the frame emits: make textures ready (labels rasterise glyphs here,
+    // so the glyph atlas does not grow under quads already emitted).
+    virtual void Prepare(const UiDrawContext& ctx) { (void)ctx; }
     // Appends this graphic's quads for the current layout (called by the UI system each frame).
     virtual void Populate(const UiDrawContext& ctx, std::vector<UiQuad>& out) = 0;
 };

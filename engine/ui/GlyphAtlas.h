@@ -1,0 +1,56 @@
+#pragma once
+// Rasterised glyphs of every font size in use, packed into one texture that grows as labels
+// need more (taller by doubling, up to 4096 rows; then it starts over). Texture rows run
+// bottom-up; each texel is (a, a, a, a), a = glyph coverage, so the renderer may read any channel.
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class TextureRegistry;
+
+struct Glyph {
+    bool provided = false;  // the font has this code point
+    int advance = 0;        // pixels
+    // Bitmap placement relative to the pen on the baseline: left edge, top edge (above the
+    // baseline), size. w or h 0: nothing to draw (a space).
+    int left = 0, top = 0, w = 0, h = 0;
+    // Texel position of the bitmap's lower-left corner; valid once rasterised.
+    int ax = 0, ay = 0;
+    bool rasterised = false;
+};
+
+class GlyphAtlas {
+public:
+    static GlyphAtlas& Get();
+
+    // Metrics of a glyph (no rasterising): advance and placement.
+    const Glyph& Measure(TTF_Font* font, char32_t cp);
+    // The same glyph, rasterised into the atlas (uploading it), ready to draw.
+    const Glyph& Raster(TTF_Font* font, char32_t cp);
+    // The texture id in the current registry (made or remade on demand); 0 without a glyph.
+    int texture();
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Bumped whenever the atlas starts over (glyph positions from before are stale).
+    uint64_t generation() const { return generation_; }
+    void Reset();
+
+private:
+    bool Place(int w, int h, int& x, int& y);
+    void Grow();
+
+    std::map<std::pair<TTF_Font*, char32_t>, Glyph> glyphs_;
+    std::vector<unsigned char> pixels_;  // RGBA, bottom-up rows
+    int width_ = 1024, height_ = 512;
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+    int texture_ = 0;
+    TextureRegistry* registry_ = nullptr;
+    uint64_t generation_ = 1;
+};
+
+}  // namespace engine

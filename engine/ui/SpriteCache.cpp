@@ -1,0 +1,104 @@
+#include "engine/ui/SpriteCache.h"
+
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/resources/Resources.h"
+
+// Only the two formats the game ships, and a size cap, keep the decoder's attack surface small.
+// Static linkage keeps this copy private to the UI, whoever else decodes pictures.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_MAX_DIMENSIONS 4096
+#define STBI_NO_STDIO
+#define STBI_FAILURE_USERMSG
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+#include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace engine {
+namespace {
+constexpr long long kPixelBudget = 4096LL * 4096LL;
+
+struct Entry {
+    Sprite sprite;
+    bool ok = false;
+};
+struct State {
+    std::unordered_map<std::string, Entry> entries;
+    TextureRegistry* registry = nullptr;  // the registry the textures were made in
+};
+State& S() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+bool SpriteCache::Decode(const std::string& bytes, int& width, int& height, std::vector<unsigned char>& rgba) {
+    if (bytes.empty() || bytes.size() > size_t(1) << 30) return false;
+    auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    int len = int(bytes.size());
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(data, len, &w, &h, &comp)) return false;
+    if (w <= 0 || h <= 0 || (long long)w * h > kPixelBudget) return false;
+    stbi_uc* px = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
+    if (!px) return false;
+    width = w;
+    height = h;
+    rgba.resize(size_t(w) * h * 4);
+    size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(&rgba[size_t(h - 1 - y) * row], px + size_t(y) * row, row);
+    stbi_image_free(px);
+    return true;
+}
+
+const Sprite* SpriteCache::Get(const std::string& path) {
+    if (path.empty()) return nullptr;
+    State& s = S();
+    TextureRegistry* reg = &TextureRegistry::Current();
+    if (reg != s.registry) {
+        // A window appeared (or went away): textures of the old registry mean nothing here.
+        s.entries.clear();
+        s.registry = reg;
+    }
+    auto it = s.entries.find(path);
+    if (it != s.entries.end()) return it->second.ok ? &it->second.sprite : nullptr;
+
+    Entry& e = s.entries[path];
+    std::optional<std::string> bytes;
+    bool hasExt = path.size() > 4 && (path.ends_with(".png") || path.ends_with(".jpg") || path.ends_with(".jpeg"));
+    if (hasExt) {
+        bytes = Resources::ReadFile(path);
+    } else {
+        bytes = Resources::ReadFile(path + ".png");
+        if (!bytes) bytes = Resources::ReadFile(path + ".jpg");
+    }
+    if (!bytes) {
+        Log::Warning("Sprite '" + path + "' not found");
+        return nullptr;
+    }
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    if (!Decode(*bytes, w, h, rgba)) {
+        Log::Warning("Sprite '" + path + "' is not a readable PNG or JPEG picture (at most 4096x4096)");
+        return nullptr;
+    }
+    e.sprite = {reg->Create(w, h, rgba.data()), w, h};
+    e.ok = e.sprite.texture != 0;
+    return e.ok ? &e.sprite : nullptr;
+}
+
+void SpriteCache::Clear() { S().entries.clear(); }
+
+}  // namespace engine

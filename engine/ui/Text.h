@@ -1,0 +1,70 @@
+#pragma once
+// A label: rich text (<b>, <i>, <color=#RRGGBB>, <size=N>, see RichText.h) in DejaVu Sans,
+// aligned to one of nine anchors of its rect, wrapped at the rect's width or running over it.
+// Glyphs are rasterised at the size they appear on screen (font size times the canvas scale),
+// so labels stay crisp at every window size; a Transform scale (a dialog popping in) scales
+// the finished glyphs. Layout runs with the same font metrics when headless.
+#include <string>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextLayout.h"
+
+namespace engine {
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class FontStyle { Normal, Bold, Italic, BoldItalic };
+
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }  // labels let the pointer through unless asked
+
+    std::string text;
+    std::string font;                  // family; empty = DejaVuSans
+    float fontSize = 14;               // canvas units
+    FontStyle fontStyle = FontStyle::Normal;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = true;                  // false: lines run past the rect's right edge
+    bool richText = true;
+    float lineSpacing = 1;
+    bool bestFit = false;              // shrink (down to minSize) until the text fits its rect
+    float minSize = 10;
+    float maxSize = 40;
+
+    void SetText(const std::string& t) { text = t; }
+
+    // Serialised: Graphic's "color", "raycastTarget", then "text", "font", "fontSize",
+    // "fontStyle" (0 normal, 1 bold, 2 italic, 3 bold italic), "alignment" (0..8: upper left,
+    // upper centre, upper right, middle …, lower right), "wrap", "richText", "lineSpacing",
+    // "bestFit", "minSize", "maxSize".
+    void fields(Fields& f) override;
+    void Prepare(const UiDrawContext& ctx) override;
+    void Populate(const UiDrawContext& ctx, std::vector<UiQuad>& out) override;
+
+    // The layout for the rect's current width (lines, glyph positions in pixels).
+    const TextLayoutResult& layout();
+    int lineCount() { return int(layout().lines.size()); }
+    // Canvas units needed by the text on one line per explicit line break / at the rect's width.
+    float preferredWidth();
+    float preferredHeight();
+    // The font size used by the last layout (differs from fontSize with bestFit).
+    float appliedFontSize() const { return appliedSize_; }
+
+private:
+    struct Key {
+        std::string text, font;
+        float fontSize = 0, scale = 0, width = 0, lineSpacing = 0, minSize = 0, maxSize = 0, height = 0;
+        int style = 0;
+        bool wrap = false, rich = false, bestFit = false;
+        uint64_t atlasGeneration = 0;
+        bool operator==(const Key&) const = default;
+    };
+    Key CurrentKey() const;
+    TextLayoutResult Build(const Key& k, float size, float wrapWidth) const;
+
+    Key key_;
+    bool valid_ = false;
+    TextLayoutResult layout_;
+    float appliedSize_ = 14;
+};
+
+}  // namespace engine

@@ -1,0 +1,217 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerHandler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- layout
+
+void UiSystem::LayoutNow(bool emit) {
+    Engine* e = Engine::Current();
+    if (!e) return;
+    ++pass_;
+    hits_.clear();
+    draws_.clear();
+    clipAt_.clear();
+
+    // Root canvases only: a canvas inside another canvas's tree is part of that tree.
+    std::vector<Canvas*> roots;
+    for (Canvas* c : Canvas::Enabled()) {
+        if (c->IsMarkedForDestroy() || c->gameObject().IsMarkedForDestroy() || !c->isActiveAndEnabled()) continue;
+        bool nested = false;
+        for (Transform* t = c->transform().parent(); t && !nested; t = t->parent())
+            if (Canvas* p = t->gameObject().GetComponent<Canvas>(); p && p->enabled()) nested = true;
+        if (!nested) roots.push_back(c);
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
+        return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : a->creationSeq() < b->creationSeq();
+    });
+
+    float w = float(std::max(1, e->screenWidth)), h = float(std::max(1, e->screenHeight));
+    for (Canvas* c : roots) {
+        scale_ = Canvas::ScaleFactor(w, h, c->referenceResolution, c->matchWidthOrHeight);
+        glm::vec2 size(w / scale_, h / scale_);
+        c->SetLayout(scale_, size);
+        canvas_ = c;
+        canvasToScreen_ = glm::translate(glm::mat4(1.0f), glm::vec3(w * 0.5f, h * 0.5f, 0.0f)) *
+                          glm::scale(glm::mat4(1.0f), glm::vec3(scale_, scale_, 1.0f));
+        if (RectTransform* rt = c->GetComponent<RectTransform>()) rt->LayoutAsCanvasRoot(size, canvasToScreen_, c, pass_);
+        UiRect canvasRect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+        State st;
+        st.clip = {0, 0, w, h};
+        Visit(c->gameObject(), canvasRect, glm::mat4(1.0f), st, true);
+    }
+    canvas_ = nullptr;
+
+    if (!emit) return;
+    DrawList2D& list = DrawList2D::Frame();
+    list.Clear();
+    for (auto& d : draws_) d.graphic->Prepare(d.ctx);
+    for (auto& d : draws_) d.graphic->Populate(d.ctx, list.quads);
+}
+
+void UiSystem::Visit(GameObject& go, const UiRect& parentRect, const glm::mat4& parentToCanvas, State st, bool isRoot) {
+    if (!go.activeSelf() || go.IsMarkedForDestroy()) return;
+    RectTransform* rt = go.GetComponent<RectTransform>();
+    UiRect myRect = parentRect;
+    glm::mat4 myToCanvas = parentToCanvas;
+    if (rt && !isRoot) {
+        rt->Layout(parentRect, parentToCanvas, canvasToScreen_, canvas_, pass_);
+        myRect = rt->rect();
+        myToCanvas = rt->canvasMatrix();
+    }
+
+    std::vector<Graphic*> graphics;
+    for (auto& up : go.components()) {
+        Component* c = up.get();
+        if (c->IsMarkedForDestroy() || !c->enabled()) continue;
+        if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
+            st.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+            st.blocks = st.blocks && g->blocksRaycasts;
+            st.interactable = st.interactable && g->interactable;
+        } else if (auto* sv = dynamic_cast<ScrollView*>(c)) {
+            if (RectTransform* v = sv->viewRect()) clipAt_.insert(&v->gameObject());
+        } else if (auto* gr = dynamic_cast<Graphic*>(c)) {
+            graphics.push_back(gr);
+        }
+        if (auto* sl = dynamic_cast<Slider*>(c)) sl->UpdateVisuals();
+        if (auto* se = dynamic_cast<Selectable*>(c)) se->RefreshState(st.interactable);
+    }
+    if (rt && clipAt_.count(&go)) {
+        st.clip = st.clip.Intersect(rt->ScreenBounds());
+        st.clipped = true;
+    }
+    if (rt) {
+        for (Graphic* g : graphics) {
+            UiDrawContext ctx;
+            ctx.rect = rt;
+            ctx.scale = scale_;
+            ctx.alpha = st.alpha;
+            ctx.clipped = st.clipped;
+            ctx.clipRect = {st.clip.x, st.clip.y, st.clip.width, st.clip.height};
+            draws_.push_back({g, ctx});
+            if (g->raycastTarget && st.blocks) hits_.push_back({g, rt, st.clipped, st.clip});
+        }
+    }
+    // Children may be added or removed by callbacks later in the frame; iterate a copy.
+    std::vector<Transform*> kids = go.transform().children();
+    for (Transform* k : kids) Visit(k->gameObject(), myRect, myToCanvas, st, false);
+}
+
+// ---------------------------------------------------------------- hit testing
+
+GameObject* UiSystem::Raycast(glm::vec2 p) const {
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+        Graphic* g = it->graphic.get();
+        auto* rt = static_cast<RectTransform*>(it->rect.get());
+        if (!g || !rt || g->IsMarkedForDestroy() || !g->raycastTarget) continue;
+        if (it->clipped && !it->clip.Contains(p)) continue;
+        if (rt->ContainsScreenPoint(p)) return &g->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* UiSystem::pressedObject() const { return pressing_ ? pressedObject_.get() : nullptr; }
+
+PointerHandler* UiSystem::AsHandler(Component* c) { return c ? dynamic_cast<PointerHandler*>(c) : nullptr; }
+
+Component* UiSystem::FindHandler(GameObject* from, bool drag) const {
+    if (!from) return nullptr;
+    for (Transform* t = &from->transform(); t; t = t->parent())
+        for (auto& up : t->gameObject().components()) {
+            Component* c = up.get();
+            if (c->IsMarkedForDestroy() || !c->enabled()) continue;
+            if (PointerHandler* h = AsHandler(c); h && (drag ? h->HandlesDrag() : h->HandlesPress())) return c;
+        }
+    return nullptr;
+}
+
+void UiSystem::EndPress(const PointerEvent& ev, bool released, GameObject* hit) {
+    Component* press = pressHandler_.get();
+    Component* drag = dragHandler_.get();
+    if (press) AsHandler(press)->OnPointerUp(ev);
+    // A click needs the release over the handler the press began on.
+    if (released && press && pressHandler_.get() && FindHandler(hit, false) == press) AsHandler(press)->OnPointerClick(ev);
+    if (dragging_ && dragHandler_.get()) AsHandler(drag)->OnEndDrag(ev);
+    pressing_ = false;
+    dragging_ = false;
+    pressHandler_.reset();
+    dragHandler_.reset();
+    pressedObject_.reset();
+}
+
+void UiSystem::OnInput() {
+    Engine* e = Engine::Current();
+    if (!e) return;
+    Input& in = e->input();
+    LayoutNow(false);
+
+    glm::vec2 pos = in.position();
+    GameObject* hit = Raycast(pos);
+    overUi_ = hit != nullptr;
+
+    PointerEvent ev;
+    ev.position = pos;
+    ev.pressPosition = pressPos_;
+    ev.delta = pos - lastPos_;
+    ev.pressed = pressedObject_.get();
+
+    // Hover (a mouse without a press; touches hover only while they press).
+    Component* hoverNow = FindHandler(hit, false);
+    if (hoverNow != hover_.get()) {
+        if (Component* old = hover_.get()) AsHandler(old)->OnPointerExit(ev);
+        hover_ = hoverNow;
+        if (hoverNow) AsHandler(hoverNow)->OnPointerEnter(ev);
+    }
+
+    bool captured = false;
+    if (in.down(0) && !pressing_ && hit) {
+        pressing_ = true;
+        dragging_ = false;
+        pressPos_ = pos;
+        lastPos_ = pos;
+        pressedObject_ = hit;
+        pressHandler_ = FindHandler(hit, false);
+        dragHandler_ = FindHandler(hit, true);
+        ev.pressPosition = pos;
+        ev.delta = glm::vec2(0);
+        ev.pressed = hit;
+        if (Component* c = pressHandler_.get()) AsHandler(c)->OnPointerDown(ev);
+    }
+
+    if (pressing_) {
+        captured = true;
+        ev.pressed = pressedObject_.get();
+        if (pos != lastPos_ || in.up(0)) {
+            if (!dragging_ && dragHandler_.get() && glm::length(pos - pressPos_) >= PointerHandler::kDragThreshold) {
+                dragging_ = true;
+                AsHandler(dragHandler_.get())->OnBeginDrag(ev);
+                // Another widget took the gesture over: the press ends here, without a click.
+                if (pressHandler_.get() && pressHandler_.get() != dragHandler_.get()) {
+                    AsHandler(pressHandler_.get())->OnPointerUp(ev);
+                    pressHandler_.reset();
+                }
+            }
+            if (dragging_ && dragHandler_.get() && pos != lastPos_) AsHandler(dragHandler_.get())->OnDrag(ev);
+        }
+        if (in.up(0) || !in.held(0)) EndPress(ev, in.up(0), hit);
+    }
+    lastPos_ = pos;
+    in.captured = captured;
+}
+
+void UiSystem::OnAnimate(float) { LayoutNow(true); }
+
+}  // namespace engine
