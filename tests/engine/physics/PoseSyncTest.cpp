@@ -1,6 +1,8 @@
 // Colliders follow their transforms; bodies follow re-parenting.
 #include "PhysicsFixture.h"
 #include "engine/physics/Collider.h"
+#include "engine/tween/Install.h"
+#include "engine/tween/Tweens.h"
 
 namespace qf_test {
 namespace {
@@ -60,6 +62,28 @@ TEST_F(PhysicsTest, StuckKinematicArrowMovesWithItsParent) {
     Frames(30);
     ASSERT_FALSE(rec->collisions.empty());
     EXPECT_EQ(rec->collisions[0].gameObject, &arrow->gameObject());
+}
+
+TEST_F(PhysicsTest, StuckArrowFollowsATweenedTarget) {
+    engine::InstallTween(*engine_, engine::EngineConfig{});
+    engine::GameObject* target = Object("target", {0, 0, 10});
+    Box(target, glm::vec3(2, 2, 0.2f));
+    engine::Rigidbody* arrow = Arrow("arrow", {0.5f, 0, 9.5f}, {0, 0, 1});
+    Frames(1);
+    arrow->isKinematic = true;
+    engine::GameObject* holder = Object("tmp");
+    arrow->transform().SetParent(&holder->transform());
+    holder->transform().SetParent(&target->transform());
+    engine::DOLocalMove(target->transform(), {0, 4, 10}, 0.5f);
+    engine::DOLocalRotate(target->transform(), {0, 90, 0}, 0.5f);
+    Frames(40);
+    // Turned a quarter round the target's centre: (0.5, -0.5) from it becomes (-0.5, -0.5).
+    glm::vec3 p = arrow->transform().position();
+    EXPECT_NEAR(p.x, -0.5f, 1e-3f);
+    EXPECT_NEAR(p.y, 4.0f, 1e-3f);
+    EXPECT_NEAR(p.z, 9.5f, 1e-3f);
+    EXPECT_EQ(HitAt({-0.5f, 10, 9.5f}, {0, -1, 0}), arrow->GetComponent<engine::BoxCollider>());
+    EXPECT_EQ(HitAt({0.5f, 10, 9.5f}, {0, -1, 0}), nullptr);
 }
 
 TEST_F(PhysicsTest, DynamicBodyParentedUnderAMovingObjectFollowsIt) {

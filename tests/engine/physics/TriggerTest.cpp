@@ -179,9 +179,10 @@ TEST_P(SwitchedOffTrigger, IsNotReportedUntilSwitchedBackOn) {
         a->SetVelocity({0, 0, 150});
         ContactRecorder* r = Recorder(&a->gameObject());
         Frames(10);
+        size_t n = r->triggers.size();
         engine::Destroy(&a->gameObject());
         Frames(1);
-        return r->triggers.size();
+        return n;
     };
     setOn(false);
     EXPECT_EQ(shoot(), 0u);
