@@ -58,7 +58,7 @@ public:
     // destroyed. The Transform tweens are bound to their object already.
     TweenHandle SetTarget(Object& target) const;
 
-    // Each replaces the previous callback of its kind.
+    // Each replaces the previous callback of its kind (not from inside that same callback).
     TweenHandle OnUpdate(std::function<void()> fn) const;    // after each step's write
     TweenHandle OnComplete(std::function<void()> fn) const;  // once, at the end of the last loop
     TweenHandle OnKill(std::function<void()> fn) const;      // once, when it dies for any reason

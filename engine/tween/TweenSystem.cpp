@@ -120,8 +120,9 @@ void TweenSystem::Step(Tween& t) {
     }
     bool finished = false;
     float e = t.Fraction(elapsed, finished);
-    t.Write(t.Blend(e));
     const uint32_t run = t.runId;
+    t.Write(t.Blend(e));
+    if (!t.alive || t.runId != run) return;  // a setter is game code too
     if (t.onUpdate) {
         t.onUpdate();
         if (!t.alive || t.runId != run) return;  // killed or restarted from its own step

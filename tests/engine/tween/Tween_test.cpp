@@ -493,6 +493,17 @@ TEST(TweenWithoutEngine, CallsLogAndReturnADeadHandle) {
     EXPECT_TRUE(Log::Contains("no engine is running"));
 }
 
+TEST(TweenWithoutInstall, FirstTweenAddsTheSystemToTheEngine) {
+    Engine e;
+    GameObject* g = GameObject::Create("Panel");
+    TweenHandle h = DOScale(g->transform(), 0.0f, 0.05f);
+    ASSERT_NE(TweenSystem::Current(), nullptr);
+    EXPECT_EQ(e.GetSystem<TweenSystem>(), TweenSystem::Current());
+    e.Frame(0.0625f);
+    EXPECT_EQ(g->transform().localScale(), glm::vec3(0));
+    EXPECT_FALSE(h.IsActive());
+}
+
 // A routine that waits on a tween and notes what it saw when it resumed.
 class Dialog : public Component {
 public:
@@ -501,6 +512,10 @@ public:
         events->push_back("closing");
         co_await h;
         events->push_back("closed at scale " + std::to_string(transform().localScale().x));
+    }
+    Routine Pop() {
+        co_await DOScale(transform(), 2.0f, 0.25f).SetEase(Ease::OutBack);
+        events->push_back("popped at scale " + std::to_string(transform().localScale().x));
     }
 };
 
@@ -531,6 +546,11 @@ TEST_F(TweenTest, RoutineAwaitsCompletionOrKill) {
     d->StartRoutine(d->Close(DOScale(tr(), 1.0f, 0.125f).SetAutoKill(false)));
     Step(2);
     EXPECT_EQ(events.back(), "closed at scale " + std::to_string(1.0f));
+
+    // Awaiting the tween call itself.
+    d->StartRoutine(d->Pop());
+    Step(3);
+    EXPECT_EQ(events.back(), "popped at scale " + std::to_string(2.0f));
 }
 
 }  // namespace
