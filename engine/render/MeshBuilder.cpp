@@ -46,9 +46,11 @@ void Sphere(Builder& b, float r, int seg) {
     uint32_t base = uint32_t(b.m.vertices.size());
     for (int i = 0; i <= rings; ++i) {
         float v = float(i) / rings, phi = v * kPi;
+        // Exactly zero at the poles, so the pole triangles collapse cleanly.
+        float sp = (i == 0 || i == rings) ? 0.0f : std::sin(phi), cp = (i == rings) ? -1.0f : std::cos(phi);
         for (int j = 0; j <= seg; ++j) {
             float u = float(j) / seg, th = u * 2 * kPi;
-            glm::vec3 n(std::sin(phi) * std::cos(th), -std::cos(phi), std::sin(phi) * std::sin(th));
+            glm::vec3 n(sp * std::cos(th), -cp, sp * std::sin(th));
             b.Vertex(n * r, n, {u, v});
         }
     }

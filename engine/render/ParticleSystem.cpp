@@ -150,9 +150,15 @@ void ParticleSystem::Step(float dt) {
     // Emit over [time, time + dt): a steady rate and the bursts that fall inside.
     float from = time_, to = time_ + dt;
     float cycle = std::max(duration, 1e-3f);
-    if (!loop) to = std::min(to, cycle);
-    emitCarry_ += double(std::max(0.0f, emissionRate)) * double(std::max(0.0f, to - from));
-    int n = int(std::floor(emitCarry_ + 1e-6));
+    double span = dt;
+    if (!loop && to > cycle) {
+        to = cycle;
+        span = std::max(0.0f, cycle - from);
+    }
+    // The carry keeps the fraction of a particle owed; the small slack absorbs rounding of the
+    // frame times so 60 frames of 1/60 s at 10 per second give exactly 10.
+    emitCarry_ += double(std::max(0.0f, emissionRate)) * span;
+    int n = int(std::floor(emitCarry_ + 1e-4));
     emitCarry_ -= n;
     for (int i = 0; i < n; ++i) Spawn();
     if (to < cycle) {

@@ -1,0 +1,110 @@
+// Camera math without a window: it uses engine.screenWidth/Height.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+
+using namespace engine;
+
+namespace {
+
+struct CameraCase {
+    const char* name;
+    glm::vec3 position;
+    glm::vec3 euler;
+    float fov;
+    int width, height;
+};
+
+class CameraMath : public ::testing::TestWithParam<CameraCase> {
+protected:
+    void SetUp() override {
+        const CameraCase& c = GetParam();
+        e.screenWidth = c.width;
+        e.screenHeight = c.height;
+        go = GameObject::Create("Main Camera");
+        go->transform().SetPosition(c.position);
+        go->transform().SetEulerAngles(c.euler);
+        cam = go->AddComponent<Camera>();
+        cam->fieldOfView = c.fov;
+    }
+    Engine e;
+    GameObject* go = nullptr;
+    Camera* cam = nullptr;
+};
+
+}  // namespace
+
+TEST_P(CameraMath, CentreRayLooksStraightAhead) {
+    const CameraCase& c = GetParam();
+    Ray r = cam->ScreenPointToRay({c.width * 0.5f, c.height * 0.5f});
+    glm::vec3 fwd = go->transform().forward();
+    EXPECT_NEAR(glm::dot(r.direction, fwd), 1.0f, 1e-4f);
+    // It starts on the near plane, in front of the camera.
+    EXPECT_NEAR(glm::dot(r.origin - c.position, fwd), cam->nearClipPlane, 1e-3f);
+}
+
+TEST_P(CameraMath, ScreenPointRayAndWorldToScreenRoundTrip) {
+    const CameraCase& c = GetParam();
+    const glm::vec2 pixels[] = {{0, 0}, {float(c.width), float(c.height)}, {c.width * 0.2f, c.height * 0.9f}, {17, 3}};
+    for (glm::vec2 px : pixels) {
+        Ray r = cam->ScreenPointToRay(px);
+        for (float dist : {1.0f, 12.5f, 80.0f}) {
+            glm::vec3 s = cam->WorldToScreenPoint(r.GetPoint(dist));
+            EXPECT_NEAR(s.x, px.x, 0.05f) << c.name << " at distance " << dist;
+            EXPECT_NEAR(s.y, px.y, 0.05f) << c.name << " at distance " << dist;
+            EXPECT_GT(s.z, 0.0f);
+        }
+    }
+}
+
+TEST_P(CameraMath, AxesOfTheScreenFollowTheCamera) {
+    const CameraCase& c = GetParam();
+    glm::vec3 ahead = c.position + go->transform().forward() * 10.0f;
+    glm::vec3 centre = cam->WorldToScreenPoint(ahead);
+    // Right of the camera is right on screen, up is up (origin at the bottom-left).
+    EXPECT_GT(cam->WorldToScreenPoint(ahead + go->transform().right()).x, centre.x + 1);
+    EXPECT_GT(cam->WorldToScreenPoint(ahead + go->transform().up()).y, centre.y + 1);
+    EXPECT_NEAR(centre.z, 10.0f, 1e-3f);
+    // Behind the camera the depth is negative.
+    EXPECT_LT(cam->WorldToScreenPoint(c.position - go->transform().forward() * 3.0f).z, 0.0f);
+    // The top edge of the picture is half the field of view above the axis.
+    Ray topRay = cam->ScreenPointToRay({c.width * 0.5f, float(c.height)});
+    float angle = glm::degrees(std::acos(glm::dot(topRay.direction, go->transform().forward())));
+    EXPECT_NEAR(angle, c.fov * 0.5f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cameras, CameraMath,
+    ::testing::Values(CameraCase{"default", {0, 0, 0}, {0, 0, 0}, 60, 1280, 720},
+                      CameraCase{"raised, pitched and turned", {3, 1.6f, -4}, {12, -35, 0}, 55, 1280, 720},
+                      CameraCase{"portrait window, rolled", {0, 2, 5}, {-5, 170, 20}, 40, 720, 1280},
+                      CameraCase{"odd size", {-1, 0.5f, 2}, {0, 90, 0}, 75, 333, 201}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST(CameraMain, PrefersTheMainCameraAndSkipsHiddenOnes) {
+    Engine e;
+    EXPECT_EQ(Camera::main(), nullptr);
+    auto* other = GameObject::Create("Minimap")->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), other);
+    GameObject* mainGo = GameObject::Create("Main Camera");
+    auto* mainCam = mainGo->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), mainCam);
+    mainCam->SetEnabled(false);
+    EXPECT_EQ(Camera::main(), other);
+    mainCam->SetEnabled(true);
+    mainGo->SetActive(false);
+    EXPECT_EQ(Camera::main(), other);
+    mainGo->SetActive(true);
+    auto* tagged = GameObject::Create("Eye");
+    tagged->tag = "MainCamera";
+    // Either a "Main Camera" name or the tag qualifies; the first one created wins.
+    tagged->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), mainCam);
+}
