@@ -58,7 +58,7 @@ bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
 void GlyphAtlas::Grow() {
     height_ = std::min(height_ * 2, kMaxHeight);
     pixels_.resize(size_t(width_) * height_ * 4, 0);
-    // Rows are bottom-up, so existing glyphs keep their texel rows; the texture is remade bigger.
+    // New rows go below the old ones, so glyphs keep their texels; the texture is remade bigger.
     if (texture_ && registry_) registry_->Release(texture_);
     texture_ = 0;
 }
@@ -138,7 +138,7 @@ const Glyph& GlyphAtlas::Raster(TTF_Font* font, char32_t cp) {
     }
     std::vector<unsigned char> sub(size_t(w) * h * 4);
     for (int y = 0; y < h; ++y) {
-        int srcRow = y0 + (h - 1 - y);  // bottom-up
+        int srcRow = y0 + y;
         for (int x = 0; x < w; ++x) {
             Uint8 a = alphaAt(x0 + x, srcRow);
             unsigned char* d = &sub[(size_t(y) * w + x) * 4];

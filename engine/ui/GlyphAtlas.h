@@ -1,7 +1,7 @@
 #pragma once
 // Rasterised glyphs of every font size in use, packed into one texture that grows as labels
-// need more (taller by doubling, up to 4096 rows; then it starts over). Texture rows run
-// bottom-up; each texel is (a, a, a, a), a = glyph coverage, so the renderer may read any channel.
+// need more (taller by doubling, up to 4096 rows; then it starts over). Texture row 0 is the
+// top (the renderer's v = 0); a glyph is stored upright, its top row first. Each texel is (a, a, a, a), a = glyph coverage, so the renderer may read any channel.
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -19,7 +19,7 @@ struct Glyph {
     // Bitmap placement relative to the pen on the baseline: left edge, top edge (above the
     // baseline), size. w or h 0: nothing to draw (a space).
     int left = 0, top = 0, w = 0, h = 0;
-    // Texel position of the bitmap's lower-left corner; valid once rasterised.
+    // Texel position of the bitmap's top-left corner; valid once rasterised.
     int ax = 0, ay = 0;
     bool rasterised = false;
 };
@@ -45,7 +45,7 @@ private:
     void Grow();
 
     std::map<std::pair<TTF_Font*, char32_t>, Glyph> glyphs_;
-    std::vector<unsigned char> pixels_;  // RGBA, bottom-up rows
+    std::vector<unsigned char> pixels_;  // RGBA, top row first
     int width_ = 1024, height_ = 512;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     int texture_ = 0;

@@ -84,8 +84,10 @@ void ScrollView::SetContentPosition(glm::vec2 ap) {
 void ScrollView::OnBeginDrag(const PointerEvent& e) {
     RectTransform* view = viewRect();
     if (!content || !view || !isActiveAndEnabled()) return;
+    // Measured from where the press went down, so the content stays under the finger even
+    // though the drag only starts once the pointer has moved past the threshold.
     glm::vec2 local;
-    if (!view->ScreenToLocal(e.position, local)) return;
+    if (!view->ScreenToLocal(e.pressPosition, local)) return;
     dragging_ = true;
     velocity_ = springVelocity_ = glm::vec2(0);
     dragStartPointer_ = local;

@@ -1,6 +1,7 @@
 #include "engine/ui/SpriteCache.h"
 
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -57,8 +58,7 @@ bool SpriteCache::Decode(const std::string& bytes, int& width, int& height, std:
     width = w;
     height = h;
     rgba.resize(size_t(w) * h * 4);
-    size_t row = size_t(w) * 4;
-    for (int y = 0; y < h; ++y) std::memcpy(&rgba[size_t(h - 1 - y) * row], px + size_t(y) * row, row);
+    std::memcpy(rgba.data(), px, rgba.size());
     stbi_image_free(px);
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Sprite textures by resource path ("UI/star" -> resources/UI/star.png, or .jpg), decoded once
-// and kept for the run. Pictures are flipped on load so texture row 0 is the bottom of the
-// picture, matching the UI's bottom-left origin (uv v0 = bottom edge of a quad).
+// and kept for the run. Rows are stored top row first, as the renderer expects (uv v0 = the
+// top edge of a quad).
 #include <string>
 #include <vector>
 
@@ -17,7 +17,7 @@ class SpriteCache {
 public:
     // The sprite, or null when the file is missing or not a picture (logged once per path).
     static const Sprite* Get(const std::string& path);
-    // Decodes PNG or JPEG bytes into bottom-up RGBA; false on a bad, oversized or truncated file.
+    // Decodes PNG or JPEG bytes into RGBA, top row first; false on a bad, oversized or truncated file.
     static bool Decode(const std::string& bytes, int& width, int& height, std::vector<unsigned char>& rgba);
     static void Clear();
 };

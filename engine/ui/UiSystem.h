@@ -32,7 +32,7 @@ class PointerHandler;
 
 class UiSystem : public System {
 public:
-    static constexpr int kOrder = 1000;
+    static constexpr int kOrder = 2000;  // after tweens, animation clips and particles
     int order() const override { return kOrder; }
 
     void OnInput() override;

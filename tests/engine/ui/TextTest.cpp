@@ -1,0 +1,199 @@
+// Label markup, font metrics and wrapping.
+#include <SDL2/SDL_ttf.h>
+
+#include "UiTestFixture.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/GlyphAtlas.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Text.h"
+
+namespace {
+using engine::RichText;
+using engine::TextRun;
+
+struct RunSpec {
+    const char* text;
+    bool bold, italic;
+    const char* color;  // "#RRGGBB" or nullptr for the label's own colour
+    float size;         // 0: the label's own size
+};
+struct MarkupCase {
+    const char* what;
+    const char* input;
+    std::vector<RunSpec> runs;
+};
+
+const MarkupCase kMarkup[] = {
+    {"plain text is one run", "Target 5", {{"Target 5", false, false, nullptr, 0}}},
+    {"bold then plain", "<b>+50</b> pts", {{"+50", true, false, nullptr, 0}, {" pts", false, false, nullptr, 0}}},
+    {"nested bold and italic", "<b>a<i>b</i>c</b>d",
+     {{"a", true, false, nullptr, 0}, {"b", true, true, nullptr, 0}, {"c", true, false, nullptr, 0}, {"d", false, false, nullptr, 0}}},
+    {"colour inside size, closed in order", "<size=30>x<color=#FF8000>y</color></size>z",
+     {{"x", false, false, nullptr, 30}, {"y", false, false, "#FF8000", 30}, {"z", false, false, nullptr, 0}}},
+    {"nested colours restore the outer one", "<color=#FF0000>r<color=#00FF00>g</color>r</color>",
+     {{"r", false, false, "#FF0000", 0}, {"g", false, false, "#00FF00", 0}, {"r", false, false, "#FF0000", 0}}},
+    {"an unknown tag is shown as text", "<u>under</u>", {{"<u>under</u>", false, false, nullptr, 0}}},
+    {"an unclosed tag runs to the end", "go <b>now", {{"go ", false, false, nullptr, 0}, {"now", true, false, nullptr, 0}}},
+    {"a closing tag with nothing open is text", "a</b>b", {{"a</b>b", false, false, nullptr, 0}}},
+    {"a bad colour value is text", "<color=#GG0000>x", {{"<color=#GG0000>x", false, false, nullptr, 0}}},
+    {"a bad size is text", "<size=-3>x", {{"<size=-3>x", false, false, nullptr, 0}}},
+    {"angle brackets in prose", "1 < 2 > 0", {{"1 < 2 > 0", false, false, nullptr, 0}}},
+    {"an unterminated tag is text", "<b", {{"<b", false, false, nullptr, 0}}},
+    {"symbols pass through", "★☆ ⚙ ←→↑↓", {{"★☆ ⚙ ←→↑↓", false, false, nullptr, 0}}},
+};
+
+class Markup : public ::testing::TestWithParam<MarkupCase> {};
+
+TEST_P(Markup, ParsesIntoStyledRuns) {
+    const MarkupCase& c = GetParam();
+    std::vector<TextRun> runs = RichText::Parse(c.input);
+    ASSERT_EQ(runs.size(), c.runs.size()) << c.what;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const RunSpec& want = c.runs[i];
+        EXPECT_EQ(RichText::EncodeUtf8(runs[i].text), want.text) << c.what << " run " << i;
+        EXPECT_EQ(runs[i].style.bold, want.bold) << c.what << " run " << i;
+        EXPECT_EQ(runs[i].style.italic, want.italic) << c.what << " run " << i;
+        EXPECT_EQ(runs[i].style.hasColor, want.color != nullptr) << c.what << " run " << i;
+        if (want.color) {
+            engine::Color expect;
+            ASSERT_TRUE(engine::Color::Parse(want.color, expect));
+            EXPECT_EQ(runs[i].style.color, expect) << c.what << " run " << i;
+        }
+        EXPECT_FLOAT_EQ(runs[i].style.size, want.size) << c.what << " run " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, Markup, ::testing::ValuesIn(kMarkup));
+
+TEST(Markup, RichTextOffKeepsTagsAndMalformedUtf8IsReplaced) {
+    auto runs = RichText::Parse("<b>x</b>", false);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(RichText::EncodeUtf8(runs[0].text), "<b>x</b>");
+    EXPECT_FALSE(runs[0].style.bold);
+
+    std::u32string d = RichText::DecodeUtf8("a\xC3" "b\xE2\x98");  // cut sequences
+    EXPECT_EQ(d, (std::u32string{U'a', 0xFFFD, U'b', 0xFFFD, 0xFFFD}));
+    EXPECT_EQ(RichText::DecodeUtf8("\xC0\xAF"), (std::u32string{0xFFFD}));  // overlong '/'
+}
+
+TEST(Fonts, DejaVuCarriesTheGameSymbols) {
+    TTF_Font* f = engine::FontLibrary::Get("", 24, false, false);
+    ASSERT_NE(f, nullptr);
+    for (char32_t cp : std::u32string(U"★☆⚙←→↑↓")) {
+        const engine::Glyph& g = engine::GlyphAtlas::Get().Measure(f, cp);
+        EXPECT_TRUE(g.provided) << "U+" << std::hex << uint32_t(cp);
+        EXPECT_GT(g.advance, 0);
+    }
+    // The faces differ: bold is wider than regular for the same text.
+    TTF_Font* b = engine::FontLibrary::Get("", 24, true, false);
+    ASSERT_NE(b, nullptr);
+    int wr = 0, wb = 0, h = 0;
+    TTF_SizeUTF8(f, "Arrows 10", &wr, &h);
+    TTF_SizeUTF8(b, "Arrows 10", &wb, &h);
+    EXPECT_GT(wb, wr);
+}
+
+class Labels : public uitest::UiFixture {
+protected:
+    engine::Text* MakeLabel(const std::string& s, glm::vec2 size, float fontSize = 24) {
+        if (!canvas) canvas = MakeCanvas();
+        auto* rt = MakeRect("label", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
+        auto* t = rt->gameObject().AddComponent<engine::Text>();
+        t->text = s;
+        t->fontSize = fontSize;
+        return t;
+    }
+    engine::GameObject* canvas = nullptr;
+};
+
+TEST_F(Labels, LongLabelWrapsWithinItsWidthUsingFontMetrics) {
+    const std::string s = "Win three levels in a row to open the next page of the map";
+    engine::Text* narrow = MakeLabel(s, {200, 300});
+    engine::Text* oneLine = MakeLabel(s, {200, 300});
+    oneLine->wrap = false;
+    Step();
+    const auto& lay = narrow->layout();
+    const size_t narrowLines = lay.lines.size();
+    EXPECT_GE(narrowLines, 3u);
+    for (const auto& line : lay.lines) EXPECT_LE(line.width, 200.0f + 0.01f);
+    // No word is split when each fits on a line: every line ends before a space or at the end.
+    for (size_t i = 0; i + 1 < lay.lines.size(); ++i)
+        EXPECT_EQ(lay.glyphs[lay.lines[i].end].cp, U' ') << "line " << i;
+    EXPECT_EQ(oneLine->lineCount(), 1);
+    EXPECT_GT(oneLine->preferredWidth(), 400.0f);
+    // Wrapped height: one font line per line.
+    TTF_Font* f = engine::FontLibrary::Get("", 24, false, false);
+    EXPECT_NEAR(narrow->preferredHeight(), float(narrowLines) * float(TTF_FontLineSkip(f)), 0.01f);
+
+    // Wider rect, fewer lines; a word longer than the rect is broken inside.
+    narrow->GetComponent<engine::RectTransform>()->sizeDelta.x = 600;
+    Step();
+    EXPECT_LT(narrow->lineCount(), int(narrowLines));
+    engine::Text* word = MakeLabel("Unbreakablewordlongerthanthebox", {80, 100});
+    Step();
+    EXPECT_GE(word->lineCount(), 2);
+    for (const auto& line : word->layout().lines) EXPECT_LE(line.width, 80.0f + 0.01f);
+}
+
+TEST_F(Labels, GlyphQuadsStayInsideTheRectForEachAlignment) {
+    for (int a = 0; a < 9; ++a) {
+        engine::Text* t = MakeLabel("<b>Level</b> 12 ★★☆", {300, 80}, 28);
+        t->alignment = engine::TextAnchor(a);
+        t->color = {0.2f, 0.3f, 0.4f, 0.5f};
+        Step();
+        engine::UiRect r = t->GetComponent<engine::RectTransform>()->ScreenBounds();
+        int glyphs = 0;
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (const engine::UiQuad& q : engine::DrawList2D::Frame().quads) {
+            if (!q.coverage) continue;
+            ++glyphs;
+            for (const glm::vec2& p : q.p) {
+                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+            }
+            EXPECT_FLOAT_EQ(q.color.a, 0.5f);
+            EXPECT_FLOAT_EQ(q.p[0].x, std::floor(q.p[0].x)) << "glyphs sit on whole pixels";
+        }
+        EXPECT_EQ(glyphs, 10) << "one quad per visible glyph (spaces draw nothing)";
+        EXPECT_GE(minX, r.x - 1) << "alignment " << a;
+        EXPECT_LE(maxX, r.x + r.width + 1) << "alignment " << a;
+        EXPECT_GE(minY, r.y - 1) << "alignment " << a;
+        EXPECT_LE(maxY, r.y + r.height + 1) << "alignment " << a;
+        // Left, centre and right alignments put the ink at the left edge, the middle, the right edge.
+        int h = a % 3;
+        float mid = (minX + maxX) * 0.5f;
+        if (h == 0) EXPECT_LT(minX - r.x, 4);
+        if (h == 1) EXPECT_NEAR(mid, r.center().x, 4);
+        if (h == 2) EXPECT_LT(r.x + r.width - maxX, 4);
+        engine::Destroy(&t->gameObject());
+        Step();
+    }
+}
+
+TEST_F(Labels, ColourTagOverridesTheLabelColourButKeepsItsFade) {
+    engine::Text* t = MakeLabel("a<color=#FF0000>b</color>", {300, 80});
+    t->color = {0, 0, 1, 0.25f};
+    Step();
+    std::vector<engine::Color> seen;
+    for (const engine::UiQuad& q : engine::DrawList2D::Frame().quads)
+        if (q.coverage) seen.push_back(q.color);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], engine::Color(0, 0, 1, 0.25f));
+    EXPECT_EQ(seen[1], engine::Color(1, 0, 0, 0.25f));
+}
+
+TEST_F(Labels, GlyphsScaleWithTheWindowAndSizeTagsTakeEffect) {
+    engine::Text* t = MakeLabel("Hi", {300, 80}, 20);
+    Step();
+    float small = t->layout().lines[0].width;
+    e.screenWidth = 2560;
+    e.screenHeight = 1440;
+    Step();
+    float big = t->layout().lines[0].width;
+    EXPECT_NEAR(big / small, 2.0f, 0.2f) << "rasterised at twice the pixel size";
+    t->text = "<size=40>Hi</size>";
+    Step();
+    EXPECT_GT(t->layout().lines[0].width, big * 1.6f);
+}
+
+}  // namespace
