@@ -72,6 +72,11 @@ struct ColliderSlot {
     uint64_t version = 0;
     uint64_t chain = 0;
     glm::vec3 scale{1.0f};
+    // The transform's local values when `local` was last computed (a child of the body whose
+    // own values did not change keeps its offset while the body moves).
+    glm::vec3 localPos{0.0f};
+    glm::quat localRot{1, 0, 0, 0};
+    glm::vec3 localScale{1.0f};
     bool trigger = false;
     Collider::ShapeKey key;
 };
@@ -187,6 +192,23 @@ struct Physics::Impl {
             }
     }
 
+    static void ComputeLocal(ColliderSlot& s, const btTransform& bodyInverse) {
+        const Transform& t = s.c->transform();
+        s.local = bodyInverse * ColliderPose(*s.c);
+        s.localPos = t.localPosition();
+        s.localRot = t.localRotation();
+        s.localScale = t.localScale();
+    }
+
+    // False when the collider's offset from its body cannot have changed.
+    static bool LocalMayHaveChanged(const ColliderSlot& s) {
+        const Transform& t = s.c->transform();
+        const Transform* bt = &s.body->rb->transform();
+        if (&t == bt) return false;  // on the body's own object: only the centre, a field
+        return t.parent() != bt || t.localPosition() != s.localPos || t.localRotation() != s.localRot ||
+               t.localScale() != s.localScale;
+    }
+
     bool BuildShape(ColliderSlot& s, bool convexOnly) {
         glm::vec3 scale = s.c->transform().lossyScale();
         if (s.shape && s.shapeConvexOnly == convexOnly && glm::all(glm::epsilonEqual(scale, s.scale, 1e-5f)))
@@ -275,7 +297,7 @@ struct Physics::Impl {
         btTransform inv = pose.inverse();
         b.solids.clear();
         for (ColliderSlot* s : b.attached) {
-            s->local = inv * ColliderPose(*s->c);
+            ComputeLocal(*s, inv);
             s->inCompound = !s->trigger;
             if (s->inCompound) b.solids.push_back(s);
         }
@@ -397,7 +419,7 @@ struct Physics::Impl {
                 continue;
             }
             if (s.body) {
-                s.body->localsDirty = true;
+                if (LocalMayHaveChanged(s)) s.body->localsDirty = true;
             } else if (s.objInWorld) {
                 btTransform pose = ColliderPose(*c);
                 s.obj->setWorldTransform(pose);
@@ -417,10 +439,9 @@ struct Physics::Impl {
                     btTransform inv = pose.inverse();
                     bool shapeChanged = false;
                     for (ColliderSlot* s : b.attached) {
-                        btTransform local = inv * ColliderPose(*s->c);
-                        if (SameTransform(local, s->local)) continue;
-                        s->local = local;
-                        if (s->inCompound) shapeChanged = true;
+                        btTransform before = s->local;
+                        ComputeLocal(*s, inv);
+                        if (s->inCompound && !SameTransform(before, s->local)) shapeChanged = true;
                     }
                     if (shapeChanged) BuildBody(b);
                 }
