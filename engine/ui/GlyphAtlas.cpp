@@ -59,7 +59,7 @@ void GlyphAtlas::Grow() {
     height_ = std::min(height_ * 2, kMaxHeight);
     pixels_.resize(size_t(width_) * height_ * 4, 0);
     // New rows go below the old ones, so glyphs keep their texels; the texture is remade bigger.
-    if (texture_ && registry_) registry_->Release(texture_);
+    if (texture_ && registry_ && registry_ == &TextureRegistry::Current()) registry_->Release(texture_);
     texture_ = 0;
 }
 
@@ -70,6 +70,7 @@ void GlyphAtlas::Reset() {
     shelfX_ = shelfY_ = shelfH_ = 0;
     if (texture_ && registry_ && registry_ == &TextureRegistry::Current()) registry_->Release(texture_);
     texture_ = 0;
+    registry_ = nullptr;
     ++generation_;
 }
 

@@ -99,6 +99,13 @@ const Sprite* SpriteCache::Get(const std::string& path) {
     return e.ok ? &e.sprite : nullptr;
 }
 
-void SpriteCache::Clear() { S().entries.clear(); }
+void SpriteCache::Clear() {
+    State& s = S();
+    if (s.registry && s.registry == &TextureRegistry::Current())
+        for (auto& [path, e] : s.entries)
+            if (e.ok) s.registry->Release(e.sprite.texture);
+    s.entries.clear();
+    s.registry = nullptr;
+}
 
 }  // namespace engine

@@ -7,14 +7,21 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/SpriteCache.h"
 
 namespace engine {
+
+UiSystem::~UiSystem() {
+    GlyphAtlas::Get().Reset();
+    SpriteCache::Clear();
+}
 
 // ---------------------------------------------------------------- layout
 

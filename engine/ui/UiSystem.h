@@ -32,6 +32,10 @@ class PointerHandler;
 
 class UiSystem : public System {
 public:
+    // Drops the glyph atlas and sprite textures while the renderer that holds them still exists
+    // (the UI is installed after the renderer, so it goes first): the next engine starts clean.
+    ~UiSystem() override;
+
     static constexpr int kOrder = 2000;  // after tweens, animation clips and particles
     int order() const override { return kOrder; }
 
