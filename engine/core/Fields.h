@@ -107,8 +107,13 @@ public:
     }
 
 private:
+    // The first component of go that accepts() takes (defined with GameObject, so component
+    // authors need not include it for their fields to link).
+    static Component* FirstComponent(GameObject& go, bool (*accepts)(Component*));
     template <class T>
-    static Component* PickComponent(GameObject& go);
+    static Component* PickComponent(GameObject& go) {
+        return FirstComponent(go, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    }
 };
 
 }  // namespace engine

@@ -60,6 +60,12 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& t
     return out;
 }
 
+Component* Fields::FirstComponent(GameObject& go, bool (*accepts)(Component*)) {
+    for (auto& c : go.components())
+        if (!c->IsMarkedForDestroy() && accepts(c.get())) return c.get();
+    return nullptr;
+}
+
 void Destroy(GameObject* obj) {
     if (obj) World::Current().MarkDestroy(obj);
 }

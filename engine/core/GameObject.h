@@ -117,10 +117,6 @@ T* Component::GetComponent() const {
     return go_->GetComponent<T>();
 }
 
-template <class T>
-Component* Fields::PickComponent(GameObject& go) {
-    return go.GetComponent<T>();
-}
 
 }  // namespace engine
 
