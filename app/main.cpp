@@ -1,1 +1,47 @@
-int main() { return 0; }
+// The game process: command line, boot, start scene, frame loop. Exit status 0 on a normal end
+// or a passed script, 1 on a failed script or screenshot, 2 on a bad command line.
+#include <SDL.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "app/App.h"
+#include "app/CommandLine.h"
+#include "app/GameLoop.h"
+#include "app/Script.h"
+
+int main(int argc, char** argv) {
+    app::CommandLineResult cl = app::ParseCommandLine(argc, argv);
+    if (!cl.ok) {
+        std::fprintf(stderr, "quiverfall: %s\n\n%s", cl.error.c_str(), app::UsageText().c_str());
+        return app::kExitBadCommandLine;
+    }
+    if (cl.options.help) {
+        std::fputs(app::UsageText().c_str(), stdout);
+        return app::kExitOk;
+    }
+
+    // The whole script is read before anything boots, so a typo fails at once.
+    std::optional<app::Script> script;
+    if (!cl.options.script.empty()) {
+        app::ScriptParseResult parsed = app::LoadScript(cl.options.script);
+        if (!parsed.ok) {
+            std::fprintf(stderr, "quiverfall: %s\n", parsed.error.c_str());
+            return parsed.unreadable ? app::kExitBadCommandLine : app::kExitScriptFailed;
+        }
+        script = std::move(parsed.script);
+    }
+
+    int status = app::kExitOk;
+    {
+        app::App game(cl.options);
+        if (!game.Boot()) {
+            std::fprintf(stderr, "quiverfall: %s\n", game.error().c_str());
+            return app::kExitBadCommandLine;
+        }
+        game.LoadStartScene();
+        status = app::RunGame(game, script ? &*script : nullptr);
+    }
+    SDL_Quit();
+    return status;
+}

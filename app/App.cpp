@@ -1,0 +1,79 @@
+#include "app/App.h"
+
+#include <chrono>
+
+#include "engine/animation/Install.h"
+#include "engine/audio/Install.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/ScreenLocator.h"
+#include "engine/physics/Install.h"
+#include "engine/prefs/Install.h"
+#include "engine/render/Install.h"
+#include "engine/resources/Install.h"
+#include "engine/tween/Install.h"
+#include "engine/ui/Install.h"
+#include "gameplay/GameInstall.h"
+
+namespace app {
+
+App::App(Options options) : options_(std::move(options)) {}
+
+App::~App() {
+    engine_.reset();
+    // Locators registered by the UI and the renderer point into systems that are gone now.
+    engine::ScreenLocator::Clear();
+    if (logFileOpen_) engine::Log::CloseFile();
+}
+
+bool App::Boot() {
+    if (engine_) {
+        error_ = "the game is already booted";
+        return false;
+    }
+    if (engine::Engine::Current()) {
+        error_ = "another engine is running in this process";
+        engine::Log::Error("App: " + error_);
+        return false;
+    }
+    logStart_ = engine::Log::LineCount();
+    if (!options_.logPath.empty()) {
+        if (!engine::Log::OpenFile(options_.logPath)) {
+            error_ = "cannot write the log file '" + options_.logPath + "'";
+            return false;
+        }
+        logFileOpen_ = true;
+    }
+
+    seed_ = options_.engine.seed;
+    if (!options_.seedGiven && seed_ == 0)
+        seed_ = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) | 1u;
+    engine::Random::Seed(seed_);
+    engine::EngineConfig config = options_.engine;
+    config.seed = seed_;
+    Options::SetCurrent(options_);
+
+    engine_ = std::make_unique<engine::Engine>();
+    engine_->headless = config.headless;
+    engine::ScreenLocator::Clear();
+
+    engine::InstallPrefs(*engine_, config);
+    engine::InstallResources(*engine_, config);
+    engine::InstallTween(*engine_, config);
+    engine::InstallPhysics(*engine_, config);
+    engine::InstallRender(*engine_, config);
+    engine::InstallUi(*engine_, config);
+    engine::InstallAudio(*engine_, config);
+    engine::InstallAnimation(*engine_, config);
+    InstallGame(*engine_, config);
+    return true;
+}
+
+bool App::LoadScene(const std::string& name) {
+    if (!engine_) return false;
+    if (engine_->scenes().LoadNow(name)) return true;
+    engine::Log::Error("App: the scene \"" + name + "\" could not be loaded");
+    return false;
+}
+
+}  // namespace app

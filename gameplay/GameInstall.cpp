@@ -1,0 +1,39 @@
+#include "gameplay/GameInstall.h"
+
+#include <cctype>
+
+#include "app/Options.h"
+#include "dialogs/DialogLoader.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "gameplay/Bow.h"
+#include "gameplay/GamePlayUIData.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/LevelScenery.h"
+#include "gameplay/UIManager.h"
+#include "gameplay/bollet.h"
+#include "progression/GemController.h"
+#include "progression/MapManager.h"
+
+using engine::ComponentRegistry;
+
+void InstallGame(engine::Engine& engine, const engine::EngineConfig& config) {
+    (void)engine;
+    (void)config;
+    ComponentRegistry::Register<DialogLoader>("DialogLoader");
+    ComponentRegistry::Register<LevelManager>("LevelManager");
+    ComponentRegistry::Register<LevelScenery>("LevelScenery");
+    ComponentRegistry::Register<Bow>("Bow");
+    ComponentRegistry::Register<bollet>("bollet");
+    ComponentRegistry::Register<UIManager>("UIManager");
+    ComponentRegistry::Register<GamePlayUIData>("GamePlayUIData");
+    ComponentRegistry::Register<GemController>("GemController");
+
+    // Started straight into a level (--scene 7): that level is the one being played. --mode
+    // chooses the limit kind a fresh dialog manager starts with.
+    const app::Options& o = app::Options::Current();
+    bool digits = !o.scene.empty() && o.scene.size() <= 4;
+    for (char c : o.scene) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+    if (digits) MapManager::currentlevel = std::stoi(o.scene);
+    DialogLoader::startMode = o.mode == "arcade" ? LIMIT::arcade : LIMIT::time;
+    Bow::_gameStatus = GameStatus::initLevel;
+}

@@ -1,0 +1,169 @@
+// The real game binary, headless, driven by scripts: its exit status is the verdict (0 passed,
+// 1 failed, 2 bad command line), the preference file and the log file are the ones named on the
+// command line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/prefs/PrefStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Binary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) / ("qf-e2e-" + std::to_string(getpid()) + "-" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        binary_ = std::string(QF_BINARY_DIR) + "/quiverfall";
+        ASSERT_TRUE(fs::exists(binary_)) << binary_ << " is not built";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string WriteScript(const std::string& text) {
+        std::string p = Path("run.txt");
+        std::ofstream(p) << text;
+        return p;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    // Runs the game with the given arguments; stderr goes to a file for the test to read.
+    int Run(const std::string& args) {
+        std::string cmd = "'" + binary_ + "' " + args + " >'" + Path("stdout.txt") + "' 2>'" + Path("stderr.txt") + "'";
+        int status = std::system(cmd.c_str());
+        if (status == -1 || !WIFEXITED(status)) return -1;  // a crash is never an answer
+        return WEXITSTATUS(status);
+    }
+    std::string Headless(const std::string& script, int maxFrames = 600) {
+        return "--headless --fixed-dt 0.0166667 --seed 7 --script '" + script + "' --prefs '" + Path("prefs.sqlite") +
+               "' --log '" + Path("game.log") + "' --max-frames " + std::to_string(maxFrames);
+    }
+
+    fs::path dir_;
+    std::string binary_;
+};
+
+TEST_F(Binary, PassingScriptExitsZero) {
+    // Put a value in the store the game will open, as an earlier run would have.
+    {
+        auto store = engine::PrefStore::Open(Path("prefs.sqlite"));
+        store->SetInt("e2eGems", 35);
+        store->SetString("e2eName", "Robin Hood");
+    }
+    std::string script = WriteScript(
+        "# boot, a few frames and the store read back\n"
+        "frames 3\n"
+        "wait 0.5\n"
+        "expect-log PlayerPrefs: using\n"
+        "expect-pref e2eGems 35\n"
+        "expect-pref e2eName Robin Hood\n"
+        "press 640 360\n"
+        "move 10 -10 5\n"
+        "release\n"
+        "key back\n");
+    EXPECT_EQ(Run(Headless(script)), 0) << Read(Path("stderr.txt"));
+    EXPECT_NE(Read(Path("game.log")).find("PlayerPrefs: using " + Path("prefs.sqlite")), std::string::npos);
+}
+
+TEST_F(Binary, FailedExpectationExitsOneNamingTheLine) {
+    std::string script = WriteScript("frames 2\nexpect-log a line nobody writes\nframes 2\n");
+    EXPECT_EQ(Run(Headless(script)), 1);
+    const std::string want = "run.txt:2: expect-log: no log line contains \"a line nobody writes\"";
+    EXPECT_NE(Read(Path("stderr.txt")).find(want), std::string::npos) << Read(Path("stderr.txt"));
+    EXPECT_NE(Read(Path("game.log")).find(want), std::string::npos);
+}
+
+TEST_F(Binary, UntilTimingOutExitsOne) {
+    std::string script = WriteScript("until the sky falls 0.5\n");
+    EXPECT_EQ(Run(Headless(script)), 1);
+    EXPECT_NE(Read(Path("stderr.txt")).find("run.txt:1: until: no log line contained \"the sky falls\" within 0.5 s"),
+              std::string::npos)
+        << Read(Path("stderr.txt"));
+}
+
+TEST_F(Binary, SyntaxErrorFailsBeforeBoot) {
+    std::string script = WriteScript("frames 1\nfly away\n");
+    EXPECT_EQ(Run(Headless(script)), 1);
+    EXPECT_NE(Read(Path("stderr.txt")).find("run.txt:2: unknown command 'fly'"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Path("prefs.sqlite")));  // nothing booted
+}
+
+TEST_F(Binary, MaxFramesEndsARunWithoutAScript) {
+    EXPECT_EQ(Run("--headless --fixed-dt 0.0166667 --prefs '" + Path("prefs.sqlite") + "' --max-frames 5"), 0)
+        << Read(Path("stderr.txt"));
+}
+
+TEST_F(Binary, MissingSceneIsLoggedAndTheRunStillEnds) {
+    std::string script = WriteScript("frames 2\nexpect-log App: the scene \"NoSuchScene\" could not be loaded\n");
+    EXPECT_EQ(Run(Headless(script) + " --scene NoSuchScene"), 0) << Read(Path("stderr.txt"));
+}
+
+TEST_F(Binary, ScriptOutlivingTheFrameLimitFails) {
+    std::string script = WriteScript("frames 10\n");
+    EXPECT_EQ(Run(Headless(script, 5)), 1);
+    EXPECT_NE(Read(Path("stderr.txt")).find("frame limit"), std::string::npos);
+}
+
+TEST_F(Binary, HeadlessScreenshotFails) {
+    EXPECT_EQ(Run("--headless --fixed-dt 0.0166667 --prefs '" + Path("prefs.sqlite") + "' --screenshot '" +
+                  Path("shot.png") + "'"),
+              1);
+    EXPECT_FALSE(fs::exists(Path("shot.png")));
+}
+
+struct BadRun {
+    const char* label;
+    const char* args;
+    const char* message;
+};
+
+class BinaryRefuses : public Binary, public ::testing::WithParamInterface<BadRun> {};
+
+TEST_P(BinaryRefuses, WithStatusTwo) {
+    EXPECT_EQ(Run(GetParam().args), 2);
+    const std::string err = Read(Path("stderr.txt"));
+    EXPECT_NE(err.find(GetParam().message), std::string::npos) << err;
+    EXPECT_NE(err.find("usage: quiverfall"), std::string::npos);
+}
+
+const BadRun kBadRuns[] = {
+    {"UnknownOption", "--headless --turbo", "unknown option '--turbo'"},
+    {"BadMode", "--headless --mode endless", "--mode must be time or arcade"},
+    {"BadFixedDt", "--headless --fixed-dt zero", "--fixed-dt"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BinaryRefuses, ::testing::ValuesIn(kBadRuns),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Binary, UnreadableScriptOrLogFileIsACommandLineError) {
+    EXPECT_EQ(Run("--headless --max-frames 1 --prefs '" + Path("p.sqlite") + "' --script '" + Path("absent.txt") + "'"), 2);
+    EXPECT_NE(Read(Path("stderr.txt")).find("cannot read the script"), std::string::npos);
+    EXPECT_EQ(Run("--headless --max-frames 1 --prefs '" + Path("p.sqlite") + "' --log '" + Path("no/such/dir/x.log") + "'"),
+              2);
+    EXPECT_NE(Read(Path("stderr.txt")).find("cannot write the log file"), std::string::npos);
+}
+
+TEST_F(Binary, HelpExitsZero) {
+    EXPECT_EQ(Run("--help"), 0);
+    EXPECT_NE(Read(Path("stdout.txt")).find("--max-frames N"), std::string::npos);
+}
+
+}  // namespace
