@@ -161,6 +161,26 @@ TEST_F(Binary, UnreadableScriptOrLogFileIsACommandLineError) {
     EXPECT_NE(Read(Path("stderr.txt")).find("cannot write the log file"), std::string::npos);
 }
 
+// With a display (./test.sh runs under Xvfb) the windowed game draws and writes its first frame.
+TEST_F(Binary, WindowedScreenshotIsWrittenThenTheGameEnds) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    const std::string shot = Path("shot.png");
+    ASSERT_EQ(Run("--fixed-dt 0.0166667 --window 640x360 --scene Demo --prefs '" + Path("p.sqlite") + "' --screenshot '" +
+                  shot + "'"),
+              0)
+        << Read(Path("stderr.txt"));
+    const std::string png = Read(shot);
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    // IHDR: big-endian width and height of the window asked for.
+    auto be32 = [&](size_t at) {
+        return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+               (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 640u);
+    EXPECT_EQ(be32(20), 360u);
+}
+
 TEST_F(Binary, HelpExitsZero) {
     EXPECT_EQ(Run("--help"), 0);
     EXPECT_NE(Read(Path("stdout.txt")).find("--max-frames N"), std::string::npos);
