@@ -1,0 +1,54 @@
+#pragma once
+// The dialog manager: one instance for the whole run, surviving every scene change. It opens every
+// dialog from its template under the right object of the current scene, holds the scene to load
+// next and the limit kind in force, and runs the level's pre-play sequence and countdown.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "gameplay/GameTypes.h"
+
+class DialogLoader : public engine::Component {
+public:
+    static DialogLoader* _instance;
+    // The mode a fresh manager starts in: time, unless the command line asked for arcade.
+    static LIMIT startMode;
+
+    std::string SceneName;    // the scene the loading dialog loads next
+    LIMIT mode = LIMIT::time; // the limit kind in force
+
+    int ExecutionOrder() const override { return -100; }
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // Openers (each returns at once; the opening tweens run by themselves).
+    void Dialod_LevelExit();
+    void Dialod_Setting();
+    void Dialod_GameWin();
+    void Dialod_GameOver();
+    void Dialod_UnderConstruction();
+    void Dialog_Loading();
+
+    // The banner with the level number, the wait for the camera flight, the first arrow.
+    engine::Routine Dialod_Preplay(int lvlNum);
+    // Time mode: true starts (or restarts) the countdown, false stops it. Arcade: nothing.
+    void startTimer(bool start);
+    // The floating badge of a centre hit.
+    engine::Routine loadBonus_100Score();
+    // Seconds as "mm:ss" ("100:00" from 6000 on).
+    static std::string timeString(int value);
+
+    // True when the active scene is a level (none of "Home", "Map", "Practice").
+    static bool InLevelScene();
+
+private:
+    void decreaseLimit();
+    // The standard opening: backdrop fades to 0.9 black over 0.3 s, panel scales 0 -> 1 over 0.4 s.
+    void dialogScalePos(engine::GameObject* obj);
+    // The HUD variant with its own end scale and time for the panel.
+    void hudScalePos(engine::GameObject* obj, float panelScale, float panelTime);
+    engine::GameObject* openDialog(const char* templatePath, const char* name, engine::GameObject* parent,
+                                   const glm::vec3& pos, bool levelFlag);
+    static engine::GameObject* hudObject();
+    bool duplicate_ = false;
+};

@@ -1,0 +1,361 @@
+#include "gameplay/Bow.h"
+
+#include "dialogs/DialogLoader.h"
+#include "engine/animation/Animation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "gameplay/GamePlayUIData.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/UIManager.h"
+#include "gameplay/bollet.h"
+#include "progression/PrefKeys.h"
+
+using namespace engine;
+
+Bow* Bow::_instance = nullptr;
+GameStatus Bow::_gameStatus = GameStatus::initLevel;
+const glm::quat Bow::kRestRotation{0.6858569f, -0.2621725f, -0.6356248f, -0.2384261f};
+const glm::quat Bow::kRaisedArrowRotation{-0.5346186f, -0.5554526f, -0.4344462f, 0.4657379f};
+
+namespace {
+bool PatternSelected(int k) { return PlayerPrefs::GetInt(PrefKeys::selectedpattern(k)) == 1; }
+
+glm::vec3 WorldPos(GameObject* g) { return g ? g->transform().position() : glm::vec3(0); }
+
+void SetMeshColour(GameObject* g, const std::string& hex) {
+    Color c;
+    if (!g || !Color::Parse(hex.c_str(), c)) return;
+    if (auto* mr = g->GetComponent<MeshRenderer>()) mr->material.color = c;
+}
+}  // namespace
+
+void Bow::fields(Fields& f) {
+    f("line1", line1);
+    f("line2", line2);
+    f("arrowTemplate", arrowTemplate);
+    f("arrowMat", arrowMat);
+    f("bowMat", bowMat);
+    f("bowPattern", bowPattern);
+    f("reticalDistance", reticalDistance);
+    f("force", force);
+    f("moveDistance", moveDistance);
+}
+
+void Bow::Awake() {
+    mainCam = GameObject::Find("Main Camera");
+    _instance = this;
+}
+
+void Bow::OnDestroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+void Bow::Start() {
+    if (mainCam && LevelManager::_instance)
+        if (auto* anim = mainCam->GetComponent<Animation>()) anim->Play(LevelManager::_instance->levestart);
+    for (int k = 1; k <= 5; ++k) {
+        if (!PatternSelected(k)) continue;
+        if (size_t(k - 1) < bowMat.size()) SetMeshColour(&gameObject(), bowMat[size_t(k - 1)]);
+    }
+    for (int k = 1; k <= 5; ++k) {
+        GameObject* model = size_t(k - 1) < bowPattern.size() ? bowPattern[size_t(k - 1)] : nullptr;
+        if (!model) continue;
+        bool shown = PatternSelected(k);
+        model->SetActive(shown);
+        if (shown) {
+            Transform* t0 = model->transform().GetChild(0);
+            Transform* t1 = model->transform().GetChild(1);
+            topAnchor = t0 ? &t0->gameObject() : nullptr;
+            bottomAnchor = t1 ? &t1->gameObject() : nullptr;
+        }
+    }
+}
+
+GameObject* Bow::objectUnderPointer() const {
+    Camera* cam = mainCam ? mainCam->GetComponent<Camera>() : nullptr;
+    if (!cam) return nullptr;
+    RaycastHit hit;
+    if (!Physics::Raycast(cam->ScreenPointToRay(Input::mousePosition()), hit)) return nullptr;
+    return hit.gameObject;
+}
+
+void Bow::Update() {
+    LevelManager* lm = LevelManager::_instance;
+    if (Input::GetMouseButtonDown(0)) {
+        GameObject* hit = objectUnderPointer();
+        if (hit && hit->name == "hitArea" && lm && !lm->isAnyDialog) {
+            hit->transform().SetLocalPosition(kHitAreaPressed);
+            if (_gameStatus == GameStatus::GenratedArrow) {
+                _gameStatus = GameStatus::BowGetUp;
+                getUpRoutine = StartRoutine(waitForBowGetUp());
+            }
+        } else if (hit && hit->name == "BACK" && lm) {
+            lm->BackButton();
+        }
+    } else if (Input::GetMouseButton(0)) {
+        GameObject* hit = objectUnderPointer();
+        if (hit && hit->name == "hitArea" && _gameStatus == GameStatus::AdjustArrow)
+            AimStep(Input::GetAxis("Mouse X"), Input::GetAxis("Mouse Y"));
+    } else if (Input::GetMouseButtonUp(0)) {
+        if (_gameStatus == GameStatus::BowGetUp) {
+            if (auto* anim = GetComponent<Animation>()) anim->Stop("BowAnim");
+            StopRoutine(getUpRoutine);
+            resetArrowPos();
+            _gameStatus = GameStatus::GenratedArrow;
+            getUpArrowRotation.Kill();
+            getUpArrowPosition.Kill();
+            if (mainCam) mainCam->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+            DOLocalMove(transform(), kRestPosition, 0.1f);
+            DOLocalRotateQuaternion(transform(), kRestRotation, 0.1f);
+            CancelInvoke("autoShoot");
+        } else if (_gameStatus == GameStatus::AdjustArrow) {
+            CancelInvoke("autoShoot");
+            transform().SetParent(nullptr, true);
+            _gameStatus = GameStatus::ShootArrow;
+            Shoot();
+        }
+        if (GameObject* hitArea = GameObject::Find("hitArea")) hitArea->transform().SetLocalPosition(kHitAreaReleased);
+    }
+}
+
+void Bow::drawStringTo(const glm::vec3& nock) {
+    if (line1) {
+        line1->SetPosition(0, WorldPos(topAnchor));
+        line1->SetPosition(1, nock);
+    }
+    if (line2) {
+        line2->SetPosition(0, WorldPos(bottomAnchor));
+        line2->SetPosition(1, nock);
+    }
+}
+
+void Bow::stringAtRest() {
+    glm::vec3 top = WorldPos(topAnchor), bottom = WorldPos(bottomAnchor);
+    if (line1) {
+        line1->SetPosition(0, top);
+        line1->SetPosition(1, bottom);
+    }
+    if (line2) {
+        line2->SetPosition(0, top);
+        line2->SetPosition(1, bottom);
+    }
+}
+
+void Bow::my() { drawStringTo(WorldPos(bollet::arrowBcakEnd)); }
+
+void Bow::AimStep(float moveX, float moveY) {
+    const int md = moveDistance;
+    LevelManager* lm = LevelManager::_instance;
+    const float ms = lm ? lm->mouseSpped : 0.0f;
+    const float as = lm ? lm->autoSpeed : 0.0f;
+    float L[4] = {0, 0, 0, 0};
+    if (lm)
+        for (int i = 0; i < 4; ++i) L[i] = float(lm->lookingEndPoint[size_t(i)]);
+
+    my();
+    if (moveX > 0) {
+        if (++x_Positive > md) {
+            x_Negitive = 0;
+            speedX_negative = 0.5f;
+            speedX_positive += ms;
+        }
+    } else if (moveX < 0) {
+        if (++x_Negitive > md) {
+            speedX_positive = 0.5f;
+            x_Positive = 0;
+            speedX_negative += ms;
+        }
+    }
+    if (moveY > 0) {
+        if (++y_Positive > md) {
+            y_Negitive = 0;
+            speedY_negative = 0.5f;
+            speedY_positive += ms;
+        }
+    } else if (moveY < 0) {
+        if (++y_Negitive > md) {
+            speedY_positive = 0.5f;
+            y_Positive = 0;
+            speedY_negative += ms;
+        }
+    }
+    if (x_Positive > md && cam_X_Rot < L[0]) cam_X_Rot += speedX_positive * as;
+    if (x_Negitive > md && cam_X_Rot > L[1]) cam_X_Rot -= speedX_negative * as;
+    if (y_Positive < md && cam_Pitch_Rot < L[2]) cam_Pitch_Rot += speedY_negative * as;
+    if (y_Positive > md && cam_Pitch_Rot > L[3]) cam_Pitch_Rot -= speedY_positive * as;
+    setDirectionLine();
+    if (mainCam) mainCam->transform().SetEulerAngles(glm::vec3(cam_Pitch_Rot, cam_X_Rot, 0.0f));
+}
+
+void Bow::setDirectionLine() {
+    if (!currentArrow) return;
+    auto* arrow = currentArrow->GetComponent<bollet>();
+    laserStartPos = Laser ? Laser->transform().position() : currentArrow->transform().position();
+    laserDirPos = currentArrow->transform().rotation() * glm::vec3(0, 5.94f, 0);
+    GameObject* reticle = arrow ? arrow->reticalPointer : nullptr;
+    if (reticle) reticle->SetActive(true);
+    laserEndPos = laserStartPos + laserDirPos * reticalDistance;
+    if (reticle && mainCam) {
+        reticle->transform().SetParent(&mainCam->transform(), true);
+        reticle->transform().SetPosition(laserEndPos);
+    }
+    my();
+}
+
+void Bow::Shoot() {
+    if (!currentArrow) return;
+    LevelManager* lm = LevelManager::_instance;
+    if (lm) lm->totalUsedArrowInLevel += 1;
+    StartRoutine(waitToFreeCamera());
+    auto* arrow = currentArrow->GetComponent<bollet>();
+    if (arrow && arrow->reticalPointer) {
+        Destroy(arrow->reticalPointer);
+        arrow->reticalPointer = nullptr;
+    }
+    if (auto* box = currentArrow->GetComponent<BoxCollider>()) box->SetEnabled(true);
+    if (GameObject* fx = Instantiate("Effects/goEffect")) {
+        fx->transform().SetPosition(WorldPos(bollet::arrowBcakEnd));
+        fx->transform().SetParent(&currentArrow->transform(), true);
+        fx->name = "GOEffect";
+    }
+    if (DialogLoader::_instance && DialogLoader::_instance->mode == LIMIT::arcade && lm && lm->Limit >= 1) {
+        lm->Limit -= 1;
+        lm->usedArrow += 1;
+        if (UIManager::_instance) UIManager::_instance->setAvailableArrow(lm->Limit);
+    }
+    _gameStatus = GameStatus::ShootArrow;
+    if (auto* rb = currentArrow->GetComponent<Rigidbody>()) {
+        rb->useGravity = true;
+        glm::vec3 impulse = currentArrow->transform().up() * force + glm::vec3(curveVal.x, curveVal.y, 0.0f);
+        rb->AddForce(impulse, ForceMode::Impulse);
+    }
+    currentArrow->transform().SetParent(nullptr, true);
+}
+
+void Bow::resetArrowPos() {
+    if (auto* anim = GetComponent<Animation>()) anim->Stop();
+    if (currentArrow) {
+        currentArrow->transform().SetLocalPosition(arrowTemplatePos_);
+        currentArrow->transform().SetLocalRotation(arrowTemplateRot_);
+    }
+    stringAtRest();
+    _gameStatus = GameStatus::GenratedArrow;
+}
+
+Routine Bow::GenerateArrow() {
+    if (_gameStatus == GameStatus::GenratedArrow || _gameStatus == GameStatus::SuccessArrow ||
+        _gameStatus == GameStatus::LoseArrow) {
+        _gameStatus = GameStatus::GeneratingArrow;
+        currentArrow = Instantiate(arrowTemplate, &transform());
+        if (currentArrow) {
+            arrowTemplatePos_ = currentArrow->transform().localPosition();
+            arrowTemplateRot_ = currentArrow->transform().localRotation();
+            currentArrow->name = "arrow";
+            currentArrow->SetActive(true);
+            currentArrow->transform().SetLocalScale(kArrowScale);
+            auto* arrow = currentArrow->GetComponent<bollet>();
+            if (arrow && arrow->reticalPointer) {
+                Transform& rt = arrow->reticalPointer->transform();
+                rt.SetParent(nullptr, true);
+                rt.SetLocalScale(glm::vec3(0.12f));
+                rt.SetLocalRotation(glm::quat(1, 0, 0, 0));
+            }
+            Laser = arrow && arrow->laserLine ? arrow->laserLine->GetComponent<LineRenderer>() : nullptr;
+            if (auto* box = currentArrow->GetComponent<BoxCollider>()) box->SetEnabled(false);
+            // Each new arrow wears the colour of the pattern in use.
+            for (int k = 1; k <= 5; ++k)
+                if (PatternSelected(k) && size_t(k - 1) < arrowMat.size())
+                    if (Transform* mesh = currentArrow->transform().Find("arrowMesh"))
+                        SetMeshColour(&mesh->gameObject(), arrowMat[size_t(k - 1)]);
+            if (arrow)
+                for (int k = 1; k <= 5; ++k)
+                    if (size_t(k - 1) < arrow->arrowPattern.size() && arrow->arrowPattern[size_t(k - 1)])
+                        arrow->arrowPattern[size_t(k - 1)]->SetActive(PatternSelected(k));
+        } else {
+            Log::Error("The arrow template \"" + arrowTemplate + "\" could not be created");
+        }
+        if (mainCam) transform().SetParent(&mainCam->transform(), true);
+        isCameraFree = false;
+        isCollide = false;
+        if (GamePlayUIData::_instance && GamePlayUIData::_instance->autoShootProgressbar)
+            GamePlayUIData::_instance->autoShootProgressbar->fillAmount = 1.0f;
+        _gameStatus = GameStatus::GenratedArrow;
+        resetBow();
+    }
+    co_await NextFrame();
+}
+
+void Bow::resetBow() {
+    if (mainCam) transform().SetParent(&mainCam->transform(), true);
+    transform().SetLocalPosition(kRestPosition);
+    transform().SetLocalRotation(kRestRotation);
+    stringAtRest();
+    cam_X_Rot = 0;
+    cam_Pitch_Rot = 0;
+}
+
+Routine Bow::waitForBowGetUp() {
+    if (currentArrow) {
+        getUpArrowRotation = DOLocalRotateQuaternion(currentArrow->transform(), kRaisedArrowRotation, 0.2f);
+        getUpArrowPosition = DOLocalMove(currentArrow->transform(), kRaisedArrowPosition, 0.3f)
+                                 .OnUpdate([this] { my(); })
+                                 .OnComplete([this] { OnGetUpComplete(); });
+    }
+    co_await NextFrame();
+}
+
+void Bow::OnGetUpComplete() {
+    InvokeRepeating("autoShoot", 0.0f, 1.0f, [this] { autoShoot(); });
+    my();
+    autoShootCountDown = 15;
+    if (mainCam) transform().SetParent(&mainCam->transform(), true);
+    // The aim starts from the camera's rotation read as quaternion components (0 and 0 for the
+    // unrotated camera every arrow is raised with).
+    glm::quat camRot = mainCam ? mainCam->transform().rotation() : glm::quat(1, 0, 0, 0);
+    cam_X_Rot = camRot.x;
+    cam_Pitch_Rot = camRot.y;
+    x_Positive = x_Negitive = y_Positive = y_Negitive = 0;
+    speedX_positive = speedX_negative = speedY_positive = speedY_negative = 0.5f;
+    _gameStatus = GameStatus::AdjustArrow;
+}
+
+void Bow::autoShoot() {
+    autoShootCountDown -= 1;
+    StartRoutine(increaseAutoProgBar());
+    if (autoShootCountDown == 0) {
+        CancelInvoke("autoShoot");
+        transform().SetParent(nullptr, true);
+        _gameStatus = GameStatus::ShootArrow;
+        Shoot();
+    }
+}
+
+Routine Bow::increaseAutoProgBar() {
+    for (int i = 0; i < 40; ++i) {
+        if (_gameStatus != GameStatus::AdjustArrow) {
+            CancelInvoke("autoShoot");
+            co_return;
+        }
+        if (GamePlayUIData::_instance && GamePlayUIData::_instance->autoShootProgressbar) {
+            Image* bar = GamePlayUIData::_instance->autoShootProgressbar;
+            bar->fillAmount = std::max(0.0f, bar->fillAmount - 0.00216f);
+        }
+        co_await Wait(0.14285715f);
+    }
+}
+
+Routine Bow::waitToFreeCamera() {
+    co_await Wait(1.0f);
+    isCameraFree = true;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The bow in front of the camera: touch handling, the aim rule, the reticle, the string, the shot,
+// and the arrow supply around one aim (generation, get-up, auto-shoot, camera release).
+#include <array>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/routine/Routine.h"
+#include "engine/tween/TweenHandle.h"
+#include "gameplay/GameTypes.h"
+
+namespace engine {
+class LineRenderer;
+class Material;
+}  // namespace engine
+
+class Bow : public engine::Component {
+public:
+    static Bow* _instance;
+    static GameStatus _gameStatus;  // the play state of the level
+
+    // Resting pose relative to the camera.
+    static constexpr glm::vec3 kRestPosition{0.35f, -0.37f, 0.9775133f};
+    static const glm::quat kRestRotation;
+    static constexpr glm::vec3 kArrowScale{0.02970135f, 0.07549388f, 0.01456125f};
+    static const glm::quat kRaisedArrowRotation;
+    static constexpr glm::vec3 kRaisedArrowPosition{0.006500009f, -0.0001400004f, 0.004100001f};
+    static constexpr glm::vec3 kHitAreaPressed{0, 0, 1.109f};
+    static constexpr glm::vec3 kHitAreaReleased{0, -0.3f, 1.109f};
+
+    engine::GameObject* mainCam = nullptr;
+    engine::LineRenderer* line1 = nullptr;
+    engine::LineRenderer* line2 = nullptr;
+    engine::GameObject* topAnchor = nullptr;
+    engine::GameObject* bottomAnchor = nullptr;
+    std::string arrowTemplate = "Gameplay/arrow";  // every arrow is made from it
+    engine::GameObject* currentArrow = nullptr;
+    engine::LineRenderer* Laser = nullptr;
+    std::vector<std::string> arrowMat;   // material colours of the arrow per pattern ("#RRGGBB")
+    std::vector<std::string> bowMat;     // material colours of the bow per pattern
+    std::vector<engine::GameObject*> bowPattern;
+    float cam_X_Rot = 0;       // aim yaw, degrees; positive turns right
+    float cam_Pitch_Rot = 0;   // aim pitch, degrees; positive looks down
+    float reticalDistance = 3.4f;
+    float force = 150;
+    glm::vec2 curveVal{0};     // wind offset added to every launch impulse
+    glm::vec3 init_CameraPos{0};
+    glm::vec3 laserStartPos{0}, laserDirPos{0}, laserEndPos{0};
+    int moveDistance = 5;
+    int x_Positive = 0, x_Negitive = 0, y_Positive = 0, y_Negitive = 0;
+    float speedX_positive = 0.5f, speedX_negative = 0.5f, speedY_positive = 0.5f, speedY_negative = 0.5f;
+    bool isCollide = false;
+    AirMode airmode = AirMode::left_bottom;
+
+    int autoShootCountDown = 15;
+    engine::RoutineHandle getUpRoutine;
+    engine::TweenHandle getUpArrowRotation;
+    engine::TweenHandle getUpArrowPosition;
+    bool isCameraFree = false;
+
+    void fields(engine::Fields& f) override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void setDirectionLine();
+    void Shoot();
+    void resetArrowPos();
+    void my();
+
+    engine::Routine GenerateArrow();
+    engine::Routine waitForBowGetUp();
+    void OnGetUpComplete();
+    void resetBow();
+    void autoShoot();
+    engine::Routine increaseAutoProgBar();
+    engine::Routine waitToFreeCamera();
+
+    // One aim step from this frame's pointer movement (only its sign counts).
+    void AimStep(float moveX, float moveY);
+
+private:
+    // The name of the object the ray from the camera through the pointer hits first, or "".
+    engine::GameObject* objectUnderPointer() const;
+    void drawStringTo(const glm::vec3& nock);
+    void stringAtRest();
+
+    bool pressOnHitArea_ = false;  // the current press began on (and is still over) "hitArea"
+    glm::vec3 arrowTemplatePos_{0};
+    glm::quat arrowTemplateRot_{1, 0, 0, 0};
+};

@@ -1,0 +1,295 @@
+#include "gameplay/bollet.h"
+
+#include <glm/gtx/quaternion.hpp>
+
+#include "dialogs/DialogLoader.h"
+#include "engine/animation/Animation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/tween/Tweens.h"
+#include "gameplay/Bow.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/UIManager.h"
+#include "progression/MapManager.h"
+
+using namespace engine;
+
+GameObject* bollet::arrowBcakEnd = nullptr;
+
+namespace {
+// Turns unit vector a toward b by the fraction t of the angle between them (t clamped to 0..1).
+glm::vec3 SlerpDirection(const glm::vec3& a, const glm::vec3& b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    float d = std::clamp(glm::dot(a, b), -1.0f, 1.0f);
+    float angle = std::acos(d);
+    if (angle < 1e-5f) return b;
+    glm::vec3 axis = glm::cross(a, b);
+    if (glm::length(axis) < 1e-6f) axis = std::abs(a.x) < 0.9f ? glm::cross(a, glm::vec3(1, 0, 0)) : glm::cross(a, glm::vec3(0, 1, 0));
+    return glm::normalize(glm::angleAxis(angle * t, glm::normalize(axis)) * a);
+}
+
+// The first of the level's animated target objects that exists and has an animation.
+GameObject* TargetAnimationObject() {
+    for (const char* n : {"target", "targetLine", "Target", "Spot Light", "Mesh5", "Group5"})
+        if (GameObject* g = GameObject::Find(n))
+            if (g->GetComponent<Animation>()) return g;
+    return nullptr;
+}
+
+GameObject* MakeHolder(GameObject& arrow) {
+    GameObject* holder = GameObject::Create("tmp");
+    holder->transform().SetPosition(glm::vec3(0));
+    holder->transform().SetRotation(glm::quat(1, 0, 0, 0));
+    holder->transform().SetLocalScale(glm::vec3(1));
+    arrow.transform().SetParent(&holder->transform(), true);
+    return holder;
+}
+
+bool IsRing(const std::string& n, float& points, const LevelManager* lm) {
+    static const char* kRings[5] = {"yello", "red", "blue", "black", "white"};
+    for (int i = 0; i < 5; ++i)
+        if (n == kRings[i]) {
+            points = lm ? lm->scorePerThrough[size_t(i)] : 0.0f;
+            return true;
+        }
+    return false;
+}
+}  // namespace
+
+void bollet::fields(Fields& f) {
+    f("laserLine", laserLine);
+    f("reticalPointer", reticalPointer);
+    f("arrowPattern", arrowPattern);
+}
+
+void bollet::Start() {
+    Transform* end = transform().Find("end");
+    arrowBcakEnd = end ? &end->gameObject() : nullptr;
+    rgd = GetComponent<Rigidbody>();
+    if (laserLine) laserLine->SetActive(false);
+}
+
+void bollet::Update() {
+    Bow* bow = Bow::_instance;
+    if (!bow || !bow->mainCam) return;
+    Transform& cam = bow->mainCam->transform();
+    if (Bow::_gameStatus == GameStatus::ShootArrow && rgd && !bow->isCameraFree) {
+        cameraTween = DOMove(cam, transform().position(), 0.5f).SetAutoKill(false).OnKill([this] {
+            StartRoutine(onKillPos());
+        });
+        glm::vec3 v = rgd->velocity();
+        if (glm::length(v) > 1e-4f) {
+            glm::vec3 dir = glm::normalize(v);
+            glm::vec3 up = SlerpDirection(transform().up(), dir, 10.0f * Time::deltaTime());
+            transform().SetRotation(glm::rotation(glm::vec3(0, 1, 0), up));
+            glm::vec3 fwd = SlerpDirection(cam.forward(), dir, 200.0f * Time::deltaTime());
+            cam.SetRotation(glm::quatLookAtLH(fwd, glm::vec3(0, 1, 0)));
+        }
+    }
+    if (bow->isCameraFree) cameraTween.Kill();
+    // An arrow that leaves the play area without touching a border counts as a miss.
+    if (Bow::_gameStatus == GameStatus::ShootArrow && rgd && !bow->isCollide) {
+        glm::vec3 p = transform().position();
+        if (p.y < -30.0f || glm::length(p) > 600.0f) {
+            Log::Info("Arrow left the range");
+            bow->isCollide = true;
+            cameraTween.Kill();
+            cameraTween = {};
+            rgd->SetVelocity(glm::vec3(0));
+            if (auto* box = GetComponent<BoxCollider>()) Destroy(box);
+            Destroy(rgd);
+            rgd = nullptr;
+            StartRoutine(WrongThrow());
+        }
+    }
+}
+
+void bollet::OnTriggerEnter(Collider& other) {
+    GameObject& o = other.gameObject();
+    if (o.name == "hitArea") return;
+    Log::Info("Arrow touched \"" + o.name + "\"");
+    Bow* bow = Bow::_instance;
+    LevelManager* lm = LevelManager::_instance;
+    if (bow && !bow->isCollide) {
+        float points = 0;
+        if (o.name == "yello") {
+            bow->isCollide = true;
+            if (DialogLoader::_instance) StartRoutine(DialogLoader::_instance->loadBonus_100Score());
+            else Log::Info("insctane null");
+            if (lm) lm->centerThroughCount += 1;
+            StartRoutine(rightThrough(&o, lm ? lm->scorePerThrough[0] : 50.0f, true));
+        } else if (IsRing(o.name, points, lm) || o.CompareTag("target")) {
+            if (o.CompareTag("target") && !IsRing(o.name, points, lm)) points = lm ? lm->scorePerThrough[0] : 50.0f;
+            bow->isCollide = true;
+            StartRoutine(rightThrough(&o, points, false));
+        } else if (o.CompareTag("border")) {
+            bow->isCollide = true;
+            StartRoutine(WrongThrow());
+        } else {
+            // Not a ring, a target or a border: the arrow stops there; count it as a miss so the
+            // level goes on.
+            Log::Info("Arrow stopped on \"" + o.name + "\"");
+            bow->isCollide = true;
+            StartRoutine(WrongThrow());
+        }
+    }
+    cameraTween.Kill();
+    cameraTween = {};
+    if (rgd) {
+        rgd->SetVelocity(glm::vec3(0));
+        Destroy(rgd);
+        rgd = nullptr;
+    }
+    if (auto* box = GetComponent<BoxCollider>()) Destroy(box);
+}
+
+Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
+    Ref<GameObject> obj(objRaw);
+    Bow* bow = Bow::_instance;
+    LevelManager* lm = LevelManager::_instance;
+    if (!bow || !bow->mainCam || !lm) co_return;
+    Transform& cam = bow->mainCam->transform();
+    const int level = MapManager::currentlevel;
+
+    Ref<GameObject> animObj(TargetAnimationObject());
+    if (animObj) {
+        animObj->GetComponent<Animation>()->Stop();
+        if (level == 16 && animObj->name == "Target")
+            if (Transform* c1 = animObj->transform().GetChild(1)) c1->gameObject().SetActive(false);
+    }
+    cam.SetParent(nullptr, true);
+    transform().SetLocalScale(glm::vec3(2, 5, 2));
+    GameObject* holder = MakeHolder(gameObject());
+    Transform* hitParent = obj->transform().parent();
+    Transform* attachTo = nullptr;
+    if (level == 8 || level == 9 || level == 10 || level == 13 || level == 16 || level == 20)
+        attachTo = hitParent ? hitParent->parent() : nullptr;
+    else if (level >= 31 && level <= 35)
+        attachTo = &obj->transform();
+    else
+        attachTo = hitParent;
+    if (attachTo) holder->transform().SetParent(attachTo, true);
+    gameObject().tag = "Untagged";
+
+    DOLocalRotateQuaternion(cam, glm::quat(0.9748197f, 0, 0.2229949f, 0), 0.6f);
+    glm::vec3 a = transform().localPosition();
+    DOMove(cam, glm::vec3(a.x - 1.0f, a.y, a.z - 5.0f), 0.6f);
+    if (GameObject* go = GameObject::Find("GOEffect")) Destroy(go);
+
+    Ref<GameObject> effect(Instantiate("Effects/throughEffect"));
+    if (effect) {
+        effect->transform().SetPosition(transform().position() + glm::vec3(0, 0, -0.5f));
+        effect->transform().SetParent(&obj->transform(), true);
+        effect->transform().SetLocalScale(glm::vec3(1));
+    }
+
+    if (bow->line1 && bow->topAnchor && bow->bottomAnchor) {
+        bow->line1->SetPosition(0, bow->topAnchor->transform().position());
+        bow->line1->SetPosition(1, bow->bottomAnchor->transform().position());
+    }
+    if (bow->line2 && bow->topAnchor && bow->bottomAnchor) {
+        bow->line2->SetPosition(0, bow->bottomAnchor->transform().position());
+        bow->line2->SetPosition(1, bow->topAnchor->transform().position());
+    }
+    lm->rightThroughCount += 1;
+    lm->targetArrow -= 1;
+    if (UIManager::_instance) {
+        UIManager::_instance->setTargetArrow(lm->targetArrow);
+        StartRoutine(UIManager::_instance->scoreEffect(score));
+    }
+    lm->Score += bonuce ? score + 50.0f : score;
+    co_await Wait(1.5f);
+
+    if (!Bow::_instance || !LevelManager::_instance) co_return;
+    DOMove(cam, bow->init_CameraPos, 0.5f);
+    DOLocalRotateQuaternion(cam, glm::quat(1, 0, 0, 0), 0.5f);
+    if (animObj) {
+        if (level == 16 && animObj->name == "Target")
+            if (Transform* c1 = animObj->transform().GetChild(1)) c1->gameObject().SetActive(true);
+        animObj->GetComponent<Animation>()->Play();
+    }
+    co_await Wait(0.5f);
+
+    if (!Bow::_instance || !LevelManager::_instance) co_return;
+    if (lm->targetArrow == 0) {
+        if (DialogLoader::_instance) DialogLoader::_instance->startTimer(false);
+        Bow::_gameStatus = GameStatus::gameWin;
+        Log::Info("Level " + std::to_string(level) + " won with score " + std::to_string(int(lm->Score)));
+        if (DialogLoader::_instance) DialogLoader::_instance->Dialod_GameWin();
+    } else if (lm->Limit != 0) {
+        Bow::_gameStatus = GameStatus::GenratedArrow;
+        StartRoutine(bow->GenerateArrow());
+    } else {
+        Bow::_gameStatus = GameStatus::gameOver;
+        Log::Info("Level " + std::to_string(level) + " over");
+        if (DialogLoader::_instance) {
+            DialogLoader::_instance->startTimer(false);
+            DialogLoader::_instance->Dialod_GameOver();
+        }
+    }
+    if (effect) Destroy(effect.get());
+    Destroy(this);
+}
+
+Routine bollet::WrongThrow() {
+    Bow* bow = Bow::_instance;
+    LevelManager* lm = LevelManager::_instance;
+    if (!bow || !bow->mainCam || !lm) co_return;
+    Transform& cam = bow->mainCam->transform();
+    transform().SetLocalScale(glm::vec3(2, 5, 2));
+    MakeHolder(gameObject());
+    lm->missThroughCount += 1;
+
+    Ref<GameObject> fx(Instantiate("Effects/Wave_01"));
+    if (fx) {
+        fx->name = "losearroweffect";
+        fx->transform().SetParent(&cam, false);
+        fx->transform().SetLocalPosition(glm::vec3(0, 0, 2));
+        fx->transform().SetRotation(glm::quat(1, 0, 0, 0));
+        fx->transform().SetLocalScale(glm::vec3(0));
+        DOScale(fx->transform(), glm::vec3(1), 0.2f);
+    }
+    if (GameObject* go = GameObject::Find("GOEffect")) Destroy(go);
+    co_await Wait(0.7f);
+    if (fx) Destroy(fx.get());
+    co_await Wait(0.1f);
+
+    if (!Bow::_instance || !LevelManager::_instance) co_return;
+    cam.SetParent(nullptr, true);
+    DOMove(cam, bow->init_CameraPos, 0.5f);
+    DOLocalRotateQuaternion(cam, glm::quat(1, 0, 0, 0), 0.5f);
+    co_await Wait(0.55f);
+
+    if (!Bow::_instance || !LevelManager::_instance) co_return;
+    if (lm->Limit != 0) {
+        Bow::_gameStatus = GameStatus::LoseArrow;
+        StartRoutine(bow->GenerateArrow());
+    } else {
+        if (DialogLoader::_instance) DialogLoader::_instance->startTimer(false);
+        Bow::_gameStatus = GameStatus::gameOver;
+        Log::Info("Level " + std::to_string(MapManager::currentlevel) + " over");
+        if (DialogLoader::_instance) DialogLoader::_instance->Dialod_GameOver();
+    }
+    Destroy(&gameObject());
+}
+
+Routine bollet::onKillPos() {
+    co_await Wait(0.1f);
+    if (!Bow::_instance || !Bow::_instance->mainCam) co_return;
+    Transform& cam = Bow::_instance->mainCam->transform();
+    pos = cam.position();
+    DOMove(cam, pos, 0.6f);
+}
+
+void bollet::hideArrow() {
+    for (size_t i = 3; i <= 7; ++i)
+        if (Transform* c = transform().GetChild(i))
+            if (auto* mr = c->gameObject().GetComponent<MeshRenderer>()) mr->SetEnabled(false);
+}

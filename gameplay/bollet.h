@@ -1,0 +1,37 @@
+#pragma once
+// The arrow: keeps pointing along its flight, lets the camera chase it, and decides on its first
+// trigger contact whether it scored (a ring or a target) or missed (a border).
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/tween/TweenHandle.h"
+
+namespace engine {
+class Rigidbody;
+}
+
+class bollet : public engine::Component {
+public:
+    static engine::GameObject* arrowBcakEnd;  // the newest arrow's "end" child
+
+    engine::GameObject* laserLine = nullptr;
+    engine::GameObject* reticalPointer = nullptr;
+    engine::Rigidbody* rgd = nullptr;
+    std::vector<engine::GameObject*> arrowPattern;
+    engine::TweenHandle cameraTween;
+    glm::vec3 pos{0};
+
+    void fields(engine::Fields& f) override;
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+    engine::Routine rightThrough(engine::GameObject* obj, float score, bool bonuce);
+    engine::Routine WrongThrow();
+    engine::Routine onKillPos();
+
+    // Hides the arrow: the mesh renderers of children 3 to 7.
+    void hideArrow();
+};

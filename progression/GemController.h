@@ -1,0 +1,13 @@
+#pragma once
+// The gem holder. Its start runs the first-launch initialisation of the owned and selected bow
+// patterns and the gem balance, and mirrors the balance in Gems. It starts before every other
+// component of its scene: the bow and the wind read the pattern keys in their own start.
+#include "engine/core/Component.h"
+
+class GemController : public engine::Component {
+public:
+    static int Gems;  // the balance as last loaded or changed; the "gems" key is the authority
+
+    int ExecutionOrder() const override { return -200; }
+    void Start() override;
+};

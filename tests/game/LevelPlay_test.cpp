@@ -1,0 +1,329 @@
+// Playing level 1 headless at a fixed 60 Hz: the start, the aim rule, the shot, hits, misses,
+// the end of the attempt, the countdown and the back key.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "dialogs/DialogLoader.h"
+#include "engine/core/Time.h"
+#include "engine/physics/CylinderCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "gameplay/Bow.h"
+#include "gameplay/GamePlayUIData.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/bollet.h"
+#include "progression/MapManager.h"
+#include "support/SceneFixture.h"
+
+namespace {
+using engine::GameObject;
+
+class LevelPlay : public qf::SceneFixture {
+protected:
+    // Which limit kind the run starts with.
+    virtual const char* Mode() const { return "arcade"; }
+    void Configure(app::Options& options) override {
+        options.mode = Mode();
+        options.scene = "1";
+    }
+
+    // Loads level 1 without wind and runs it until the first arrow lies on the bow.
+    void StartLevel(bool wind = false) {
+        MapManager::currentlevel = 1;
+        ASSERT_TRUE(LoadScene("1"));
+        if (!wind) {
+            auto* lm = FindObjectOfType<LevelManager>();
+            ASSERT_NE(lm, nullptr);
+            lm->speedVal_Min = lm->speedVal_Max = 40;  // 50 km/h or less is no wind
+        }
+        ASSERT_TRUE(RunUntilLog("Level start", 8));
+        ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::GenratedArrow && Bow::_instance &&
+                                         Bow::_instance->currentArrow; }, 2));
+        bow = Bow::_instance;
+        lm = LevelManager::_instance;
+    }
+    glm::vec2 Centre() { return {engine().screenWidth / 2.0f, engine().screenHeight / 2.0f}; }
+    // Press on the range and wait until the arrow is drawn.
+    void Raise() {
+        Press(Centre().x, Centre().y);
+        ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::AdjustArrow; }, 1));
+    }
+    // Turns the camera so that the reticle (the arrow's straight line) meets the point, then the
+    // aim holds still while the shot goes. Gravity pulls the arrow a few centimetres below.
+    void AimAt(glm::vec3 point) {
+        auto& cam = bow->mainCam->transform();
+        for (int i = 0; i < 6; ++i) {
+            bow->setDirectionLine();
+            glm::vec3 off = point - bow->laserEndPos;
+            float dist = glm::length(bow->laserEndPos - cam.position());
+            bow->cam_X_Rot += glm::degrees(off.x / dist);
+            bow->cam_Pitch_Rot -= glm::degrees(off.y / dist);
+            cam.SetEulerAngles(glm::vec3(bow->cam_Pitch_Rot, bow->cam_X_Rot, 0));
+        }
+        bow->setDirectionLine();
+    }
+    glm::vec3 RingCentre(const char* name) { return Find(name)->transform().position(); }
+    // Shoots by lifting the finger (the aim must have been raised).
+    void Shoot() {
+        Release();
+        ASSERT_EQ(Bow::_gameStatus, GameStatus::ShootArrow);
+    }
+
+    Bow* bow = nullptr;
+    LevelManager* lm = nullptr;
+};
+
+class TimeLevelPlay : public LevelPlay {
+protected:
+    const char* Mode() const override { return "time"; }
+};
+
+TEST_F(LevelPlay, StartShowsTheLimitAndTargetAndHandsOverTheFirstArrow) {
+    StartLevel();
+    EXPECT_EQ(lm->Limit, 9);
+    EXPECT_EQ(lm->targetArrow, 3);
+    EXPECT_EQ(GamePlayUIData::_instance->txtLeftArrow->text, "9");
+    EXPECT_EQ(GamePlayUIData::_instance->txtTargetPoint->text, "3");
+    EXPECT_FALSE(GamePlayUIData::_instance->timePanel->activeSelf()) << "arcade shows the arrow panel";
+    EXPECT_FALSE(lm->isAnyDialog);
+    EXPECT_FALSE(GamePlayUIData::_instance->windBoard->activeSelf()) << "40 km/h is no wind";
+    EXPECT_EQ(bow->curveVal, glm::vec2(0)) << "no wind, no drift";
+    EXPECT_TRUE(HasLog("Instance get success"));
+}
+
+TEST_F(LevelPlay, DuringTheBannerAPressDoesNotRaiseTheArrow) {
+    MapManager::currentlevel = 1;
+    ASSERT_TRUE(LoadScene("1"));
+    ASSERT_TRUE(RunUntil([] { return LevelManager::_instance && LevelManager::_instance->isAnyDialog; }, 2));
+    Press(Centre().x, Centre().y);
+    EXPECT_NE(Bow::_gameStatus, GameStatus::BowGetUp);
+    Release();
+}
+
+TEST_F(LevelPlay, AimTurnsOnlyFromTheSixthFrameAndKeepsTurning) {
+    StartLevel();
+    Raise();
+    EXPECT_EQ(bow->cam_X_Rot, 0.0f);
+    // Rightward and upward movement each frame: the first five frames count, nothing turns.
+    for (int i = 0; i < 5; ++i) Move(4, 4, 1);
+    EXPECT_EQ(bow->x_Positive, 5);
+    EXPECT_FLOAT_EQ(bow->cam_X_Rot, 0.0f);
+    float pitchBefore = bow->cam_Pitch_Rot;
+    EXPECT_GT(pitchBefore, 0.0f) << "fewer than five upward frames: the aim sinks";
+    Move(4, 4, 1);
+    EXPECT_GT(bow->cam_X_Rot, 0.0f) << "the sixth frame turns";
+    float speed6 = bow->speedX_positive;
+    // The finger rests: the turn goes on and the speed keeps its value.
+    float yaw = bow->cam_X_Rot;
+    Step(3);
+    EXPECT_GT(bow->cam_X_Rot, yaw);
+    EXPECT_FLOAT_EQ(bow->speedX_positive, speed6);
+    // Exactly five upward frames would hold; six and more rise.
+    EXPECT_GT(bow->y_Positive, 5);
+    float pitch = bow->cam_Pitch_Rot;
+    Step();
+    EXPECT_LT(bow->cam_Pitch_Rot, pitch);
+    // Six frames to the left reset the right speed and start turning left.
+    for (int i = 0; i < 6; ++i) Move(-4, 0, 1);
+    EXPECT_FLOAT_EQ(bow->speedX_positive, 0.5f);
+    EXPECT_EQ(bow->x_Positive, 0);
+    yaw = bow->cam_X_Rot;
+    Step();
+    EXPECT_LT(bow->cam_X_Rot, yaw);
+    // The camera follows the aim angles.
+    glm::vec3 e = bow->mainCam->transform().eulerAngles();
+    float pitchDeg = e.x > 180 ? e.x - 360 : e.x;
+    EXPECT_NEAR(pitchDeg, bow->cam_Pitch_Rot, 1e-3);
+}
+
+TEST_F(LevelPlay, AimStopsWithinOneStepPastItsLimit) {
+    StartLevel();
+    Raise();
+    for (int i = 0; i < 6; ++i) Move(6, 0, 1);
+    Step(600);  // keeps turning right until the limit
+    const float L0 = float(lm->lookingEndPoint[0]);
+    const float step = bow->speedX_positive * lm->autoSpeed;
+    EXPECT_GE(bow->cam_X_Rot, L0);
+    EXPECT_LE(bow->cam_X_Rot, L0 + step + 1e-4f);
+    EXPECT_LE(bow->cam_Pitch_Rot, float(lm->lookingEndPoint[2]) + bow->speedY_negative * lm->autoSpeed + 1e-4f);
+    EXPECT_GE(bow->cam_Pitch_Rot, float(lm->lookingEndPoint[2]));
+}
+
+TEST_F(LevelPlay, ReleaseDuringTheRaisePutsTheArrowBack) {
+    StartLevel();
+    glm::vec3 rest = bow->currentArrow->transform().localPosition();
+    Press(Centre().x, Centre().y);
+    EXPECT_EQ(Bow::_gameStatus, GameStatus::BowGetUp);
+    Step(5);  // 0.1 s of the 0.3 s raise
+    Release();
+    EXPECT_EQ(Bow::_gameStatus, GameStatus::GenratedArrow);
+    EXPECT_EQ(lm->Limit, 9);
+    EXPECT_EQ(lm->totalUsedArrowInLevel, 0);
+    EXPECT_FALSE(bow->IsInvoking("autoShoot"));
+    Step(30);
+    EXPECT_EQ(Bow::_gameStatus, GameStatus::GenratedArrow) << "the killed raise never completes";
+    EXPECT_NEAR(glm::distance(bow->currentArrow->transform().localPosition(), rest), 0.0f, 1e-6);
+    // Pressing again raises it again with a fresh count.
+    Raise();
+    EXPECT_EQ(bow->autoShootCountDown, 15);
+}
+
+TEST_F(LevelPlay, AutoShootComesWithTheFifteenthCallWithTheBarNearlyEmpty) {
+    StartLevel();
+    Raise();
+    const double raisedAt = engine::Time::time();
+    ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus != GameStatus::AdjustArrow; }, 16));
+    EXPECT_EQ(Bow::_gameStatus, GameStatus::ShootArrow);
+    EXPECT_NEAR(engine::Time::time() - raisedAt, 14.0, 0.05);
+    EXPECT_LT(GamePlayUIData::_instance->autoShootProgressbar->fillAmount, 0.05f);
+    EXPECT_EQ(lm->Limit, 8) << "an automatic shot uses an arrow too";
+}
+
+TEST_F(LevelPlay, CentreHitScoresWithBonusAndTheReticlePredictsIt) {
+    StartLevel();
+    Raise();
+    glm::vec3 centre = RingCentre("yello");
+    AimAt(centre);
+    glm::vec3 predicted = bow->laserEndPos;
+    Shoot();
+
+    EXPECT_EQ(lm->Limit, 8);
+    EXPECT_EQ(lm->usedArrow, 1);
+    EXPECT_EQ(GamePlayUIData::_instance->txtLeftArrow->text, "8");
+    ASSERT_TRUE(RunUntil([this] { return lm->rightThroughCount == 1; }, 2));
+    EXPECT_FLOAT_EQ(lm->Score, 100.0f) << "50 points and the 50 bonus";
+    EXPECT_EQ(lm->centerThroughCount, 1);
+    EXPECT_EQ(lm->targetArrow, 2);
+    EXPECT_EQ(GamePlayUIData::_instance->txtTargetPoint->text, "2");
+    GameObject* popUp = Find("se");
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(popUp->transform().GetChild(0)->gameObject().GetComponent<engine::Text>()->text, "+50");
+    EXPECT_NE(Find("bonusScore"), nullptr) << "the centre badge is shown";
+    // The arrow stopped where it touched: within 10 cm of what the reticle showed.
+    GameObject* stuck = Find("arrow");
+    ASSERT_NE(stuck, nullptr);
+    glm::vec3 tip = stuck->transform().position() + stuck->transform().up() * 0.4f;
+    EXPECT_LT(glm::length(glm::vec2(tip - predicted)), 0.10f);
+    EXPECT_EQ(stuck->GetComponent<engine::Rigidbody>(), nullptr) << "the arrow's body is gone";
+    // The next arrow comes after the 1.5 s look and the 0.5 s return.
+    ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::GenratedArrow; }, 2.5));
+    EXPECT_NE(bow->currentArrow, stuck);
+}
+
+TEST_F(LevelPlay, FirstRingOfAStepCounts) {
+    StartLevel();
+    Raise();
+    Shoot();
+    auto* arrow = bow->currentArrow->GetComponent<bollet>();
+    ASSERT_NE(arrow, nullptr);
+    // Red reported first, then yello in the same step: only the red counts.
+    arrow->OnTriggerEnter(*Find("red")->GetComponent<engine::CylinderCollider>());
+    arrow->OnTriggerEnter(*Find("yello")->GetComponent<engine::CylinderCollider>());
+    Step();
+    EXPECT_FLOAT_EQ(lm->Score, 40.0f);
+    EXPECT_EQ(lm->centerThroughCount, 0);
+    EXPECT_EQ(lm->rightThroughCount, 1);
+}
+
+TEST_F(LevelPlay, LastRequiredHitWinsEvenWithNoArrowLeft) {
+    StartLevel();
+    lm->targetArrow = 1;
+    lm->Limit = 1;
+    Raise();
+    AimAt(RingCentre("blue") + glm::vec3(0.37f, 0, 0));
+    Shoot();
+    EXPECT_EQ(lm->Limit, 0);
+    ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::gameWin; }, 3));
+    EXPECT_TRUE(HasLog("Opening the level won dialog"));
+    EXPECT_EQ(lm->targetArrow, 0);
+}
+
+TEST_F(LevelPlay, MissWithNoArrowLeftEndsAfterTheMissSequence) {
+    StartLevel();
+    lm->Limit = 1;
+    Raise();
+    AimAt(RingCentre("yello") + glm::vec3(0, -1.95f, -4));  // into the ground in front of the target
+    Shoot();
+    ASSERT_TRUE(RunUntil([this] { return lm->missThroughCount == 1; }, 2));
+    const double missAt = engine::Time::time();
+    ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::gameOver; }, 3));
+    EXPECT_NEAR(engine::Time::time() - missAt, 0.7 + 0.1 + 0.55, 2.5 / 60);
+    EXPECT_TRUE(HasLog("Opening the game over dialog"));
+    EXPECT_EQ(Find("arrow"), nullptr) << "a missed arrow is destroyed";
+}
+
+TEST_F(LevelPlay, MissWithArrowsLeftBringsTheNextArrow) {
+    StartLevel();
+    Raise();
+    AimAt(RingCentre("yello") + glm::vec3(0, -1.95f, -4));
+    Shoot();
+    ASSERT_TRUE(RunUntil([this] { return lm->missThroughCount == 1; }, 2));
+    ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::GenratedArrow; }, 2));
+    EXPECT_EQ(lm->Limit, 8);
+    EXPECT_EQ(lm->targetArrow, 3);
+    EXPECT_FLOAT_EQ(lm->Score, 0.0f);
+}
+
+TEST_F(LevelPlay, BackKeyFollowsThePlayState) {
+    StartLevel();
+    // Aiming: ignored.
+    Raise();
+    Back();
+    EXPECT_TRUE(HasLog("Status : AdjustArrow"));
+    EXPECT_FALSE(lm->isAnyDialog);
+    Release();
+    ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::GenratedArrow; }, 4));
+    // An arrow ready: the exit dialog's opener runs (it blocks the bow at once).
+    Back();
+    EXPECT_TRUE(HasLog("Status : GenratedArrow"));
+    EXPECT_TRUE(lm->isAnyDialog);
+    Press(Centre().x, Centre().y);
+    EXPECT_EQ(Bow::_gameStatus, GameStatus::GenratedArrow) << "no aim while a dialog is open";
+}
+
+TEST_F(TimeLevelPlay, CountdownRunsAndEndsTheLevelWhenNoArrowFlies) {
+    StartLevel();
+    EXPECT_TRUE(GamePlayUIData::_instance->timePanel->activeSelf());
+    auto* label = GamePlayUIData::_instance->timePanel->transform().GetChild(0)->gameObject().GetComponent<engine::Text>();
+    EXPECT_EQ(label->text, DialogLoader::timeString(lm->Limit));
+    // A shot in time mode uses no time and no arrow count.
+    int before = lm->Limit;
+    Raise();
+    Shoot();
+    EXPECT_EQ(lm->usedArrow, 0);
+    EXPECT_EQ(lm->totalUsedArrowInLevel, 1);
+    EXPECT_LE(lm->Limit, before);
+    ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::GenratedArrow; }, 4));
+    // Two seconds left and an arrow on the bow: time runs out, the arrow and its reticle go.
+    lm->Limit = 2;
+    GameObject* waiting = bow->currentArrow;
+    engine::Ref<GameObject> waitingRef(waiting);
+    ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::gameOver; }, 3));
+    EXPECT_EQ(lm->Limit, 0);
+    EXPECT_TRUE(HasLog("Time is up"));
+    Step();
+    EXPECT_FALSE(waitingRef) << "the waiting arrow is destroyed";
+    EXPECT_FALSE(DialogLoader::_instance->IsInvoking("decreaseLimit"));
+}
+
+TEST_F(TimeLevelPlay, TimeRunningOutWhileAnArrowFliesLetsTheArrowDecide) {
+    StartLevel();
+    Raise();
+    AimAt(RingCentre("blue") + glm::vec3(0.37f, 0, 0));
+    lm->Limit = 1;
+    lm->targetArrow = 1;
+    Shoot();
+    ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::gameWin || Bow::_gameStatus == GameStatus::gameOver; }, 4));
+    EXPECT_EQ(Bow::_gameStatus, GameStatus::gameWin) << "the hit that completes the target still wins";
+    EXPECT_FALSE(HasLog("Time is up"));
+}
+
+TEST_F(TimeLevelPlay, TheFileGivesSecondsInTimeMode) {
+    StartLevel();
+    EXPECT_EQ(lm->init_AvailableArrow, 50);
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+#!/usr/bin/env python3
+"""Writes the level scene (resources/Scenes/Level.json), the arrow (resources/Gameplay/arrow.json)
+and the scenery of level 1 (resources/Levels/level_1.json, which the other levels reuse for now).
+
+The bow hangs in front of the camera at a fixed pose and is scaled so that a flying arrow keeps
+its size when it sticks (its scale becomes (2, 5, 2) in the target). The bow and arrow geometry
+below is laid out in camera space and converted into the bow's own units here."""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
+
+# --- quaternion helpers (x, y, z, w); rotation of v is q v q*
+def qmul(a, b):
+    x1, y1, z1, w1 = a
+    x2, y2, z2, w2 = b
+    return [w1 * x2 + x1 * w2 + y1 * z2 - z1 * y2, w1 * y2 - x1 * z2 + y1 * w2 + z1 * x2,
+            w1 * z2 + x1 * y2 - y1 * x2 + z1 * w2, w1 * w2 - x1 * x2 - y1 * y2 - z1 * z2]
+def conj(q): return [-q[0], -q[1], -q[2], q[3]]
+def rot(q, v): return qmul(qmul(q, [v[0], v[1], v[2], 0.0]), conj(q))[:3]
+def add(a, b): return [a[i] + b[i] for i in range(3)]
+def sub(a, b): return [a[i] - b[i] for i in range(3)]
+def mul(a, k): return [x * k for x in a]
+def rnd(v, n=6): return [round(x, n) for x in v]
+
+BOW_ROT = [-0.2621725, -0.6356248, -0.2384261, 0.6858569]
+BOW_POS = [0.35, -0.37, 0.9775133]
+BOW_SCALE = 66.2              # arrow scale (0.0297, 0.0755, 0.0146) x 66.2 ~ (2, 5, 1)
+RAISED_POS = [0.006500009, -0.0001400004, 0.004100001]
+RAISED_ROT = [-0.5554526, -0.4344462, 0.4657379, -0.5346186]
+U = 1.0 / BOW_SCALE           # metres -> bow units
+# Arrow model units: 1 unit along y is 5 m in flight; 1 unit along x about 2 m.
+A = 1.0 / 5.0
+
+def bow_local(cam_point):
+    return mul(rot(conj(BOW_ROT), sub(cam_point, BOW_POS)), U)
+
+# Where the raised arrow lies, in camera space.
+ARROW_ROT_CAM = qmul(BOW_ROT, RAISED_ROT)
+AXIS = rot(ARROW_ROT_CAM, [0, 1, 0])
+ARROW_ORIGIN_CAM = add(BOW_POS, rot(BOW_ROT, mul(RAISED_POS, BOW_SCALE)))
+GRIP_CAM = add(ARROW_ORIGIN_CAM, mul(AXIS, 0.15))
+GRIP = bow_local(GRIP_CAM)      # in bow units; the bow's local +X runs along the arrow
+
+def obj(name, pos=None, rot=None, euler=None, scale=None, components=None, children=None, **extra):
+    o = {"name": name}
+    if pos is not None: o["position"] = rnd(pos)
+    if rot is not None: o["rotation"] = rnd(rot, 7)
+    if euler is not None: o["euler"] = rnd(euler, 4)
+    if scale is not None: o["scale"] = scale if isinstance(scale, (int, float)) else rnd(scale)
+    if components: o["components"] = components
+    if children: o["children"] = children
+    o.update(extra)
+    return o
+
+def mesh(kind, color, **kw):
+    c = {"type": "MeshRenderer", "mesh": kind, "color": color}
+    c.update(kw)
+    return c
+
+# ---------------------------------------------------------------- the bow
+def limb(name, sign, color, thick):
+    # From the grip up (or down) and back along -X (the string side), in metres then bow units.
+    tip = [-0.16, sign * 0.62, 0.0]
+    base = [0.0, sign * 0.11, 0.0]
+    mid = mul(add(tip, base), 0.5)
+    d = sub(tip, base)
+    length = math.hypot(d[0], d[1])
+    angle = math.degrees(math.atan2(-d[0], d[1])) if sign > 0 else math.degrees(math.atan2(d[0], -d[1]))
+    return obj(name, pos=add(GRIP, mul(mid, U)), euler=[0, 0, angle],
+               components=[mesh("cylinder", color, radius=thick * U, height=length * U, segments=12)])
+
+def bow_pattern(n, riser, limbs, thick):
+    top = add(GRIP, mul([-0.16, 0.62, 0.0], U))
+    bottom = add(GRIP, mul([-0.16, -0.62, 0.0], U))
+    return obj(f"BowPattern{n}", active=(n == 1), children=[
+        obj("topAnchor", pos=top),
+        obj("bottomAnchor", pos=bottom),
+        obj("riser", pos=GRIP, components=[mesh("box", riser, size=rnd([0.045 * U, 0.24 * U, 0.035 * U], 8))]),
+        limb("upperLimb", +1, limbs, thick),
+        limb("lowerLimb", -1, limbs, thick),
+        obj("upperTip", pos=top, components=[mesh("sphere", riser, radius=0.014 * U, segments=10)]),
+        obj("lowerTip", pos=bottom, components=[mesh("sphere", riser, radius=0.014 * U, segments=10)]),
+    ])
+
+PATTERNS = [  # riser, limbs, limb radius (m)
+    ("#6B4226", "#8B5A2B", 0.014),
+    ("#2E3440", "#4C566A", 0.013),
+    ("#7A1F1F", "#B03A2E", 0.013),
+    ("#1F4E5F", "#2A9D8F", 0.012),
+    ("#B8860B", "#E9C46A", 0.012),
+]
+ARROW_COLOURS = ["#C8A165", "#9AA5B1", "#D4553F", "#3FB8A8", "#F2C94C"]
+
+def bow():
+    string = {"type": "LineRenderer", "positions": [[0, 0, 0], [0, 0, 0]], "useWorldSpace": True,
+              "startWidth": 0.003, "endWidth": 0.003, "startColor": "#EDE6D6", "endColor": "#EDE6D6"}
+    children = [bow_pattern(i + 1, *p) for i, p in enumerate(PATTERNS)]
+    children += [obj("line1", components=[string]), obj("line2", components=[dict(string)])]
+    return obj("BOW", pos=BOW_POS, rot=BOW_ROT, scale=BOW_SCALE, children=children, components=[
+        {"type": "Bow", "line1": "Main Camera/BOW/line1", "line2": "Main Camera/BOW/line2",
+         "arrowTemplate": "Gameplay/arrow", "force": 180, "reticalDistance": 3.1,
+         "bowMat": ["#6B4226", "#2E3440", "#7A1F1F", "#1F4E5F", "#B8860B"],
+         "arrowMat": ARROW_COLOURS,
+         "bowPattern": [f"Main Camera/BOW/BowPattern{i}" for i in range(1, 6)]},
+    ])
+
+# ---------------------------------------------------------------- the arrow
+def arrow_pattern(n, shaft, head, fletch, fletch_shape):
+    L = 0.8 * A                                    # 0.8 m long
+    r = 0.0042 * A * 2.5                           # a visible shaft
+    vanes = []
+    for i, ang in enumerate((0, 120, 240)):
+        vanes.append(obj(f"vane{i}", pos=[0, -0.33 * A, 0], euler=[0, ang, 0], children=[
+            obj("blade", pos=[0.012 * A * 2.5, 0, 0], components=[
+                mesh(fletch_shape, fletch, size=[0.024 * A * 2.5, 0.11 * A, 0.002], radius=0.012 * A * 2.5,
+                     castShadows=False)])]))
+    return obj(f"pattern{n}", active=(n == 1), components=[mesh("cylinder", shaft, radius=r, height=L, segments=10)],
+               children=[obj("arrowMesh", components=[mesh("cylinder", shaft, radius=r * 1.05, height=L * 0.55, segments=10)]),
+                         obj("head", pos=[0, 0.41 * A, 0], components=[mesh("cone", head, radius=r * 2.2, height=0.05 * A, segments=12)])]
+               + vanes)
+
+def arrow():
+    # The arrow lies on the bow (the template's pose) a little below and behind its raised pose.
+    rest_pos = add(RAISED_POS, mul([-0.05, -0.06, 0.0], U))
+    tilt = [math.sin(math.radians(-6) / 2), 0, 0, math.cos(math.radians(-6) / 2)]
+    rest_rot = qmul(RAISED_ROT, tilt)
+    patterns = [
+        ("#C8A165", "#5A5A5A", "#E63946", "box"),
+        ("#9AA5B1", "#2B2D42", "#F1FAEE", "box"),
+        ("#D4553F", "#3D3D3D", "#FFD166", "disc"),
+        ("#3FB8A8", "#1D3557", "#A8DADC", "box"),
+        ("#F2C94C", "#8D6E63", "#6A4C93", "disc"),
+    ]
+    reticle = obj("reticle", active=False, children=[
+        obj("ring", components=[mesh("ring", "#FFEE55", radius=4.0, innerRadius=3.3, unlit=True, castShadows=False,
+                                     segments=40)]),
+        obj("dot", components=[mesh("disc", "#FF3B30", radius=0.7, unlit=True, castShadows=False, segments=20)]),
+    ])
+    laser = obj("laser", pos=[0, 0.4 * A, 0], components=[
+        {"type": "LineRenderer", "positions": [[0, 0, 0], [0, 2, 0]], "useWorldSpace": False,
+         "startWidth": 0.004, "endWidth": 0.001, "startColor": "#FF3B30CC", "endColor": "#FF3B3000"}])
+    children = [obj("end", pos=[0, -0.4 * A, 0]), reticle, laser]
+    children += [arrow_pattern(i + 1, *p) for i, p in enumerate(patterns)]
+    return obj("arrow", pos=rest_pos, rot=rest_rot, children=children, components=[
+        {"type": "bollet", "laserLine": "arrow/laser", "reticalPointer": "arrow/reticle",
+         "arrowPattern": [f"arrow/pattern{i}" for i in range(1, 6)]},
+        {"type": "BoxCollider", "size": rnd([0.008 * A * 2.5, 0.8 * A, 0.016 * A * 2.5], 6)},
+        {"type": "Rigidbody", "mass": 1.0, "useGravity": False},
+    ])
+
+# ---------------------------------------------------------------- level 1 scenery
+RINGS = [("yello", 0.15, "#F2C230"), ("red", 0.30, "#D0302A"), ("blue", 0.45, "#2F6FD0"),
+         ("black", 0.60, "#222222"), ("white", 0.75, "#F4F1E8")]
+
+def target(name, pos):
+    # Trigger discs 1 cm thick, the smallest 2 cm in front of the next, so the first ring an arrow
+    # touches is the one it hits. The faces are drawn flat on the boss behind them.
+    rings = []
+    faces = []
+    inner = 0.0
+    for i, (rname, radius, colour) in enumerate(RINGS):
+        z = -0.02 * (len(RINGS) - 1 - i) - 0.005
+        rings.append(obj(rname, pos=[0, 0, z], components=[
+            {"type": "CylinderCollider", "isTrigger": True, "radius": radius, "height": 0.01, "axis": 2}]))
+        shape = mesh("disc", colour, radius=radius, segments=48) if inner == 0 else \
+            mesh("ring", colour, radius=radius, innerRadius=inner, segments=48)
+        faces.append(obj(rname + "Face", pos=[0, 0, -0.0965 - 0.0005 * i], components=[shape]))
+        inner = radius
+    # The straw boss is drawn around the triggers (its face in front of them, so a stuck arrow sits
+    # in it); what counts as the boss for a miss lies behind the last ring.
+    boss = obj("boss", pos=[0, 0, 0.0], components=[mesh("disc", "#D9B36C", radius=0.86, thickness=0.19, segments=48)])
+    boss_border = obj("bossBack", pos=[0, 0, 0.105], tag="border", components=[
+        {"type": "CylinderCollider", "isTrigger": True, "radius": 0.86, "height": 0.2, "axis": 2}])
+    legs = [obj(f"leg{i}", pos=[x, -1.05, 0.25], euler=[-12, 0, z], tag="border", components=[
+        mesh("box", "#6D4C2F", size=[0.08, 2.3, 0.08]),
+        {"type": "BoxCollider", "isTrigger": True, "size": [0.08, 2.3, 0.08]}]) for i, (x, z) in enumerate([(-0.45, -8), (0.45, 8)])]
+    back_leg = obj("backLeg", pos=[0, -1.0, 0.75], euler=[25, 0, 0], tag="border", components=[
+        mesh("box", "#5C3F26", size=[0.07, 2.3, 0.07]), {"type": "BoxCollider", "isTrigger": True, "size": [0.07, 2.3, 0.07]}])
+    return obj(name, pos=pos, children=rings + [boss, boss_border] + faces + legs + [back_leg])
+
+def border(name, pos, size):
+    return obj(name, pos=pos, tag="border", components=[{"type": "BoxCollider", "isTrigger": True, "size": size}])
+
+def tree(name, pos, h):
+    return obj(name, pos=pos, children=[
+        obj("trunk", pos=[0, h * 0.2, 0], components=[mesh("cylinder", "#5B3A21", radius=0.18, height=h * 0.4)]),
+        obj("crown", pos=[0, h * 0.62, 0], components=[mesh("cone", "#2F6B34", radius=h * 0.28, height=h * 0.7, segments=16)]),
+        obj("crown2", pos=[0, h * 0.85, 0], components=[mesh("cone", "#3C8440", radius=h * 0.2, height=h * 0.5, segments=16)]),
+    ])
+
+def level_1():
+    trees = []
+    spots = [(-11, 24, 7), (-15, 30, 9), (-8, 34, 8), (12, 26, 8), (16, 33, 10), (9, 38, 7), (-20, 18, 8),
+             (21, 17, 9), (-26, 40, 11), (27, 42, 12), (0, 44, 9), (-5, 42, 7), (6, 45, 8)]
+    for i, (x, z, h) in enumerate(spots):
+        trees.append(tree(f"tree{i}", [x, 0, z], h))
+    bales = [obj(f"bale{i}", pos=[x, 0.45, 23.5], euler=[0, 0, 90], components=[
+        mesh("cylinder", "#E0C068", radius=0.55, height=1.2, segments=20)]) for i, x in enumerate((-1.4, 0.0, 1.4))]
+    return obj("level_1", children=[
+        obj("Ground", components=[mesh("plane", "#6FA35A", size=[220, 1, 220], castShadows=False)]),
+        obj("Lane", pos=[0, 0.01, 10], components=[mesh("plane", "#8DBB6E", size=[6, 1, 24], castShadows=False)]),
+        target("TargetStand", [0, 2.0, 20]),
+        border("borderGround", [0, -0.25, 0], [240, 0.5, 240]),
+        border("borderBack", [0, 20, 60], [240, 60, 1]),
+        border("borderLeft", [-60, 20, 0], [1, 60, 240]),
+        border("borderRight", [60, 20, 0], [1, 60, 240]),
+        border("borderTop", [0, 45, 0], [240, 1, 240]),
+        border("borderFront", [0, 20, -20], [240, 60, 1]),
+    ] + trees + bales)
+
+# ---------------------------------------------------------------- the scene
+def hud():
+    def rt(anchor, pos, size, pivot=None):
+        c = {"type": "RectTransform", "anchorMin": anchor, "anchorMax": anchor, "anchoredPosition": pos, "sizeDelta": size}
+        if pivot: c["pivot"] = pivot
+        return c
+    def label(text, size, colour="#FFFFFF", align=4, bold=False):
+        c = {"type": "Text", "text": text, "fontSize": size, "color": colour, "alignment": align, "raycastTarget": False}
+        if bold: c["fontStyle"] = 1
+        return c
+    def panel(colour="#1B263BCC", radius=18):
+        return {"type": "Image", "color": colour, "cornerRadius": radius, "raycastTarget": False}
+    stretch = {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
+    wind_glyphs = ["↗", "→", "↘", "↓", "↙", "←", "↖"]
+    winds = [obj(f"wind{i}", active=False, components=[rt([0.5, 0.5], [0, -12], [60, 60]), label(g, 44, "#9BE7FF", bold=True)])
+             for i, g in enumerate(wind_glyphs)]
+    return obj("Canvas", components=[
+        {"type": "Canvas", "sortOrder": 0},
+        {"type": "UIManager"},
+        {"type": "GamePlayUIData", "txtTargetPoint": "Canvas/TargetPanel/txtTargetPoint",
+         "txtLeftArrow": "Canvas/ArrowPanel/txtLeftArrow", "timePanel": "Canvas/TimePanel",
+         "autoShootProgressbar": "Canvas/AutoShoot/fill", "settinButton": "Canvas/SettingButton",
+         "windBoard": "Canvas/WindBoard", "txtwindInfo": "Canvas/WindBoard/txtwindInfo",
+         "wind_particles": [f"Canvas/WindBoard/wind{i}" for i in range(7)]},
+    ], children=[
+        obj("Overlay", components=[stretch]),
+        obj("ArrowPanel", components=[rt([0, 1], [140, -52], [230, 74]), panel()], children=[
+            obj("icon", components=[rt([0, 0.5], [44, 0], [60, 60]), label("➶", 40, "#FFD166")]),
+            obj("txtLeftArrow", components=[rt([0, 0.5], [140, 0], [120, 64]), label("0", 40, bold=True)]),
+        ]),
+        obj("TimePanel", active=False, components=[rt([0, 1], [140, -52], [230, 74]), panel()], children=[
+            obj("txtTime", components=[rt([0.5, 0.5], [16, 0], [170, 64]), label("00:00", 38, bold=True)]),
+            obj("icon", components=[rt([0, 0.5], [34, 0], [50, 50]), label("⏱", 32, "#FFD166")]),
+        ]),
+        obj("TargetPanel", components=[rt([0.5, 1], [0, -52], [250, 74]), panel()], children=[
+            obj("caption", components=[rt([0, 0.5], [70, 0], [120, 50]), label("TARGET", 24, "#CFE8FF", bold=True)]),
+            obj("txtTargetPoint", components=[rt([1, 0.5], [-54, 0], [80, 64]), label("0", 40, bold=True)]),
+        ]),
+        obj("SettingButton", components=[rt([1, 1], [-56, -52], [74, 74]),
+                                         {"type": "Image", "color": "#1B263BCC", "cornerRadius": 37},
+                                         {"type": "Button"}], children=[
+            obj("gear", components=[rt([0.5, 0.5], [0, 2], [70, 70]), label("⚙", 46)]),
+        ]),
+        obj("WindBoard", active=False, components=[rt([1, 1], [-110, -170], [190, 130]), panel("#0D1B2ACC")], children=[
+            obj("caption", components=[rt([0.5, 1], [0, -18], [180, 30]), label("WIND", 20, "#9BE7FF", bold=True)]),
+            obj("txtwindInfo", components=[rt([0.5, 0], [0, 22], [180, 36]), label("0km/h", 26, bold=True)]),
+        ] + winds),
+        obj("AutoShoot", components=[rt([0.5, 0], [0, 34], [420, 18]), {"type": "Image", "color": "#00000088", "cornerRadius": 9,
+                                                                       "raycastTarget": False}], children=[
+            obj("fill", components=[stretch, {"type": "Image", "color": "#FFB703", "cornerRadius": 9, "fillMethod": 1,
+                                               "fillAmount": 1, "raycastTarget": False}]),
+        ]),
+    ])
+
+def camera():
+    return obj("Main Camera", pos=[0, 1.6, 0], tag="MainCamera", components=[
+        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 400},
+        LEVESTART,
+    ], children=[
+        obj("hitArea", pos=[0, -0.3, 1.109], components=[{"type": "BoxCollider", "isTrigger": True, "size": [4.0, 3.0, 0.01]}]),
+        obj("BACK", pos=[-0.84, 0.31, 0.95], children=[
+            obj("sign", components=[mesh("disc", "#1B263B", radius=0.06, unlit=True, castShadows=False)]),
+            obj("glyph", pos=[0, 0, -0.002], euler=[0, 0, 90], components=[mesh("cone", "#FFFFFF", radius=0.03, height=0.045, unlit=True,
+                                                                            castShadows=False, segments=3)]),
+        ], components=[{"type": "BoxCollider", "isTrigger": True, "size": [0.13, 0.13, 0.01]}]),
+        bow(),
+    ])
+
+# The level-start flight: from high above the range down to the resting pose behind the bow.
+LEVESTART = {"type": "Animation", "playAutomatically": False, "clip": "levestart", "clips": [
+    {"name": "levestart", "wrap": "once", "interpolation": "smooth", "tracks": [
+        {"property": "position", "keys": [[0, [6, 16, -18]], [1.3, [2.5, 7, -7]], [2.6, [0, 1.6, 0]]]},
+        {"property": "euler", "keys": [[0, [34, -14, 0]], [1.3, [22, -8, 0]], [2.6, [0, 0, 0]]]},
+    ]}]}
+
+def wind():
+    streak = {"type": "ParticleSystem", "playOnAwake": False, "loop": True, "duration": 2, "startLifetime": 0.8,
+              "startSpeed": 40, "startSize": 0.06, "startColor": "#FFFFFFAA", "emissionRate": 40, "shape": 1,
+              "shapeRadius": 6, "colorOverLifetime": True, "colorOverLifetimeStart": "#FFFFFFAA",
+              "colorOverLifetimeEnd": "#FFFFFF00", "maxParticles": 200}
+    leaves = dict(streak, startColor="#C9E265", colorOverLifetimeStart="#C9E265FF", colorOverLifetimeEnd="#C9E26500",
+                  startSize=0.1, emissionRate=12, startLifetime=1.5)
+    return obj("WindIndicator", pos=[3.2, 2.9, 9], active=False, children=[
+        obj("arrowBody", pos=[0, 0.25, 0], components=[mesh("box", "#9BE7FF", size=[0.12, 0.6, 0.04], emission="#203848")]),
+        obj("arrowHead", pos=[0, -0.12, 0], euler=[0, 0, 180], components=[mesh("cone", "#9BE7FF", radius=0.2, height=0.3,
+                                                                              emission="#203848", segments=3)]),
+        obj("WindParticles1", pos=[0, 6, 8], euler=[90, 0, 0], components=[streak]),
+        obj("WindParticles2", pos=[0, 6, 8], euler=[90, 0, 0], components=[leaves]),
+    ])
+
+def scene():
+    return {"objects": [
+        obj("DialogLoader", components=[{"type": "DialogLoader"}]),
+        obj("GemController", components=[{"type": "GemController"}]),
+        obj("Sun", euler=[50, -30, 0], components=[
+            {"type": "Light", "color": "#FFF4E0", "intensity": 1.1, "shadows": True, "shadowDistance": 60},
+            {"type": "RenderSettings", "skyTop": "#3B7DD8", "skyHorizon": "#CFE6F7", "skyGround": "#6E8B5A",
+             "ambient": "#8A96A8", "fog": True, "fogColor": "#CFE6F7", "fogStart": 40, "fogEnd": 160}]),
+        camera(),
+        obj("LevelManager", components=[
+            {"type": "LevelScenery"},
+            {"type": "LevelManager", "levestart": "levestart", "speedVal_Min": 20, "speedVal_Max": 140,
+             "airHandler": "WindIndicator",
+             "particles": ["WindIndicator/WindParticles1", "WindIndicator/WindParticles2"]}]),
+        wind(),
+        hud(),
+    ]}
+
+def write(rel, data):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", newline="\n") as f:
+        json.dump(data, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+def main():
+    write("Scenes/Level.json", scene())
+    write("Gameplay/arrow.json", arrow())
+    write("Levels/level_1.json", level_1())
+    for n in range(2, 36):
+        write(f"Levels/level_{n}.json", {"_note": "uses the scenery of level 1 until its own is made",
+                                          "template": "Levels/level_1", "name": f"level_{n}"})
+
+if __name__ == "__main__":
+    main()
