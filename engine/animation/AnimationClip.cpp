@@ -203,13 +203,24 @@ glm::vec4 AnimationTrack::Evaluate(float t) const {
     }
     if (mode == AnimationInterpolation::Linear) return a.value + (b.value - a.value) * s;
 
-    // Cubic Hermite through the keys. Inner keys take the slope between their neighbours
-    // (Catmull-Rom on uneven times); the first and last keys have zero slope, so a clip eases
-    // out of its start pose and into its end pose, and two keys give a plain smooth step.
+    // Cubic Hermite through the keys. The first and last keys have zero slope, so a clip eases
+    // out of its start pose and into its end pose, and two keys give a plain smooth step. An
+    // inner key takes a weighted mean of the slopes on either side (Fritsch-Butland), and zero
+    // where the motion turns or holds, so the curve never overshoots its keys: two equal keys
+    // hold still between them, and a camera flight does not swing past its way-points.
     auto slope = [&](size_t i) -> glm::vec4 {
-        if (i == 0 || i + 1 >= keys.size()) return glm::vec4(0);
-        float span = keys[i + 1].time - keys[i - 1].time;
-        return span > 0 ? (keys[i + 1].value - keys[i - 1].value) / span : glm::vec4(0);
+        glm::vec4 m(0);
+        if (i == 0 || i + 1 >= keys.size()) return m;
+        float h0 = keys[i].time - keys[i - 1].time, h1 = keys[i + 1].time - keys[i].time;
+        if (h0 <= 0 || h1 <= 0) return m;
+        for (int c = 0; c < 4; ++c) {
+            float d0 = (keys[i].value[c] - keys[i - 1].value[c]) / h0;
+            float d1 = (keys[i + 1].value[c] - keys[i].value[c]) / h1;
+            if (d0 * d1 <= 0) continue;
+            float w0 = 2 * h1 + h0, w1 = h1 + 2 * h0;
+            m[c] = (w0 + w1) / (w0 / d0 + w1 / d1);
+        }
+        return m;
     };
     float s2 = s * s, s3 = s2 * s;
     float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;

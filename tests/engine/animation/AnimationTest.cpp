@@ -69,6 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
         // s = 0.5: 0.5*0 + 0.125*0 + 0.5*10 - 0.125*10 = 3.75.
         SampleCase{"smooth, eases out of the first key", S, {{0, 0}, {1, 10}, {2, 20}}, 0.5f, 3.75f},
         SampleCase{"smooth, eases into the last key", S, {{0, 0}, {1, 10}, {2, 20}}, 1.5f, 16.25f},
+        // A hold between two equal keys stays flat (no bulge from the slopes around it), and a
+        // turn at a key does not swing past it.
+        SampleCase{"smooth, equal keys hold", S, {{0, 0}, {1, 1}, {2, 1}, {3, 0}}, 1.5f, 1.0f},
+        SampleCase{"smooth, no overshoot past a peak", S, {{0, 0}, {1, 10}, {2, 0}}, 1.2f, 8.96f},
+        // Uneven segments in one direction: slopes 10 (left, 1 s) and 2 (right, 2 s), weighted
+        // 5 and 4, give 9 / (5/10 + 4/2) = 3.6 at the middle key; Hermite at s = 0.5 of the
+        // first segment: 0.5 * 10 - 0.125 * 3.6.
+        SampleCase{"smooth, uneven segments", S, {{0, 0}, {1, 10}, {3, 14}}, 0.5f, 4.55f},
         SampleCase{"step holds until the next key", P, {{0, 0}, {1, 10}}, 0.99f, 0.0f},
         SampleCase{"step takes the key at its time", P, {{0, 0}, {1, 10}}, 1.0f, 10.0f},
         SampleCase{"one key is constant", S, {{0.5f, 3}}, 0.2f, 3.0f}),
