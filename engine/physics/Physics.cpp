@@ -16,7 +16,8 @@
 namespace engine {
 namespace {
 
-enum SlotKind { kColliderObject = 1, kBodyObject = 2 };
+// What a Bullet object's user pointer is: a static collider, a body, or a body's triggers.
+enum SlotKind { kColliderObject = 1, kBodyObject = 2, kBodyTriggers = 3 };
 
 btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -65,7 +66,7 @@ struct ColliderSlot {
     std::unique_ptr<btCollisionShape> shape;
     bool shapeConvexOnly = false;
     float minHalf = 0.01f;
-    std::unique_ptr<btCollisionObject> obj;  // its own world object (static colliders, triggers of bodies)
+    std::unique_ptr<btCollisionObject> obj;  // its own world object (static colliders only)
     bool objInWorld = false;
     bool inCompound = false;
     btTransform local = btTransform::getIdentity();  // pose relative to the body
@@ -88,8 +89,13 @@ struct BodySlot {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;  // a body without solid colliders
     bool inWorld = false;
+    // The body's trigger colliders ride along as one object, whatever their number.
+    std::unique_ptr<btCompoundShape> triggerShape;
+    std::unique_ptr<btCollisionObject> triggerObj;
+    bool triggersInWorld = false;
     std::vector<ColliderSlot*> attached;  // every collider that belongs to the body
     std::vector<ColliderSlot*> solids;    // the shape's parts, in compound child order
+    std::vector<ColliderSlot*> triggers;  // the trigger object's parts, in child order
     bool dirty = true;
     bool localsDirty = false;
     uint64_t version = 0;
@@ -185,11 +191,20 @@ struct Physics::Impl {
             world.removeRigidBody(b.body.get());
             b.inWorld = false;
         }
-        for (ColliderSlot* s : b.attached)
-            if (s->objInWorld) {
-                world.removeCollisionObject(s->obj.get());
-                s->objInWorld = false;
-            }
+        if (b.triggersInWorld) {
+            world.removeCollisionObject(b.triggerObj.get());
+            b.triggersInWorld = false;
+        }
+    }
+
+    void MoveBody(BodySlot& b, const btTransform& pose, bool dynamicTeleport) {
+        b.body->setWorldTransform(pose);
+        if (dynamicTeleport) b.body->setInterpolationWorldTransform(pose);
+        if (b.inWorld) world.updateSingleAabb(b.body.get());
+        if (b.triggerObj) {
+            b.triggerObj->setWorldTransform(pose);
+            if (b.triggersInWorld) world.updateSingleAabb(b.triggerObj.get());
+        }
     }
 
     static void ComputeLocal(ColliderSlot& s, const btTransform& bodyInverse) {
@@ -233,23 +248,24 @@ struct Physics::Impl {
         }
         if (BodySlot* b = s.body) {
             b->attached.erase(std::remove(b->attached.begin(), b->attached.end(), &s), b->attached.end());
-            if (s.inCompound) {
-                // The body's shape points into this collider's shape: take the body out until it is rebuilt.
-                RemoveBodyFromWorld(*b);
-                b->solids.clear();
-                if (b->body) {
-                    if (!b->placeholder) b->placeholder = std::make_unique<btSphereShape>(0.05f);
-                    b->body->setCollisionShape(b->placeholder.get());
-                }
-                b->compound.reset();
+            // The body's shapes may point into this collider's shape: take the body out until it is rebuilt.
+            RemoveBodyFromWorld(*b);
+            b->solids.clear();
+            b->triggers.clear();
+            if (b->body) {
+                if (!b->placeholder) b->placeholder = std::make_unique<btSphereShape>(0.05f);
+                b->body->setCollisionShape(b->placeholder.get());
             }
+            if (b->triggerObj) b->triggerObj->setCollisionShape(nullptr);
+            b->compound.reset();
+            b->triggerShape.reset();
             b->dirty = true;
         }
         s.inCompound = false;
         s.body = nullptr;
     }
 
-    void AddStandalone(ColliderSlot& s, BodySlot* b, const btTransform& pose) {
+    void AddStatic(ColliderSlot& s, const btTransform& pose) {
         if (!s.obj) {
             s.obj = std::make_unique<btCollisionObject>();
             s.obj->setUserIndex(kColliderObject);
@@ -259,17 +275,11 @@ struct Physics::Impl {
         int flags = s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
         s.obj->setWorldTransform(pose);
         s.obj->setInterpolationWorldTransform(pose);
-        if (b && b->dynamic()) {
-            // Rides along with a dynamic body: it must meet static colliders too.
-            s.obj->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
-            s.obj->forceActivationState(DISABLE_DEACTIVATION);
-            world.addCollisionObject(s.obj.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-        } else {
-            s.obj->setCollisionFlags(flags | (b ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
-            s.obj->forceActivationState(b ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-            world.addCollisionObject(s.obj.get(), btBroadphaseProxy::StaticFilter,
-                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-        }
+        // Static colliders never meet each other and are not woken: only moving bodies test them.
+        s.obj->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+        s.obj->forceActivationState(ISLAND_SLEEPING);
+        world.addCollisionObject(s.obj.get(), btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         s.objInWorld = true;
     }
 
@@ -285,8 +295,34 @@ struct Physics::Impl {
             b->attached.push_back(&s);
             b->dirty = true;  // the body places it
         } else {
-            AddStandalone(s, nullptr, ColliderPose(*s.c));
+            AddStatic(s, ColliderPose(*s.c));
         }
+    }
+
+    void BuildTriggers(BodySlot& b, const btTransform& pose) {
+        std::unique_ptr<btCompoundShape> old = std::move(b.triggerShape);
+        if (b.triggers.empty()) {
+            if (b.triggerObj) b.triggerObj->setCollisionShape(nullptr);
+            return;
+        }
+        b.triggerShape = std::make_unique<btCompoundShape>(true, int(b.triggers.size()));
+        for (ColliderSlot* s : b.triggers) b.triggerShape->addChildShape(s->local, s->shape.get());
+        if (!b.triggerObj) {
+            b.triggerObj = std::make_unique<btCollisionObject>();
+            b.triggerObj->setUserIndex(kBodyTriggers);
+            b.triggerObj->setUserPointer(&b);
+        }
+        b.triggerObj->setCollisionShape(b.triggerShape.get());
+        b.triggerObj->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        b.triggerObj->forceActivationState(DISABLE_DEACTIVATION);
+        b.triggerObj->setWorldTransform(pose);
+        b.triggerObj->setInterpolationWorldTransform(pose);
+        if (b.dynamic())  // a moving body's triggers meet static colliders too
+            world.addCollisionObject(b.triggerObj.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        else
+            world.addCollisionObject(b.triggerObj.get(), btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        b.triggersInWorld = true;
     }
 
     void BuildBody(BodySlot& b) {
@@ -296,10 +332,11 @@ struct Physics::Impl {
         btTransform pose = TransformPose(t);
         btTransform inv = pose.inverse();
         b.solids.clear();
+        b.triggers.clear();
         for (ColliderSlot* s : b.attached) {
             ComputeLocal(*s, inv);
             s->inCompound = !s->trigger;
-            if (s->inCompound) b.solids.push_back(s);
+            (s->inCompound ? b.solids : b.triggers).push_back(s);
         }
         std::unique_ptr<btCompoundShape> oldCompound = std::move(b.compound);
         btCollisionShape* shape = nullptr;
@@ -360,8 +397,7 @@ struct Physics::Impl {
         else
             world.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, solid ? btBroadphaseProxy::AllFilter : 0);
         b.inWorld = true;
-        for (ColliderSlot* s : b.attached)
-            if (!s->inCompound) AddStandalone(*s, &b, pose * s->local);
+        BuildTriggers(b, pose);
         b.dirty = false;
         b.localsDirty = false;
         b.version = t.version();
@@ -441,20 +477,11 @@ struct Physics::Impl {
                     for (ColliderSlot* s : b.attached) {
                         btTransform before = s->local;
                         ComputeLocal(*s, inv);
-                        if (s->inCompound && !SameTransform(before, s->local)) shapeChanged = true;
+                        if (!SameTransform(before, s->local)) shapeChanged = true;
                     }
                     if (shapeChanged) BuildBody(b);
                 }
-                if (v != b.version) {
-                    b.body->setWorldTransform(pose);
-                    if (b.dynamic()) b.body->setInterpolationWorldTransform(pose);
-                    world.updateSingleAabb(b.body.get());
-                }
-                for (ColliderSlot* s : b.attached)
-                    if (s->objInWorld) {
-                        s->obj->setWorldTransform(pose * s->local);
-                        world.updateSingleAabb(s->obj.get());
-                    }
+                if (v != b.version) MoveBody(b, pose, b.dynamic());
                 b.version = v;
                 b.localsDirty = false;
             }
@@ -474,11 +501,12 @@ struct Physics::Impl {
 
     Collider* ColliderOf(const btCollisionObject* o, int child) const {
         if (o->getUserIndex() == kColliderObject) return static_cast<ColliderSlot*>(o->getUserPointer())->c;
-        if (o->getUserIndex() == kBodyObject) {
+        if (o->getUserIndex() == kBodyObject || o->getUserIndex() == kBodyTriggers) {
             auto* b = static_cast<BodySlot*>(o->getUserPointer());
-            if (b->solids.empty()) return nullptr;
-            if (child >= 0 && size_t(child) < b->solids.size()) return b->solids[size_t(child)]->c;
-            return b->solids[0]->c;
+            const auto& parts = o->getUserIndex() == kBodyObject ? b->solids : b->triggers;
+            if (parts.empty()) return nullptr;
+            if (child >= 0 && size_t(child) < parts.size()) return parts[size_t(child)]->c;
+            return parts[0]->c;
         }
         return nullptr;
     }
@@ -501,7 +529,7 @@ struct Physics::Impl {
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             if (!ConvexResultCallback::needsCollision(proxy)) return false;
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (o->getUserIndex() == kBodyObject) return o->getUserPointer() != self;
+            if (o->getUserIndex() == kBodyObject || o->getUserIndex() == kBodyTriggers) return o->getUserPointer() != self;
             if (o->getUserIndex() == kColliderObject)
                 return static_cast<const ColliderSlot*>(o->getUserPointer())->body != self;
             return false;
@@ -617,9 +645,7 @@ struct Physics::Impl {
         Transform& t = rb->transform();
         t.SetPosition(p);
         t.SetRotation(q);
-        btTransform pose(ToBt(q), ToBt(p));
-        b->body->setWorldTransform(pose);
-        b->body->setInterpolationWorldTransform(pose);
+        MoveBody(*b, btTransform(ToBt(q), ToBt(p)), true);
         b->version = t.version();
         b->contactVersion = b->version;
         if (std::find(posed.begin(), posed.end(), rb) == posed.end()) posed.push_back(rb);
@@ -721,6 +747,7 @@ void Physics::Remove(Rigidbody* rb) {
     if (!b) return;
     impl_->RemoveBodyFromWorld(*b);
     if (b->body) b->body->setCollisionShape(nullptr);
+    if (b->triggerObj) b->triggerObj->setCollisionShape(nullptr);
     for (ColliderSlot* s : b->attached) {
         // Its colliders stay in the scene as static ones (or join a body further up).
         s->body = nullptr;
@@ -784,12 +811,10 @@ void Physics::Step() {
         t.SetPosition(ToGlm(b.post.getOrigin()));
         t.SetRotation(ToGlm(b.post.getRotation()));
         b.version = t.version();
-        for (ColliderSlot* s : b.attached) {
-            s->version = s->c->transform().version();
-            if (s->objInWorld) {
-                s->obj->setWorldTransform(b.post * s->local);
-                im.world.updateSingleAabb(s->obj.get());
-            }
+        for (ColliderSlot* s : b.attached) s->version = s->c->transform().version();
+        if (b.triggerObj && b.triggersInWorld) {
+            b.triggerObj->setWorldTransform(b.post);
+            im.world.updateSingleAabb(b.triggerObj.get());
         }
     }
     for (auto& bp : im.bodies)
@@ -817,8 +842,7 @@ void Physics::Step() {
         if (t.version() != b->contactVersion) continue;
         t.SetPosition(ToGlm(b->post.getOrigin()));
         t.SetRotation(ToGlm(b->post.getRotation()));
-        b->body->setWorldTransform(b->post);
-        b->body->setInterpolationWorldTransform(b->post);
+        im.MoveBody(*b, b->post, true);
         b->version = t.version();
     }
 }

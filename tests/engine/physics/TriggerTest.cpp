@@ -53,8 +53,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ThinDiscIsNeverMissed,
 // The target's rings: a small centre disc 2 cm in front of a larger one.
 class StackedRings : public PhysicsTest {
 protected:
-    void Build() {
+    void Build(bool kinematicTarget = false) {
         engine::GameObject* target = Object("target", {0, 1.5f, 10});
+        if (kinematicTarget) Body(target)->isKinematic = true;  // the rings then ride on its body
         engine::GameObject* centre = Object("yello", {0, 0, -0.02f}, &target->transform());
         Disc(centre, 0.1f, 0.01f);
         engine::GameObject* outer = Object("red", {0, 0, 0}, &target->transform());
@@ -72,8 +73,10 @@ protected:
     ContactRecorder* arrowRec = nullptr;
 };
 
-TEST_F(StackedRings, CentreHitReportsTheCentreRingFirst) {
-    Build();
+class RingsOnStaticOrKinematicTarget : public StackedRings, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RingsOnStaticOrKinematicTarget, CentreHitReportsTheCentreRingFirst) {
+    Build(GetParam());
     Shoot(0.0f, 150.0f);
     Frames(10);
     // Both discs are crossed in one 2.5 m step; the one touched first comes first, on both sides.
@@ -81,13 +84,15 @@ TEST_F(StackedRings, CentreHitReportsTheCentreRingFirst) {
     EXPECT_EQ(journal, expected);
 }
 
-TEST_F(StackedRings, OffCentreHitReportsOnlyTheLargeRing) {
-    Build();
+TEST_P(RingsOnStaticOrKinematicTarget, OffCentreHitReportsOnlyTheLargeRing) {
+    Build(GetParam());
     Shoot(0.3f, 150.0f);
     Frames(10);
     std::vector<std::string> expected{"arrow<-red", "red<-arrow"};
     EXPECT_EQ(journal, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, RingsOnStaticOrKinematicTarget, ::testing::Bool());
 
 TEST_F(StackedRings, DestroyingTheBodyInTheCallbackStopsItWhereItTouched) {
     Build();
