@@ -1,0 +1,1 @@
+qf_bench(bench_animation SRCS animation_bench.cpp LIBS engine_animation)
