@@ -25,6 +25,12 @@ std::map<std::string, std::shared_ptr<AudioClip>>& NamedCache() {
     static std::map<std::string, std::shared_ptr<AudioClip>> cache;
     return cache;
 }
+// WAV clips are shared while anything holds them, so every source naming the same file plays one
+// clip (and the device converts it once).
+std::map<std::string, std::weak_ptr<AudioClip>>& FileCache() {
+    static std::map<std::string, std::weak_ptr<AudioClip>> cache;
+    return cache;
+}
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
@@ -57,6 +63,12 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& nameOrPath) {
     if (Synth::Has(nameOrPath)) return Named(nameOrPath);
     std::string rel = nameOrPath;
     if (rel.size() < 4 || rel.compare(rel.size() - 4, 4, ".wav") != 0) rel += ".wav";
+    std::string key = Resources::Root() + "/" + rel;
+    {
+        std::lock_guard lock(namedMutex);
+        if (auto it = FileCache().find(key); it != FileCache().end())
+            if (auto held = it->second.lock()) return held;
+    }
     auto bytes = Resources::ReadFile(rel);
     if (!bytes) {
         Log::Warning("Audio: no clip \"" + nameOrPath + "\" (neither a synthesised clip nor " + rel + ")");
@@ -65,7 +77,10 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& nameOrPath) {
     auto clip = FromWavBytes(rel, bytes->data(), bytes->size());
     if (!clip) return nullptr;
     // Keep the name the scene used, so a copy writes the same name back.
-    return std::make_shared<AudioClip>(nameOrPath, clip->samples(), clip->sampleRate());
+    auto named = std::make_shared<AudioClip>(nameOrPath, clip->samples(), clip->sampleRate());
+    std::lock_guard lock(namedMutex);
+    FileCache()[key] = named;
+    return named;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& what, const void* bytes, size_t size) {

@@ -328,6 +328,7 @@ TEST_F(AudioTemplateTest, SourcesFromAFilePlayTheirNamedOrWavClipOnAwake) {
     EXPECT_EQ(beep->clip->sampleRate(), 8000);
     EXPECT_EQ(beep->clip->sampleCount(), 4000u);  // stereo folded to mono
     EXPECT_TRUE(beep->isPlaying());
+    EXPECT_EQ(AudioClip::Load("Audio/beep").get(), beep->clip.get());  // one clip per file
 
     EXPECT_EQ(backend->CountStarted("buttonTap"), 0);
     EXPECT_EQ(root->transform().Find("Broken")->gameObject().GetComponent<AudioSource>()->clip, nullptr);
