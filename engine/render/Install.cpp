@@ -33,7 +33,11 @@ void RegisterTypesOnce() {
     ComponentRegistry::Register<LineRenderer>("LineRenderer");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
-    // Scene objects are found on screen through the main camera (UI widgets ask first).
+}
+
+// Scene objects are found on screen through the main camera (UI widgets ask first). Registered
+// on every install: the app clears the locator list before each boot.
+void RegisterLocator() {
     ScreenLocator::Register(100, [](GameObject& obj) -> std::optional<glm::vec2> {
         Camera* cam = Camera::main();
         if (!cam) return std::nullopt;
@@ -47,6 +51,7 @@ void RegisterTypesOnce() {
 
 void InstallRender(Engine& engine, const EngineConfig& config) {
     RegisterTypesOnce();
+    RegisterLocator();
     GlTextures::SetResourceRoot(config.resourceDir);
 
     std::unique_ptr<Window> window;

@@ -43,12 +43,9 @@ void InstallUi(Engine& engine, const EngineConfig& config) {
     ComponentRegistry::Register<Slider>("Slider");
     ComponentRegistry::Register<ScrollView>("ScrollView");
 
-    // The locator list lives for the process; engines come and go in tests.
-    static bool located = false;
-    if (!located) {
-        located = true;
-        ScreenLocator::Register(10, LocateWidget);
-    }
+    // Registered on every install: the app clears the locator list before each boot, so a second
+    // engine in one process (scene tests) gets it back.
+    ScreenLocator::Register(10, LocateWidget);
 }
 
 }  // namespace engine
