@@ -3,11 +3,12 @@
 // Euler angles), scale, UI rect position and size, a UI graphic's colour or alpha, and
 // activation. A clip is data (scene and template files hold clips as JSON, see README.md) and
 // is sampled at a time by the Animation component that plays it.
-#include <glm/glm.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "engine/animation/AnimationTrack.h"
 
 namespace engine {
 
@@ -19,40 +20,6 @@ enum class AnimationWrap {
     Loop,          // starts over at the end
     PingPong,      // runs back and forth
     ClampForever,  // holds the end pose and keeps playing until stopped
-};
-
-enum class AnimationInterpolation {
-    Linear,  // straight between keys (rotations: slerp)
-    Smooth,  // a curve through the keys, easing in at the first and out at the last
-    Step,    // holds each key's value until the next key
-};
-
-enum class AnimationProperty {
-    Position,          // local position, 3 numbers
-    Rotation,          // local rotation, quaternion [x, y, z, w]
-    Euler,             // local rotation as [pitch, yaw, roll] degrees (turns past 180 kept)
-    Scale,             // local scale, 3 numbers or one
-    Color,             // the Graphic's colour, [r, g, b, a] or "#RRGGBBAA"
-    Alpha,             // the Graphic's alpha only, one number
-    AnchoredPosition,  // the RectTransform's anchoredPosition, 2 numbers
-    SizeDelta,         // the RectTransform's sizeDelta, 2 numbers
-    Active,            // the object's active flag, true/false (always stepped)
-};
-
-struct AnimationKey {
-    float time = 0;      // seconds from the start of the clip
-    glm::vec4 value{0};  // unused components are 0; quaternions as (x, y, z, w)
-};
-
-struct AnimationTrack {
-    std::string path;  // "" for the animated object itself, "Panel/Star" for a descendant
-    AnimationProperty property = AnimationProperty::Position;
-    AnimationInterpolation interpolation = AnimationInterpolation::Linear;
-    std::vector<AnimationKey> keys;  // in time order
-
-    // The value at a time in seconds; before the first key the first value, after the last the
-    // last value. A track without keys gives zero.
-    glm::vec4 Evaluate(float time) const;
 };
 
 class AnimationClip {
@@ -93,8 +60,6 @@ private:
     void ReportOnce(const std::string& line) const;
 };
 
-const char* ToString(AnimationProperty p);
 const char* ToString(AnimationWrap w);
-const char* ToString(AnimationInterpolation i);
 
 }  // namespace engine
