@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
 
 namespace engine {
@@ -27,6 +28,7 @@ void Collider::fields(Fields& f) {
 
 void Collider::OnEnable() {
     if (Physics* p = Physics::Instance()) p->Add(this);
+    else Physics::WarnNotInstalled(gameObject().name);
 }
 
 void Collider::OnDisable() {

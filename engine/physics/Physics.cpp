@@ -25,6 +25,13 @@ btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 glm::quat ToGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
 
 btTransform TransformPose(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+
+bool FinitePose(const btTransform& t) {
+    const btVector3& o = t.getOrigin();
+    const btQuaternion q = t.getRotation();
+    return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.x()) &&
+           std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+}
 btTransform ColliderPose(const Collider& c) {
     const Transform& t = c.transform();
     return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(c.center)));
@@ -150,7 +157,7 @@ struct Physics::Impl {
 
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
     std::vector<std::unique_ptr<BodySlot>> bodies;
-    bool topologyDirty = false;
+    std::vector<ColliderSlot*> reattach;  // colliders whose body may have changed
     std::vector<ColliderSlot*> pending;  // added, placed at the next step or ray cast
     std::vector<PairKey> pairs;  // touching after the last step, sorted
     std::vector<PairKey> nextPairs;
@@ -198,6 +205,10 @@ struct Physics::Impl {
     }
 
     void MoveBody(BodySlot& b, const btTransform& pose, bool dynamicTeleport) {
+        if (!FinitePose(pose)) {
+            Log::Warning("Physics: '" + b.rb->gameObject().name + "' was moved to a non-finite pose; the body stays put");
+            return;
+        }
         b.body->setWorldTransform(pose);
         if (dynamicTeleport) b.body->setInterpolationWorldTransform(pose);
         if (b.inWorld) world.updateSingleAabb(b.body.get());
@@ -265,7 +276,11 @@ struct Physics::Impl {
         s.body = nullptr;
     }
 
-    void AddStatic(ColliderSlot& s, const btTransform& pose) {
+    void AddStatic(ColliderSlot& s, btTransform pose) {
+        if (!FinitePose(pose)) {
+            Log::Warning("Physics: '" + s.c->gameObject().name + "' has a non-finite pose; its collider starts at the origin");
+            pose.setIdentity();
+        }
         if (!s.obj) {
             s.obj = std::make_unique<btCollisionObject>();
             s.obj->setUserIndex(kColliderObject);
@@ -330,6 +345,10 @@ struct Physics::Impl {
         Rigidbody* rb = b.rb;
         const Transform& t = rb->transform();
         btTransform pose = TransformPose(t);
+        if (!FinitePose(pose)) {
+            Log::Warning("Physics: '" + rb->gameObject().name + "' has a non-finite pose; its body starts at the origin");
+            pose.setIdentity();
+        }
         btTransform inv = pose.inverse();
         b.solids.clear();
         b.triggers.clear();
@@ -412,17 +431,19 @@ struct Physics::Impl {
             for (ColliderSlot* s : now) {
                 s->trigger = s->c->isTrigger;
                 s->key = s->c->Key();
+                Unplace(*s);
                 Place(*s);
             }
         }
-        if (topologyDirty) {
-            topologyDirty = false;
-            for (auto& sp : colliders) {
-                ColliderSlot& s = *sp;
-                if (!s.shape || FindBody(s.c) != s.body) {
-                    Unplace(s);
-                    Place(s);
-                }
+        if (!reattach.empty()) {
+            std::vector<ColliderSlot*> now;
+            now.swap(reattach);
+            std::sort(now.begin(), now.end());
+            now.erase(std::unique(now.begin(), now.end()), now.end());
+            for (ColliderSlot* s : now) {
+                if (s->shape && FindBody(s->c) == s->body) continue;
+                Unplace(*s);
+                Place(*s);
             }
         }
         for (size_t i = 0; i < colliders.size(); ++i) {
@@ -458,6 +479,10 @@ struct Physics::Impl {
                 if (LocalMayHaveChanged(s)) s.body->localsDirty = true;
             } else if (s.objInWorld) {
                 btTransform pose = ColliderPose(*c);
+                if (!FinitePose(pose)) {
+                    Log::Warning("Physics: '" + c->gameObject().name + "' was moved to a non-finite pose; its collider stays put");
+                    continue;
+                }
                 s.obj->setWorldTransform(pose);
                 world.updateSingleAabb(s.obj.get());
             }
@@ -704,6 +729,13 @@ Physics::~Physics() {
 
 Physics* Physics::Instance() { return instance_; }
 
+void Physics::WarnNotInstalled(const std::string& objectName) {
+    static bool warned = false;
+    if (warned) return;
+    warned = true;
+    Log::Warning("Physics: '" + objectName + "' has a collider or rigid body but no physics world is installed");
+}
+
 void Physics::Add(Collider* c) {
     if (c->slot_) return;
     auto s = std::make_unique<ColliderSlot>();
@@ -722,6 +754,8 @@ void Physics::Remove(Collider* c) {
     impl_->RemovePairsOf(c);
     auto& pend = impl_->pending;
     pend.erase(std::remove(pend.begin(), pend.end(), s), pend.end());
+    auto& re = impl_->reattach;
+    re.erase(std::remove(re.begin(), re.end(), s), re.end());
     c->slot_ = nullptr;
     size_t i = s->index;
     auto& v = impl_->colliders;
@@ -739,7 +773,16 @@ void Physics::Add(Rigidbody* rb) {
     b->index = impl_->bodies.size();
     rb->slot_ = b.get();
     impl_->bodies.push_back(std::move(b));
-    impl_->topologyDirty = true;
+    // The colliders of the object and its children may join the new body.
+    std::vector<GameObject*> stack{&rb->gameObject()};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        for (auto& comp : g->components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()))
+                if (auto* s = Impl::SlotOf(c)) impl_->reattach.push_back(s);
+        for (Transform* ch : g->transform().children()) stack.push_back(&ch->gameObject());
+    }
 }
 
 void Physics::Remove(Rigidbody* rb) {
@@ -754,9 +797,9 @@ void Physics::Remove(Rigidbody* rb) {
         s->inCompound = false;
         s->shape.reset();
         impl_->RemovePairsOf(s->c);
+        impl_->reattach.push_back(s);
     }
     b->attached.clear();
-    impl_->topologyDirty = true;
     impl_->posed.erase(std::remove(impl_->posed.begin(), impl_->posed.end(), rb), impl_->posed.end());
     rb->slot_ = nullptr;
     size_t i = b->index;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Ray.h"
@@ -55,6 +56,8 @@ public:
     void Add(Rigidbody* rb);
     void Remove(Rigidbody* rb);
     Rigidbody* AttachedBody(const Collider* c) const;
+    // Logged once per run when a physics component comes alive with no physics world.
+    static void WarnNotInstalled(const std::string& objectName);
 
     struct Impl;
 

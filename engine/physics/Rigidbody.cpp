@@ -1,10 +1,25 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 
 namespace engine {
+namespace {
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool Accept(const Rigidbody& rb, const glm::vec3& v, const char* what) {
+    if (Finite(v)) return true;
+    Log::Warning(std::string("Rigidbody on ") + rb.gameObject().name + ": " + what + " is not a finite vector; ignored");
+    return false;
+}
+
+}  // namespace
 
 Rigidbody::~Rigidbody() {
     if (slot_)
@@ -12,16 +27,19 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
+    if (!Accept(*this, v, "velocity")) return;
     velocity_ = v;
     velocityDirty_ = true;
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
+    if (!Accept(*this, w, "angular velocity")) return;
     angularVelocity_ = w;
     velocityDirty_ = true;
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
+    if (!Accept(*this, force, "force")) return;
     const float m = std::max(mass, 1e-6f);
     switch (mode) {
         case ForceMode::Force: pendingForce_ += force; break;
@@ -40,6 +58,7 @@ void Rigidbody::fields(Fields& f) {
 
 void Rigidbody::OnEnable() {
     if (Physics* p = Physics::Instance()) p->Add(this);
+    else Physics::WarnNotInstalled(gameObject().name);
 }
 
 void Rigidbody::OnDisable() {

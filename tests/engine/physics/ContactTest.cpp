@@ -92,5 +92,26 @@ TEST_F(PhysicsTest, ChildCollidersFormOneBodyWithTheirParent) {
     EXPECT_EQ(rec->collisions[0].gameObject, ground);
 }
 
+TEST_F(PhysicsTest, ABodyAddedLaterTakesInTheCollidersBelowIt) {
+    // A crate with its collider on a child sits static for a while, then gets a body and falls.
+    engine::GameObject* ground = Object("Terrain", {0, -0.5f, 0});
+    Box(ground, glm::vec3(20, 1, 20));
+    engine::GameObject* crate = Object("crate", {0, 3, 0});
+    engine::GameObject* shell = Object("shell", {0, 0, 0}, &crate->transform());
+    Box(shell, glm::vec3(0.5f));
+    Frames(30);
+    EXPECT_FLOAT_EQ(crate->transform().position().y, 3.0f);
+    engine::Rigidbody* rb = Body(crate, 1.0f, true);
+    Frames(120);
+    EXPECT_NEAR(crate->transform().position().y, 0.25f, 0.02f);
+    // And without it again, the collider stays where the body left it.
+    engine::Destroy(rb);
+    Frames(1);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast(engine::Ray{{0, 5, 0}, {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.gameObject, shell);
+    EXPECT_NEAR(hit.point.y, 0.5f, 0.02f);
+}
+
 }  // namespace
 }  // namespace qf_test

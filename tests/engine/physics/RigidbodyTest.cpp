@@ -1,5 +1,8 @@
 // Velocity changes, gravity and the fixed-step clock.
+#include <limits>
+
 #include "PhysicsFixture.h"
+#include "engine/core/Log.h"
 
 namespace qf_test {
 namespace {
@@ -107,6 +110,36 @@ TEST_F(PhysicsTest, StepRunsAfterStartAndBeforeUpdate) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_NEAR(seen[0], 0.1f, 1e-4f);
     EXPECT_NEAR(seen[1], 0.2f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace qf_test
+
+namespace qf_test {
+namespace {
+
+TEST_F(PhysicsTest, NonFiniteInputIsLoggedAndIgnored) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    engine::GameObject* g = Object("body");
+    Box(g, glm::vec3(0.1f));
+    engine::Rigidbody* rb = Body(g, 1.0f, false);
+    rb->SetVelocity({0, 0, 3});
+    size_t lines = engine::Log::LineCount();
+    rb->SetVelocity({nan, 0, 0});
+    rb->AddForce({0, std::numeric_limits<float>::infinity(), 0}, engine::ForceMode::Impulse);
+    EXPECT_TRUE(engine::Log::Contains("not a finite vector", lines));
+    EXPECT_EQ(rb->velocity(), glm::vec3(0, 0, 3));
+    Frames(1);
+    EXPECT_NEAR(g->transform().position().z, 0.05f, 1e-4f);
+    // A transform moved to nowhere leaves the body where it was, and the world keeps working.
+    g->transform().SetPosition({nan, 0, 0});
+    Frames(1);
+    EXPECT_TRUE(engine::Log::Contains("non-finite pose", lines));
+    engine::RaycastHit hit;
+    engine::GameObject* wall = Object("wall", {0, 0, 10});
+    Box(wall, glm::vec3(4, 4, 0.1f));
+    ASSERT_TRUE(engine::Physics::Raycast(engine::Ray{{0, 0, 5}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.gameObject, wall);
 }
 
 }  // namespace
