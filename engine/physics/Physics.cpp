@@ -855,6 +855,7 @@ void Physics::Step() {
         t.SetRotation(ToGlm(b.post.getRotation()));
         b.version = t.version();
         for (ColliderSlot* s : b.attached) s->version = s->c->transform().version();
+        im.world.updateSingleAabb(b.body.get());  // ray casts before the next step see it where it is
         if (b.triggerObj && b.triggersInWorld) {
             b.triggerObj->setWorldTransform(b.post);
             im.world.updateSingleAabb(b.triggerObj.get());
@@ -893,7 +894,9 @@ void Physics::Step() {
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
     Physics* p = Instance();
     if (!p) {
-        Log::Warning("Physics::Raycast: no physics world is installed");
+        static bool warned = false;
+        if (!warned) Log::Warning("Physics::Raycast: no physics world is installed; nothing is hit");
+        warned = true;
         return false;
     }
     return p->RaycastWorld(ray, hit, maxDistance);
@@ -907,7 +910,6 @@ bool Physics::RaycastWorld(const Ray& ray, RaycastHit& hit, float maxDistance) {
     // "Any distance": far beyond any scene, short enough for float precision.
     float dist = std::isfinite(maxDistance) ? maxDistance : 1.0e5f;
     im.Sync(false);
-    im.world.updateAabbs();
 
     struct Closest : btCollisionWorld::ClosestRayResultCallback {
         using ClosestRayResultCallback::ClosestRayResultCallback;

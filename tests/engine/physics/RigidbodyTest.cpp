@@ -53,6 +53,10 @@ TEST_F(PhysicsTest, WithoutGravityABodyFliesAStraightLine) {
     EXPECT_NEAR(p.y, 2.0f, 1e-5f);
     EXPECT_NEAR(p.z, 3 + 10.0f, 1e-3f);
     EXPECT_NEAR(glm::distance(rb->velocity(), glm::vec3(3, 0, 10)), 0.0f, 1e-4f);
+    engine::RaycastHit hit;  // and rays find it there
+    ASSERT_TRUE(engine::Physics::Raycast(engine::Ray{{4, 2, 0}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_NEAR(hit.distance, 13.0f - 0.05f, 2e-3f);
 }
 
 TEST_F(PhysicsTest, GravityPullsDownAndCanBeSwitchedOnLater) {
