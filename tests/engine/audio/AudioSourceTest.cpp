@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+
+#include <SDL.h>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -258,6 +261,40 @@ TEST(AudioInstall, MixerBackendPlaysAndStopsOnTheSilentDevice) {
         EXPECT_TRUE(music->isPlaying());
         music->Stop();
         EXPECT_FALSE(music->isPlaying());
+    }
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+// The device plays in real time: wait on the wall clock for what the sound does, with a generous
+// limit so a busy machine only makes the test slower.
+bool WaitFor(Engine& engine, const std::function<bool()>& done, Uint32 limitMs = 8000) {
+    Uint32 start = SDL_GetTicks();
+    while (!done()) {
+        if (SDL_GetTicks() - start > limitMs) return false;
+        SDL_Delay(10);
+        engine.Frame(0.01f);
+    }
+    return true;
+}
+
+TEST(AudioInstall, MixerBackendEndsOneShotsAndFollowsLoopSwitchedWhilePlaying) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        Engine engine;
+        InstallAudio(engine, EngineConfig{});
+        ASSERT_STREQ(AudioSystem::Current()->backend().name(), "sdl_mixer");
+        auto* sfx = GameObject::Create("SFX")->AddComponent<AudioSource>();
+        auto* alert = GameObject::Create("Alert")->AddComponent<AudioSource>();
+        alert->clip = AudioClip::Named("timeWarning");  // 1 s
+        alert->Play();
+        alert->loop = true;  // the alert is switched to loop after it starts
+        sfx->PlayOneShot(AudioClip::Named("buttonTap"));
+        EXPECT_TRUE(WaitFor(engine, [&] { return !sfx->isPlaying(); }));
+        Uint32 start = SDL_GetTicks();
+        WaitFor(engine, [&] { return SDL_GetTicks() - start > 2500; });
+        EXPECT_TRUE(alert->isPlaying());
+        alert->loop = false;  // ends at the end of the pass in progress
+        EXPECT_TRUE(WaitFor(engine, [&] { return !alert->isPlaying(); }));
     }
     unsetenv("SDL_AUDIODRIVER");
 }
