@@ -34,7 +34,14 @@ void AudioSource::SetVolume(float v) {
     for (const Voice& o : oneShots_) b.SetVolume(o.id, volume_ * o.scale);
 }
 
+bool AudioSource::CanPlay() const {
+    if (isActiveAndEnabled()) return true;
+    Log::Warning("Audio: " + SourceName() + " is disabled or inactive, sound skipped");
+    return false;
+}
+
 void AudioSource::Play() {
+    if (!CanPlay()) return;
     if (!clip) {
         Log::Warning("Audio: " + SourceName() + " has no clip to play");
         return;
@@ -53,6 +60,7 @@ void AudioSource::Play() {
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
+    if (!CanPlay()) return;
     if (!oneShot) {
         Log::Warning("Audio: " + SourceName() + " was asked to play a missing clip");
         return;

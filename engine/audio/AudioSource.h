@@ -1,7 +1,8 @@
 #pragma once
 // Plays clips on a scene object. One main sound (`clip`, started by Play) and any number of
 // one-shots (PlayOneShot) that overlap each other and the main sound. Stop, Pause and the
-// volume act on every sound the source started. Disabling or destroying the source stops it.
+// volume act on every sound the source started. Disabling or destroying the source stops it,
+// and a disabled source (or one on an inactive object) plays nothing (logged).
 //
 // Serialised: "clip" (a clip name or path, see AudioClip::Load), "volume", "loop",
 // "playOnAwake".
@@ -61,6 +62,7 @@ private:
     };
     AudioSystem* System();
     std::string SourceName() const;
+    bool CanPlay() const;  // logs when the source is disabled or its object inactive
 
     AudioSystem* system_ = nullptr;
     float volume_ = 1;

@@ -192,6 +192,9 @@ TEST_F(AudioSourceTest, DisablingOrDestroyingTheSourceStopsIt) {
     source->PlayOneShot(longClip);
     source->SetEnabled(false);
     EXPECT_FALSE(backend->records()[0].stop < 0);
+    source->PlayOneShot(longClip);  // a disabled source stays silent
+    EXPECT_EQ(backend->records().size(), 1u);
+    EXPECT_TRUE(Log::Contains("SoundManager is disabled or inactive"));
 
     auto* other = GameObject::Create("Temp")->AddComponent<AudioSource>();
     other->PlayOneShot(longClip);
