@@ -308,9 +308,14 @@ void Bow::resetBow() {
 Routine Bow::waitForBowGetUp() {
     if (currentArrow) {
         getUpArrowRotation = DOLocalRotateQuaternion(currentArrow->transform(), kRaisedArrowRotation, 0.2f);
+        Ref<Bow> self(this);
         getUpArrowPosition = DOLocalMove(currentArrow->transform(), kRaisedArrowPosition, 0.3f)
-                                 .OnUpdate([this] { my(); })
-                                 .OnComplete([this] { OnGetUpComplete(); });
+                                 .OnUpdate([self] {
+                                     if (self) self->my();
+                                 })
+                                 .OnComplete([self] {
+                                     if (self) self->OnGetUpComplete();
+                                 });
     }
     co_await NextFrame();
 }

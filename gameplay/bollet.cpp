@@ -81,9 +81,12 @@ void bollet::Update() {
     if (!bow || !bow->mainCam) return;
     Transform& cam = bow->mainCam->transform();
     if (Bow::_gameStatus == GameStatus::ShootArrow && rgd && !bow->isCameraFree) {
-        cameraTween = DOMove(cam, transform().position(), 0.5f).SetAutoKill(false).OnKill([this] {
-            StartRoutine(onKillPos());
-        });
+        // The chase tweens outlive this component (they are the camera's): reach it through a Ref.
+        cameraTween = DOMove(cam, transform().position(), 0.5f)
+                          .SetAutoKill(false)
+                          .OnKill([self = Ref<bollet>(this)] {
+                              if (bollet* b = self.get()) b->StartRoutine(b->onKillPos());
+                          });
         glm::vec3 v = rgd->velocity();
         if (glm::length(v) > 1e-4f) {
             glm::vec3 dir = glm::normalize(v);
@@ -283,6 +286,9 @@ Routine bollet::WrongThrow() {
 Routine bollet::onKillPos() {
     co_await Wait(0.1f);
     if (!Bow::_instance || !Bow::_instance->mainCam) co_return;
+    // Once the arrow has hit or missed, its routine flies the camera: a hold now would freeze
+    // that flight where it is, so the hold only serves a chase that ended in mid-air.
+    if (Bow::_instance->isCollide) co_return;
     Transform& cam = Bow::_instance->mainCam->transform();
     pos = cam.position();
     DOMove(cam, pos, 0.6f);

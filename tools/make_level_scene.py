@@ -109,12 +109,12 @@ def bow():
 # ---------------------------------------------------------------- the arrow
 def arrow_pattern(n, shaft, head, fletch, fletch_shape):
     L = 0.8 * A                                    # 0.8 m long
-    r = 0.0042 * A * 2.5                           # a visible shaft
+    r = 0.0045                                     # about 9 mm: visible in the target from the camera
     vanes = []
     for i, ang in enumerate((0, 120, 240)):
         vanes.append(obj(f"vane{i}", pos=[0, -0.33 * A, 0], euler=[0, ang, 0], children=[
-            obj("blade", pos=[0.012 * A * 2.5, 0, 0], components=[
-                mesh(fletch_shape, fletch, size=[0.024 * A * 2.5, 0.11 * A, 0.002], radius=0.012 * A * 2.5,
+            obj("blade", pos=[0.012, 0, 0], components=[
+                mesh(fletch_shape, fletch, size=[0.016, 0.11 * A, 0.004], radius=0.016,
                      castShadows=False)])]))
     return obj(f"pattern{n}", active=(n == 1), components=[mesh("cylinder", shaft, radius=r, height=L, segments=10)],
                children=[obj("arrowMesh", components=[mesh("cylinder", shaft, radius=r * 1.05, height=L * 0.55, segments=10)]),

@@ -2,9 +2,14 @@
 // the end of the attempt, the countdown and the back key.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "dialogs/DialogLoader.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CylinderCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -324,6 +329,84 @@ TEST_F(TimeLevelPlay, TimeRunningOutWhileAnArrowFliesLetsTheArrowDecide) {
 TEST_F(TimeLevelPlay, TheFileGivesSecondsInTimeMode) {
     StartLevel();
     EXPECT_EQ(lm->init_AvailableArrow, 50);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelPlay, WindBoardShowsTheSpeedAndOneDirection) {
+    MapManager::currentlevel = 1;
+    ASSERT_TRUE(LoadScene("1"));
+    auto* lm = FindObjectOfType<LevelManager>();
+    lm->speedVal_Min = lm->speedVal_Max = 120.9f;  // band 8
+    ASSERT_TRUE(RunUntilLog("Level start", 8));
+    GamePlayUIData* hud = GamePlayUIData::_instance;
+    EXPECT_TRUE(hud->windBoard->activeSelf());
+    EXPECT_EQ(hud->txtwindInfo->text, "120km/h");
+    int shown = 0;
+    for (GameObject* w : hud->wind_particles) shown += w->activeSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(hud->wind_particles[size_t(Bow::_instance->airmode)]->activeSelf());
+    EXPECT_TRUE(lm->airHandler->activeSelf());
+    // A fresh store selects pattern 1 (step 0.3): band 8 drifts 8 steps of the direction.
+    const float sx[7] = {1, 1, 1, 0, -1, -1, -1};
+    const float sy[7] = {1, 0, -1, -1, -1, 0, 1};
+    int d = int(Bow::_instance->airmode);
+    EXPECT_NEAR(Bow::_instance->curveVal.x, 8 * 0.3f * sx[d], 1e-4);
+    EXPECT_NEAR(Bow::_instance->curveVal.y, 5.6f + 8 * 0.3f * sy[d], 1e-4);
+}
+
+TEST_F(LevelPlay, WithoutADialogManagerTheArcadeLimitIsUsedAndNoArrowComes) {
+    MapManager::currentlevel = 1;
+    ASSERT_TRUE(LoadScene("1"));
+    engine::Destroy(Find("DialogLoader"));
+    ASSERT_TRUE(RunUntil([] { return LevelManager::_instance != nullptr; }, 1));
+    StepSeconds(4);
+    EXPECT_EQ(LevelManager::_instance->Limit, 9) << "the arrow count of the file";
+    EXPECT_EQ(Bow::_gameStatus, GameStatus::initLevel) << "no pre-play sequence, so no arrow";
+    EXPECT_FALSE(HasLog("Level start"));
+}
+
+// A copy of the game's resources with one level file replaced.
+class BrokenLevelFile : public LevelPlay {
+protected:
+    void Configure(app::Options& options) override {
+        LevelPlay::Configure(options);
+        namespace fs = std::filesystem;
+        root_ = fs::temp_directory_path() / ("qf-levels-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::copy(QF_RESOURCE_DIR, root_, fs::copy_options::recursive);
+        std::ofstream(root_ / "Level" / "1.txt") << "totalarrow 9/50\ntargetarrow 3\nautospeed fast\n";
+        fs::remove(root_ / "Level" / "2.txt");
+        options.engine.resourceDir = root_.string();
+    }
+    void TearDown() override {
+        LevelPlay::TearDown();
+        std::filesystem::remove_all(root_);
+    }
+    std::filesystem::path root_;
+};
+
+TEST_F(BrokenLevelFile, AnInvalidFileNamesTheLineAndTheLevelDoesNotStart) {
+    MapManager::currentlevel = 1;
+    ASSERT_TRUE(LoadScene("1"));
+    StepSeconds(1);
+    EXPECT_TRUE(HasLog("Level file Level/1.txt, line 3: \"autospeed\" value \"fast\" is not a number"));
+    EXPECT_NE(Find("LevelMessage"), nullptr) << "the player is told";
+    EXPECT_FALSE(HasLog("Level start"));
+    EXPECT_EQ(Bow::_gameStatus, GameStatus::initLevel);
+    // Then back out (the map, or home while there is no map).
+    StepSeconds(2);
+    EXPECT_TRUE(HasLog("Scene 'Home'") || engine::SceneManager::GetActiveScene().name == "Home");
+}
+
+TEST_F(BrokenLevelFile, AMissingFileIsReportedWithoutACrash) {
+    MapManager::currentlevel = 2;
+    ASSERT_TRUE(LoadScene("2"));
+    StepSeconds(1);
+    EXPECT_TRUE(HasLog("Level file Level/2.txt is missing"));
+    EXPECT_EQ(Bow::_gameStatus, GameStatus::initLevel);
 }
 
 }  // namespace
