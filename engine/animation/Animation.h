@@ -36,7 +36,8 @@ public:
     std::shared_ptr<AnimationClip> GetClip(const std::string& name) const;
     const std::vector<std::shared_ptr<AnimationClip>>& clips() const { return clips_; }
 
-    // Plays the default clip from its start; false (logged) when there is none.
+    // Plays the default clip from its start (unless it is the clip playing: that one goes on);
+    // false (logged) when there is none.
     bool Play();
     // Plays the named clip, stopping any other; a clip already playing goes on from where it is.
     // False (logged) when no clip has that name.

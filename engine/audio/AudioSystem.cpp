@@ -54,7 +54,7 @@ void AudioSystem::SetFocus(bool focused) {
 void AudioSystem::OnEndFrame() {
     Engine* e = Engine::Current();
     backend_->Update(e ? e->time().unscaledDeltaTime : 0.0f);
-    // A source may be destroyed by nothing here, but copy anyway: Tick only touches its own voices.
+    // Tick only asks the backend about the source's own voices; no source comes or goes here.
     for (AudioSource* s : sources_) s->Tick();
 }
 
