@@ -34,12 +34,15 @@ TEST_P(ThinDiscIsNeverMissed, ReportedOnceOnBothSides) {
     ContactRecorder* arrowRec = Recorder(&arrow->gameObject());
     arrow->SetVelocity(v);
 
-    Frames(int(std::ceil(t * 60)) + 30);
+    const int frames = int(std::ceil(t * 60)) + 30;
+    Frames(frames);
     ASSERT_EQ(arrowRec->triggers.size(), 1u) << "speed " << speed << " yaw " << yaw << " pitch " << pitch;
     EXPECT_EQ(arrowRec->triggers[0], "disc");
     ASSERT_EQ(discRec->triggers.size(), 1u);
     EXPECT_EQ(discRec->triggers[0], "arrow");
-    // A trigger does not stop the arrow.
+    // A trigger does not slow the arrow: it is where its flight alone takes it.
+    if (!gravity)
+        EXPECT_NEAR(glm::distance(arrow->transform().position(), start + v * (frames / 60.0f)), 0.0f, 1e-3f * speed);
     EXPECT_GT(glm::dot(arrow->transform().position() - discPos, dir), 1.0f);
 }
 
