@@ -812,7 +812,11 @@ void Physics::Remove(Rigidbody* rb) {
 }
 
 Rigidbody* Physics::AttachedBody(const Collider* c) const {
-    const BodySlot* b = Impl::OwnerOf(c);
+    const ColliderSlot* s = Impl::SlotOf(c);
+    if (!s) return nullptr;
+    if (s->body) return s->body->rb;
+    // Added this frame and not placed yet: the body it will join.
+    const BodySlot* b = impl_->FindBody(c);
     return b ? b->rb : nullptr;
 }
 
