@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -30,6 +31,14 @@ void FrameDriver::SetLogStart(size_t line) {
 float FrameDriver::NextDelta() {
     if (fixedDt_ > 0) return fixedDt_;
     auto now = std::chrono::steady_clock::now();
+    if (realClockStarted_ && pacing_ > 0) {
+        const auto due = last_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     std::chrono::duration<float>(pacing_));
+        if (now < due) {
+            std::this_thread::sleep_until(due);
+            now = std::chrono::steady_clock::now();
+        }
+    }
     if (!realClockStarted_) {
         realClockStarted_ = true;
         last_ = now;

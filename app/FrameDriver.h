@@ -32,6 +32,10 @@ public:
     // maxFrames > 0: no frame runs after that many (the limit of --max-frames).
     FrameDriver(engine::Engine& engine, float fixedDt, uint64_t maxFrames = 0);
 
+    // Real-clock runs only: frames start at least this many seconds apart (the loop sleeps the
+    // rest). A headless run has no vsync to hold it back; 0 turns pacing off.
+    void SetPacing(float minFrameSeconds) { pacing_ = minFrameSeconds; }
+
     // One frame. False, and nothing runs, once the game has asked to quit or the limit is reached.
     bool Frame();
     bool Frames(uint64_t n);
@@ -82,6 +86,7 @@ private:
     double seconds_ = 0;
     size_t logStart_;
     size_t untilCursor_;
+    float pacing_ = 0;
     bool realClockStarted_ = false;
     std::chrono::steady_clock::time_point last_;
 };

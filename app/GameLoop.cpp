@@ -11,6 +11,7 @@ int RunGame(App& app, const Script* script) {
     const Options& o = app.options();
     FrameDriver driver(app.engine(), o.engine.fixedDt, o.maxFrames);
     driver.SetLogStart(app.logStart());
+    if (o.engine.headless) driver.SetPacing(kHeadlessFrameSeconds);
 
     if (script) {
         ScriptOutcome outcome = ScriptRunner(driver, *script).Run();

@@ -12,6 +12,9 @@ namespace app {
 
 int RunGame(App& app, const Script* script);
 
+// A headless run on the real clock keeps to 60 frames a second (there is no vsync to do it).
+constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+
 // Frames run before --screenshot asks for the picture: the first frame has drawn by then.
 constexpr int kFramesBeforeScreenshot = 2;
 

@@ -52,6 +52,7 @@ ScriptOutcome ScriptRunner::Run() {
         if (quit) break;
     }
     out.passed = true;
+    engine::Log::Info("Script: " + script_.file + " passed");
     return out;
 }
 

@@ -46,8 +46,8 @@ protected:
         return ss.str();
     }
     // Runs the game with the given arguments; stderr goes to a file for the test to read.
-    int Run(const std::string& args) {
-        std::string cmd = "'" + binary_ + "' " + args + " >'" + Path("stdout.txt") + "' 2>'" + Path("stderr.txt") + "'";
+    int Run(const std::string& args, const std::string& env = "") {
+        std::string cmd = env + " '" + binary_ + "' " + args + " >'" + Path("stdout.txt") + "' 2>'" + Path("stderr.txt") + "'";
         int status = std::system(cmd.c_str());
         if (status == -1 || !WIFEXITED(status)) return -1;  // a crash is never an answer
         return WEXITSTATUS(status);
@@ -165,8 +165,11 @@ TEST_F(Binary, UnreadableScriptOrLogFileIsACommandLineError) {
 TEST_F(Binary, WindowedScreenshotIsWrittenThenTheGameEnds) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     const std::string shot = Path("shot.png");
+    // Under the address sanitizer, the display's system libraries (D-Bus, the GL driver) keep
+    // a few allocations to the end; the headless runs above check the game's own.
     ASSERT_EQ(Run("--fixed-dt 0.0166667 --window 640x360 --scene Demo --prefs '" + Path("p.sqlite") + "' --screenshot '" +
-                  shot + "'"),
+                      shot + "'",
+                  "ASAN_OPTIONS=detect_leaks=0"),
               0)
         << Read(Path("stderr.txt"));
     const std::string png = Read(shot);

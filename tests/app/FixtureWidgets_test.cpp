@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 
 namespace {
@@ -15,6 +16,22 @@ protected:
         o.scene = "Buttons";
     }
 };
+
+// The hook runs once the store is open and before the start scene exists.
+class FixtureStartScene : public FixtureWidgets {
+protected:
+    void BeforeStartScene() override {
+        seenAtBoot = Find("PlayButton") != nullptr;
+        engine::PlayerPrefs::SetInt("gems", 9);
+    }
+    bool seenAtBoot = true;
+};
+
+TEST_F(FixtureStartScene, HookRunsBetweenBootAndTheStartScene) {
+    EXPECT_FALSE(seenAtBoot);
+    EXPECT_NE(Find("PlayButton"), nullptr);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("gems"), 9);
+}
 
 TEST_F(FixtureWidgets, TapClicksTheButtonAtItsCentre) {
     Step();

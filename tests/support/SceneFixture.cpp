@@ -40,6 +40,7 @@ void SceneFixture::SetUp() {
     ASSERT_TRUE(app_->Boot()) << "the game did not boot: " << app_->error();
     driver_ = std::make_unique<app::FrameDriver>(app_->engine(), options.engine.fixedDt);
     driver_->SetLogStart(logStart_);
+    BeforeStartScene();
     if (!options.scene.empty()) LoadScene(options.scene);
 }
 

@@ -47,6 +47,9 @@ protected:
     // Called before boot with the fixture's options already filled; change what the test needs
     // (options.mode = "arcade", options.network = "on", options.feedsBase = ...).
     virtual void Configure(app::Options& options) { (void)options; }
+    // Called after boot and before the start scene of options.scene is loaded: the place to
+    // store the preferences a scene reads when it starts.
+    virtual void BeforeStartScene() {}
 
     // Loads a scene at once, as the start scene is loaded. False (and a failure) when it cannot.
     bool LoadScene(const std::string& name);
