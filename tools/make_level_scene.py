@@ -61,15 +61,23 @@ def mesh(kind, color, **kw):
 
 # ---------------------------------------------------------------- the bow
 def limb(name, sign, color, thick):
-    # From the grip up (or down) and back along -X (the string side), in metres then bow units.
-    tip = [-0.16, sign * 0.62, 0.0]
-    base = [0.0, sign * 0.11, 0.0]
-    mid = mul(add(tip, base), 0.5)
-    d = sub(tip, base)
-    length = math.hypot(d[0], d[1])
-    angle = math.degrees(math.atan2(-d[0], d[1])) if sign > 0 else math.degrees(math.atan2(d[0], -d[1]))
-    return obj(name, pos=add(GRIP, mul(mid, U)), euler=[0, 0, angle],
-               components=[mesh("cylinder", color, radius=thick * U, height=length * U, segments=12)])
+    # A curved limb from the grip up (or down) to its tip behind the grip (the string side, -X),
+    # drawn as tapering segments along a curve that first bows forward.
+    base, ctrl, tip = [0.0, sign * 0.11, 0.0], [0.07, sign * 0.42, 0.0], [-0.16, sign * 0.62, 0.0]
+    def at(t):
+        return [(1 - t) ** 2 * base[i] + 2 * (1 - t) * t * ctrl[i] + t * t * tip[i] for i in range(3)]
+    parts = []
+    n = 4
+    for k in range(n):
+        a, b = at(k / n), at((k + 1) / n)
+        mid = mul(add(a, b), 0.5)
+        d = sub(b, a)
+        length = math.hypot(d[0], d[1])
+        angle = math.degrees(math.atan2(-d[0], d[1]))  # turns +Y onto the segment
+        r = thick * (1.0 - 0.45 * (k + 0.5) / n)
+        parts.append(obj(f"segment{k}", pos=add(GRIP, mul(mid, U)), euler=[0, 0, angle],
+                         components=[mesh("cylinder", color, radius=r * U, height=length * U * 1.04, segments=12)]))
+    return obj(name, children=parts)
 
 def bow_pattern(n, riser, limbs, thick):
     top = add(GRIP, mul([-0.16, 0.62, 0.0], U))

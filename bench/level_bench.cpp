@@ -1,0 +1,119 @@
+// Level 1 with an arrow in flight: the cost of a frame headless (game logic, physics, tweens) and,
+// in a window, the frame time, its spread, the time from asking for the level to its first frame,
+// and the peak memory of the run. bench/level_bench.sh runs it beside the machine's floor.
+//   bench_level headless [SAMPLES]
+//   bench_level window [SAMPLES]
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/FrameDriver.h"
+#include "app/Options.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "gameplay/Bow.h"
+#include "gameplay/LevelManager.h"
+#include "progression/MapManager.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+// Raises the next arrow and shoots it high over the range, so it flies for a while.
+bool ShootHigh(app::FrameDriver& d, engine::Engine& e) {
+    if (d.Until([] { return Bow::_gameStatus == GameStatus::GenratedArrow && Bow::_instance &&
+                            Bow::_instance->currentArrow; }, 10) != app::FrameDriver::WaitResult::Found)
+        return false;
+    d.Press(glm::vec2(e.screenWidth / 2.0f, e.screenHeight / 2.0f));
+    if (d.Until([] { return Bow::_gameStatus == GameStatus::AdjustArrow; }, 2) != app::FrameDriver::WaitResult::Found)
+        return false;
+    Bow* bow = Bow::_instance;
+    bow->cam_Pitch_Rot = -12;  // as far up as the aim goes
+    bow->cam_X_Rot = -10;
+    bow->mainCam->transform().SetEulerAngles(glm::vec3(-12, -10, 0));
+    LevelManager::_instance->Limit = 99;  // never run out
+    d.Release();
+    return Bow::_gameStatus == GameStatus::ShootArrow;
+}
+
+int Run(bool window, size_t samples) {
+    app::Options o;
+    o.engine.headless = !window;
+    o.engine.fixedDt = 1.0f / 60.0f;
+    o.engine.seed = 7;
+    o.seedGiven = true;
+    o.engine.prefsPath = "/tmp/qf-level-bench.sqlite";
+    o.engine.resourceDir = QF_RESOURCE_DIR;
+    o.engine.windowWidth = 1280;
+    o.engine.windowHeight = 720;
+    o.engine.windowSizeGiven = true;
+    o.mode = "arcade";
+    o.scene = "1";
+    o.network = "off";
+    app::Options::SetCurrent(o);
+    engine::Log::SetEcho(false);
+    app::App a(o);
+    if (!a.Boot()) {
+        std::fprintf(stderr, "bench_level: boot failed: %s\n", a.error().c_str());
+        return 1;
+    }
+    engine::Engine& e = a.engine();
+    app::FrameDriver d(e, o.engine.fixedDt);
+    MapManager::currentlevel = 1;
+
+    // From asking for the level (as the loading dialog does) to its first frame; the second
+    // request is the one with warm caches.
+    double loadMs = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!a.LoadScene("Empty")) return 1;
+        d.Frames(2);
+        auto t0 = Clock::now();
+        auto op = engine::SceneManager::LoadSceneAsync("1");
+        while (!op->isDone) d.Frame();
+        d.Frame();  // the level's first frame
+        loadMs = Ms(Clock::now() - t0);
+    }
+
+    std::vector<double> frameMs;
+    while (frameMs.size() < samples) {
+        if (!ShootHigh(d, e)) {
+            std::fprintf(stderr, "bench_level: the shot did not go off\n");
+            return 1;
+        }
+        while (Bow::_gameStatus == GameStatus::ShootArrow && frameMs.size() < samples) {
+            auto t0 = Clock::now();
+            e.Frame(o.engine.fixedDt);
+            frameMs.push_back(Ms(Clock::now() - t0));
+        }
+    }
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("level_%s frames=%zu median_frame_ms=%.4f p90_frame_ms=%.4f load_ms=%.1f peak_rss_kb=%ld\n",
+                window ? "window" : "headless", frameMs.size(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.9),
+                loadMs, ru.ru_maxrss);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool window = argc > 1 && std::strcmp(argv[1], "window") == 0;
+    size_t samples = argc > 2 ? size_t(std::max(10, std::atoi(argv[2]))) : 1200;
+    return Run(window, samples);
+}
