@@ -7,6 +7,7 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
@@ -21,6 +22,7 @@ namespace engine {
 UiSystem::~UiSystem() {
     GlyphAtlas::Get().Reset();
     SpriteCache::Clear();
+    FontLibrary::CloseAll();  // glyphs are keyed by font, so the atlas went first
 }
 
 // ---------------------------------------------------------------- layout
