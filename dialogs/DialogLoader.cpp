@@ -74,17 +74,7 @@ GameObject* DialogLoader::openDialog(const char* templatePath, const char* name,
     return obj;
 }
 
-void DialogLoader::dialogScalePos(GameObject* obj) {
-    if (!obj) return;
-    if (auto* rt = obj->GetComponent<RectTransform>()) rt->sizeDelta = glm::vec2(10, 10);
-    obj->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
-    obj->transform().SetLocalScale(glm::vec3(1));
-    FadeBackdrop(BackdropOf(obj), 0.0f, 0.9f, 0.3f);
-    if (GameObject* panel = PanelOf(obj)) {
-        panel->transform().SetLocalScale(glm::vec3(0));
-        DOScale(panel->transform(), 1.0f, 0.4f);
-    }
-}
+void DialogLoader::dialogScalePos(GameObject* obj) { hudScalePos(obj, 1.0f, 0.4f); }
 
 void DialogLoader::hudScalePos(GameObject* obj, float panelScale, float panelTime) {
     if (!obj) return;

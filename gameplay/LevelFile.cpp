@@ -107,24 +107,15 @@ LevelFileData Parse(std::string_view text, bool useTimeElement) {
             }
             d.targetArrow = v;
         }
-        if (starts("mousespeed")) {
+        auto readFloat = [&](const char* key, std::optional<float>& target) {
             float v;
-            std::string value = ValueOf(line, "mousespeed");
-            if (!ParseFloat(value, v)) {
-                fail("\"mousespeed\" value \"" + value + "\" is not a number");
-                break;
-            }
-            d.mouseSpeed = v;
-        }
-        if (starts("autospeed")) {
-            float v;
-            std::string value = ValueOf(line, "autospeed");
-            if (!ParseFloat(value, v)) {
-                fail("\"autospeed\" value \"" + value + "\" is not a number");
-                break;
-            }
-            d.autoSpeed = v;
-        }
+            std::string value = ValueOf(line, key);
+            if (ParseFloat(value, v)) target = v;
+            else fail(std::string("\"") + key + "\" value \"" + value + "\" is not a number");
+        };
+        if (starts("mousespeed")) readFloat("mousespeed", d.mouseSpeed);
+        if (d.valid && starts("autospeed")) readFloat("autospeed", d.autoSpeed);
+        if (!d.valid) break;
         // "star" lines are recognised and carry nothing.
         auto readInts = [&](const char* key, auto& target) {
             auto pieces = Pieces(ValueOf(line, key));
