@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <unordered_set>
+
+#include "engine/core/Log.h"
 
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/GlyphAtlas.h"
@@ -11,6 +16,15 @@
 namespace engine {
 namespace {
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+
+// Once per code point: a label asks for a symbol no font here can draw.
+void WarnMissing(char32_t cp) {
+    static std::unordered_set<char32_t> warned;
+    if (!warned.insert(cp).second) return;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", unsigned(cp));
+    Log::Warning(std::string("Text: no font has a glyph for ") + buf + "; it is drawn as a replacement mark");
+}
 
 int PixelSize(float units, float scale) { return std::clamp(int(std::lround(units * scale)), 1, 512); }
 }  // namespace
@@ -37,8 +51,10 @@ TextLayoutResult TextLayout::Build(const std::vector<TextRun>& runs, const TextL
                 if (!atlas.Measure(font, cp).provided) {
                     TTF_Font* fb = FontLibrary::Fallback(px);
                     if (fb && atlas.Measure(fb, cp).provided) g.font = fb;
-                    else if (atlas.Measure(font, 0xFFFD).provided) g.cp = 0xFFFD;
-                    else g.cp = U'?';
+                    else {
+                        WarnMissing(cp);
+                        g.cp = atlas.Measure(font, 0xFFFD).provided ? char32_t(0xFFFD) : U'?';
+                    }
                 }
                 g.advance = float(atlas.Measure(g.font, g.cp).advance);
             }

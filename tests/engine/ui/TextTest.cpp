@@ -2,6 +2,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include "UiTestFixture.h"
+#include "engine/core/Log.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/RichText.h"
@@ -180,6 +181,15 @@ TEST_F(Labels, ColourTagOverridesTheLabelColourButKeepsItsFade) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], engine::Color(0, 0, 1, 0.25f));
     EXPECT_EQ(seen[1], engine::Color(1, 0, 0, 0.25f));
+}
+
+TEST_F(Labels, SymbolNoFontHasIsReplacedAndReported) {
+    engine::Log::ClearCapture();
+    engine::Text* t = MakeLabel("\u23F1 0:30", {300, 80});  // a stopwatch: not in DejaVu
+    Step();
+    ASSERT_FALSE(t->layout().glyphs.empty());
+    EXPECT_EQ(t->layout().glyphs[0].cp, char32_t(0xFFFD));
+    EXPECT_TRUE(engine::Log::Contains("no font has a glyph for U+23F1"));
 }
 
 TEST_F(Labels, GlyphsScaleWithTheWindowAndSizeTagsTakeEffect) {
