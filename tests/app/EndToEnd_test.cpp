@@ -184,6 +184,18 @@ TEST_F(Binary, WindowedScreenshotIsWrittenThenTheGameEnds) {
     EXPECT_EQ(be32(20), 360u);
 }
 
+TEST_F(Binary, ScriptScreenshotInAWindow) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    const std::string shot = Path("scripted.png");
+    std::string script = WriteScript("frames 3\nscreenshot " + shot + "\nframes 1\n");
+    EXPECT_EQ(Run("--fixed-dt 0.0166667 --window 320x180 --scene Demo --script '" + script + "' --prefs '" +
+                      Path("p.sqlite") + "'",
+                  "ASAN_OPTIONS=detect_leaks=0"),
+              0)
+        << Read(Path("stderr.txt"));
+    EXPECT_GT(Read(shot).size(), 100u);
+}
+
 TEST_F(Binary, HelpExitsZero) {
     EXPECT_EQ(Run("--help"), 0);
     EXPECT_NE(Read(Path("stdout.txt")).find("--max-frames N"), std::string::npos);

@@ -233,6 +233,15 @@ TEST_F(ScriptRun, FrameLimitBeforeTheEndFails) {
     EXPECT_EQ(driver->frames(), 10u);
 }
 
+TEST_F(ScriptRun, ScreenshotWithoutAWindowFails) {
+    auto out = Run("frames 1\nscreenshot /tmp/qf-never.png\n");
+    EXPECT_FALSE(out.passed);
+    EXPECT_EQ(out.failedLine, 2);
+    EXPECT_NE(out.message.find("s.txt:2: screenshot: no screenshot of \"/tmp/qf-never.png\" can be taken"),
+              std::string::npos)
+        << out.message;
+}
+
 // expect-pref compares by the kind the key is stored with.
 struct PrefCase {
     const char* label;
