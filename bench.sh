@@ -57,8 +57,10 @@ for b in data.get("benchmarks", []):
     if b.get("run_type") == "aggregate":
         continue
     us = b["real_time"] * to_us.get(b.get("time_unit", "ns"), 1e-3)
-    words = dict(w.split("=", 1) for w in b.get("label", "").split() if "=" in w)
-    line = f"{prog} {b['name']}: {us:.3f} us"
+    label = b.get("label", "").split()
+    words = dict(w.split("=", 1) for w in label if "=" in w)
+    plain = " ".join(w for w in label if "=" not in w)
+    line = f"{prog} {b['name']}: {us:.3f} us" + (f" [{plain}]" if plain else "")
     if "goal_ms" in words:
         line += f" (goal <= {words['goal_ms']} ms)"
     vs = words.get("vs")
