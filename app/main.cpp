@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <exception>
 #include <optional>
 
 #include "app/App.h"
@@ -33,7 +34,9 @@ int main(int argc, char** argv) {
     }
 
     int status = app::kExitOk;
-    {
+    // Nothing in the game throws on purpose; should a library do it anyway, the run ends with a
+    // message instead of an abort.
+    try {
         app::App game(cl.options);
         if (!game.Boot()) {
             std::fprintf(stderr, "quiverfall: %s\n", game.error().c_str());
@@ -41,6 +44,12 @@ int main(int argc, char** argv) {
         }
         game.LoadStartScene();
         status = app::RunGame(game, script ? &*script : nullptr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quiverfall: stopped by an unexpected error: %s\n", e.what());
+        status = app::kExitScriptFailed;
+    } catch (...) {
+        std::fprintf(stderr, "quiverfall: stopped by an unexpected error\n");
+        status = app::kExitScriptFailed;
     }
     SDL_Quit();
     return status;
