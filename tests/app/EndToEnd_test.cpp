@@ -53,7 +53,8 @@ protected:
         return WEXITSTATUS(status);
     }
     std::string Headless(const std::string& script, int maxFrames = 600) {
-        return "--headless --fixed-dt 0.0166667 --seed 7 --script '" + script + "' --prefs '" + Path("prefs.sqlite") +
+        // The renderer's showcase scene: a camera and named objects, no game components.
+        return "--headless --fixed-dt 0.0166667 --seed 7 --scene Demo --script '" + script + "' --prefs '" + Path("prefs.sqlite") +
                "' --log '" + Path("game.log") + "' --max-frames " + std::to_string(maxFrames);
     }
 
@@ -75,6 +76,7 @@ TEST_F(Binary, PassingScriptExitsZero) {
         "expect-log PlayerPrefs: using\n"
         "expect-pref e2eGems 35\n"
         "expect-pref e2eName Robin Hood\n"
+        "tap Target\n"  // a scene object, placed through the camera without a window
         "press 640 360\n"
         "move 10 -10 5\n"
         "release\n"
