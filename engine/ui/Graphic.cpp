@@ -2,10 +2,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiKind.h"
 
 namespace engine {
 
-RectTransform* Graphic::rectTransform() const { return gameObject().GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const { return FindRectTransform(gameObject()); }
 
 void Graphic::fields(Fields& f) {
     f("color", color);

@@ -26,12 +26,11 @@ void Text::fields(Fields& f) {
     f("maxSize", maxSize);
 }
 
-Text::Key Text::CurrentKey() const {
+Text::Key Text::CurrentKey(const RectTransform* rt) const {
     Key k;
     k.text = text;
     k.font = font;
     k.fontSize = fontSize;
-    RectTransform* rt = rectTransform();
     k.scale = (rt && rt->canvas()) ? rt->canvas()->scaleFactor() : 1.0f;
     k.width = rt ? rt->rect().width : 0.0f;
     k.height = (rt && bestFit) ? rt->rect().height : 0.0f;
@@ -58,9 +57,22 @@ TextLayoutResult Text::Build(const Key& k, float size, float wrapWidth) const {
     return TextLayout::Build(RichText::Parse(k.text, k.rich), p);
 }
 
-const TextLayoutResult& Text::layout() {
-    Key k = CurrentKey();
-    if (valid_ && k == key_) return layout_;
+bool Text::KeyIsCurrent(const RectTransform* rt) const {
+    if (!valid_) return false;
+    float scale = (rt && rt->canvas()) ? rt->canvas()->scaleFactor() : 1.0f;
+    float width = rt ? rt->rect().width : 0.0f;
+    float height = (rt && bestFit) ? rt->rect().height : 0.0f;
+    return key_.text == text && key_.font == font && key_.fontSize == fontSize && key_.scale == scale &&
+           key_.width == width && key_.height == height && key_.lineSpacing == lineSpacing &&
+           key_.style == int(fontStyle) && key_.wrap == wrap && key_.rich == richText && key_.bestFit == bestFit &&
+           key_.minSize == minSize && key_.maxSize == maxSize && key_.atlasGeneration == GlyphAtlas::Get().generation();
+}
+
+const TextLayoutResult& Text::layout() { return LayoutFor(rectTransform()); }
+
+const TextLayoutResult& Text::LayoutFor(const RectTransform* rt) {
+    if (KeyIsCurrent(rt)) return layout_;
+    Key k = CurrentKey(rt);
     key_ = k;
     valid_ = true;
     float wrapPx = k.wrap ? std::max(1.0f, k.width * k.scale) : 0.0f;
@@ -81,16 +93,15 @@ const TextLayoutResult& Text::layout() {
 }
 
 float Text::preferredWidth() {
-    Key k = CurrentKey();
+    Key k = CurrentKey(rectTransform());
     return Build(k, fontSize, 0).width / std::max(k.scale, 1e-6f);
 }
 
 float Text::preferredHeight() { return layout().height / std::max(key_.scale, 1e-6f); }
 
 void Text::Prepare(const UiDrawContext& ctx) {
-    (void)ctx;
     if (text.empty()) return;
-    const TextLayoutResult& lay = layout();
+    const TextLayoutResult& lay = LayoutFor(ctx.rect);
     GlyphAtlas& atlas = GlyphAtlas::Get();
     for (const TextLine& line : lay.lines)
         for (size_t i = line.begin; i < line.end; ++i) atlas.Raster(lay.glyphs[i].font, lay.glyphs[i].cp);
@@ -98,7 +109,7 @@ void Text::Prepare(const UiDrawContext& ctx) {
 
 void Text::Populate(const UiDrawContext& ctx, std::vector<UiQuad>& out) {
     if (text.empty()) return;
-    const TextLayoutResult& lay = layout();
+    const TextLayoutResult& lay = LayoutFor(ctx.rect);
     if (lay.lines.empty()) return;
     GlyphAtlas& atlas = GlyphAtlas::Get();
     const float s = std::max(key_.scale, 1e-6f);

@@ -14,6 +14,8 @@ namespace engine {
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 enum class FontStyle { Normal, Bold, Italic, BoldItalic };
 
+class RectTransform;
+
 class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }  // labels let the pointer through unless asked
@@ -58,7 +60,9 @@ private:
         uint64_t atlasGeneration = 0;
         bool operator==(const Key&) const = default;
     };
-    Key CurrentKey() const;
+    Key CurrentKey(const RectTransform* rt) const;
+    bool KeyIsCurrent(const RectTransform* rt) const;  // key_ still describes the label (no copy made)
+    const TextLayoutResult& LayoutFor(const RectTransform* rt);
     TextLayoutResult Build(const Key& k, float size, float wrapWidth) const;
 
     Key key_;

@@ -16,6 +16,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/SpriteCache.h"
+#include "engine/ui/UiKind.h"
 
 namespace engine {
 
@@ -36,7 +37,8 @@ void UiSystem::LayoutNow(bool emit) {
     clipAt_.clear();
 
     // Root canvases only: a canvas inside another canvas's tree is part of that tree.
-    std::vector<Canvas*> roots;
+    std::vector<Canvas*>& roots = rootScratch_;
+    roots.clear();
     for (Canvas* c : Canvas::Enabled()) {
         if (c->IsMarkedForDestroy() || c->gameObject().IsMarkedForDestroy() || !c->isActiveAndEnabled()) continue;
         bool nested = false;
@@ -73,7 +75,7 @@ void UiSystem::LayoutNow(bool emit) {
 
 void UiSystem::Visit(GameObject& go, const UiRect& parentRect, const glm::mat4& parentToCanvas, State st, bool isRoot) {
     if (!go.activeSelf() || go.IsMarkedForDestroy()) return;
-    RectTransform* rt = go.GetComponent<RectTransform>();
+    RectTransform* rt = FindRectTransform(go);
     UiRect myRect = parentRect;
     glm::mat4 myToCanvas = parentToCanvas;
     if (rt && !isRoot) {
@@ -82,28 +84,30 @@ void UiSystem::Visit(GameObject& go, const UiRect& parentRect, const glm::mat4& 
         myToCanvas = rt->canvasMatrix();
     }
 
-    std::vector<Graphic*> graphics;
+    const size_t mark = graphicScratch_.size();
     for (auto& up : go.components()) {
         Component* c = up.get();
-        if (c->IsMarkedForDestroy() || !c->enabled()) continue;
-        if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
+        uint8_t kind = UiKindOf(*c);
+        if (!kind || c->IsMarkedForDestroy() || !c->enabled()) continue;
+        if (kind & kUiGroup) {
+            auto* g = static_cast<CanvasGroup*>(c);
             st.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
             st.blocks = st.blocks && g->blocksRaycasts;
             st.interactable = st.interactable && g->interactable;
-        } else if (auto* sv = dynamic_cast<ScrollView*>(c)) {
-            if (RectTransform* v = sv->viewRect()) clipAt_.insert(&v->gameObject());
-        } else if (auto* gr = dynamic_cast<Graphic*>(c)) {
-            graphics.push_back(gr);
         }
-        if (auto* sl = dynamic_cast<Slider*>(c)) sl->UpdateVisuals();
-        if (auto* se = dynamic_cast<Selectable*>(c)) se->RefreshState(st.interactable);
+        if (kind & kUiScroll)
+            if (RectTransform* v = static_cast<ScrollView*>(c)->viewRect()) clipAt_.push_back(&v->gameObject());
+        if (kind & kUiGraphic) graphicScratch_.push_back(static_cast<Graphic*>(c));
+        if (kind & kUiSlider) static_cast<Slider*>(c)->UpdateVisuals();
+        if (kind & kUiSelectable) static_cast<Selectable*>(c)->RefreshState(st.interactable);
     }
-    if (rt && clipAt_.count(&go)) {
+    if (rt && std::find(clipAt_.begin(), clipAt_.end(), &go) != clipAt_.end()) {
         st.clip = st.clip.Intersect(rt->ScreenBounds());
         st.clipped = true;
     }
     if (rt) {
-        for (Graphic* g : graphics) {
+        for (size_t i = mark; i < graphicScratch_.size(); ++i) {
+            Graphic* g = graphicScratch_[i];
             UiDrawContext ctx;
             ctx.rect = rt;
             ctx.scale = scale_;
@@ -114,9 +118,10 @@ void UiSystem::Visit(GameObject& go, const UiRect& parentRect, const glm::mat4& 
             if (g->raycastTarget && st.blocks) hits_.push_back({g, rt, st.clipped, st.clip});
         }
     }
-    // Children may be added or removed by callbacks later in the frame; iterate a copy.
-    std::vector<Transform*> kids = go.transform().children();
-    for (Transform* k : kids) Visit(k->gameObject(), myRect, myToCanvas, st, false);
+    graphicScratch_.resize(mark);
+    // Nothing in a layout pass changes the hierarchy, so the children are walked in place.
+    const std::vector<Transform*>& kids = go.transform().children();
+    for (size_t i = 0; i < kids.size(); ++i) Visit(kids[i]->gameObject(), myRect, myToCanvas, st, false);
 }
 
 // ---------------------------------------------------------------- hit testing
@@ -141,7 +146,7 @@ Component* UiSystem::FindHandler(GameObject* from, bool drag) const {
     for (Transform* t = &from->transform(); t; t = t->parent())
         for (auto& up : t->gameObject().components()) {
             Component* c = up.get();
-            if (c->IsMarkedForDestroy() || !c->enabled()) continue;
+            if (!(UiKindOf(*c) & kUiPointerHandler) || c->IsMarkedForDestroy() || !c->enabled()) continue;
             if (PointerHandler* h = AsHandler(c); h && (drag ? h->HandlesDrag() : h->HandlesPress())) return c;
         }
     return nullptr;
@@ -165,6 +170,15 @@ void UiSystem::OnInput() {
     Engine* e = Engine::Current();
     if (!e) return;
     Input& in = e->input();
+    // The pointer meets what was drawn last frame; lay out afresh only when the pointer does
+    // something this frame (a press, a release, a move), or before anything was laid out.
+    glm::vec2 now = in.position();
+    bool activity = in.down(0) || in.up(0) || pressing_ || now != lastSeen_ || pass_ == 0;
+    lastSeen_ = now;
+    if (!activity) {
+        in.captured = false;
+        return;
+    }
     LayoutNow(false);
 
     glm::vec2 pos = in.position();

@@ -13,7 +13,6 @@
 // same, so layout, hit tests and `tap NAME` behave as on screen.
 #include <cstdint>
 #include <glm/glm.hpp>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -82,7 +81,9 @@ private:
     Canvas* canvas_ = nullptr;
     float scale_ = 1;
     glm::mat4 canvasToScreen_{1.0f};
-    std::unordered_set<const GameObject*> clipAt_;
+    std::vector<const GameObject*> clipAt_;  // viewports of the scroll views met so far
+    std::vector<Graphic*> graphicScratch_;
+    std::vector<Canvas*> rootScratch_;    // per-node graphics, as a stack across the recursion
     std::vector<HitEntry> hits_;
     std::vector<DrawEntry> draws_;
     uint64_t pass_ = 0;
@@ -96,6 +97,7 @@ private:
     Ref<Component> hover_;
     glm::vec2 pressPos_{0};
     glm::vec2 lastPos_{0};
+    glm::vec2 lastSeen_{-1e9f, -1e9f};
     bool overUi_ = false;
 };
 

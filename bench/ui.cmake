@@ -1,0 +1,1 @@
+qf_bench(bench_ui SRCS ui_bench.cpp LIBS engine_ui)
