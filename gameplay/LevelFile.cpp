@@ -80,7 +80,8 @@ LevelFileData Parse(std::string_view text, bool useTimeElement) {
         auto starts = [&](std::string_view key) { return line.substr(0, key.size()) == key; };
 
         if (starts("totalarrow")) {
-            auto pieces = Pieces(ValueOf(line, "totalarrow"));
+            const std::string value = ValueOf(line, "totalarrow");  // the pieces point into it
+            auto pieces = Pieces(value);
             size_t idx = useTimeElement ? 1 : 0;
             std::vector<int> values;
             for (auto p : pieces) {
@@ -118,7 +119,8 @@ LevelFileData Parse(std::string_view text, bool useTimeElement) {
         if (!d.valid) break;
         // "star" lines are recognised and carry nothing.
         auto readInts = [&](const char* key, auto& target) {
-            auto pieces = Pieces(ValueOf(line, key));
+            const std::string value = ValueOf(line, key);  // the pieces point into it
+            auto pieces = Pieces(value);
             if (pieces.size() > target.size()) {
                 fail(std::string("\"") + key + "\" has more than " + std::to_string(target.size()) + " values");
                 return;

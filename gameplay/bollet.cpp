@@ -11,7 +11,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tweens.h"
 #include "gameplay/Bow.h"
@@ -292,10 +291,4 @@ Routine bollet::onKillPos() {
     Transform& cam = Bow::_instance->mainCam->transform();
     pos = cam.position();
     DOMove(cam, pos, 0.6f);
-}
-
-void bollet::hideArrow() {
-    for (size_t i = 3; i <= 7; ++i)
-        if (Transform* c = transform().GetChild(i))
-            if (auto* mr = c->gameObject().GetComponent<MeshRenderer>()) mr->SetEnabled(false);
 }

@@ -31,7 +31,4 @@ public:
     engine::Routine rightThrough(engine::GameObject* obj, float score, bool bonuce);
     engine::Routine WrongThrow();
     engine::Routine onKillPos();
-
-    // Hides the arrow: the mesh renderers of children 3 to 7.
-    void hideArrow();
 };
