@@ -16,6 +16,10 @@
 //       EXPECT_NE(Find("GameMode"), nullptr);
 //   }
 //
+// Once the game asks to quit (engine().quitRequested()), no further frame runs.
+// Static game state outside the engine (a level number, a play state) is the game's to reset,
+// in InstallGame, which every boot runs.
+//
 // Input calls run the frames that let the game see them (see app/FrameDriver.h): Press, Release
 // and Back one frame each, Tap two, Move as many as asked. Pixels, origin bottom-left, Y up.
 // Calls that cannot do what they say (an object that is not there or not on screen, a scene that
