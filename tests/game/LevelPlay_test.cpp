@@ -410,3 +410,21 @@ TEST_F(BrokenLevelFile, AMissingFileIsReportedWithoutACrash) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelPlay, SettingsButtonTakesThePressAndWorksOnlyWithAnArrowReady) {
+    StartLevel();
+    ASSERT_TRUE(Tap("SettingButton"));
+    EXPECT_EQ(Bow::_gameStatus, GameStatus::GenratedArrow) << "the button's press never reaches the bow";
+    EXPECT_TRUE(LevelManager::_instance->isAnyDialog) << "the settings opener blocks the bow";
+    EXPECT_TRUE(HasLog("Dialog/Setting"));
+    // While aiming the button does nothing.
+    LevelManager::_instance->isAnyDialog = false;
+    Raise();
+    size_t before = CountLog("Dialog/Setting");
+    ASSERT_TRUE(Tap("SettingButton"));
+    EXPECT_EQ(CountLog("Dialog/Setting"), before);
+}
+
+}  // namespace
