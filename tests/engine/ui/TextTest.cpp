@@ -183,6 +183,34 @@ TEST_F(Labels, ColourTagOverridesTheLabelColourButKeepsItsFade) {
     EXPECT_EQ(seen[1], engine::Color(1, 0, 0, 0.25f));
 }
 
+TEST_F(Labels, BestFitShrinksUntilTheTextFits) {
+    engine::Text* t = MakeLabel("Not enough gems for this bow", {200, 40}, 40);
+    t->wrap = false;
+    t->bestFit = true;
+    t->minSize = 10;
+    t->maxSize = 40;
+    Step();
+    EXPECT_LT(t->appliedFontSize(), 40);
+    EXPECT_GE(t->appliedFontSize(), 10);
+    EXPECT_LE(t->layout().width, 200.5f);
+    EXPECT_LE(t->layout().height, 40.5f);
+    // One size up would not fit.
+    engine::Text* probe = MakeLabel(t->text, {200, 40}, t->appliedFontSize() + 1);
+    probe->wrap = false;
+    Step();
+    EXPECT_GT(probe->layout().width, 200.0f);
+    // Short text gets the largest size whose line height fits; off, the size is never touched.
+    float longSize = t->appliedFontSize();
+    t->text = "OK";
+    Step();
+    EXPECT_GT(t->appliedFontSize(), longSize);
+    EXPECT_LE(t->layout().height, 40.5f);
+    t->bestFit = false;
+    t->fontSize = 90;
+    Step();
+    EXPECT_FLOAT_EQ(t->appliedFontSize(), 90);
+}
+
 TEST_F(Labels, SymbolNoFontHasIsReplacedAndReported) {
     engine::Log::ClearCapture();
     engine::Text* t = MakeLabel("\u23F1 0:30", {300, 80});  // a stopwatch: not in DejaVu
