@@ -39,6 +39,7 @@ void Selectable::OnPointerUp(const PointerEvent&) { pressed_ = false; }
 
 void Selectable::RefreshState(bool groupInteractable) {
     groupInteractable_ = groupInteractable;
+    if (!targetGraphic) targetGraphic = GetComponent<Graphic>();  // added after this component
     if (!targetGraphic) return;
     bool usable = interactable && groupInteractable;
     targetGraphic->tint = !usable ? disabledColor : pressed_ ? pressedColor : hovered_ ? highlightedColor : normalColor;
