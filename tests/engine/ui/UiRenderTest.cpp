@@ -19,6 +19,7 @@
 #include "engine/ui/Install.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/SpriteCache.h"
 #include "engine/ui/Text.h"
 
@@ -142,6 +143,48 @@ TEST_F(UiRender, DialogPanelTextAndFillsLookRight) {
     // the top (upper left) is empty.
     EXPECT_GT(s.At(870 + 15, 240 + 15).g, 200) << "upper right filled";
     EXPECT_TRUE(isPanel(s.At(870 - 15, 240 + 15))) << "upper left empty";
+}
+
+TEST_F(UiRender, ScrollViewClipsItsContentToTheViewport) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    RectTransform* back = Rect("back", canvas, {0, 0}, {0, 0});
+    back->anchorMin = {0, 0};
+    back->anchorMax = {1, 1};
+    back->gameObject().AddComponent<Image>()->color = {0, 0, 0, 1};
+    // View x 440..840, y 260..460; content 1000 tall of alternating red and green 100-unit rows.
+    RectTransform* view = Rect("view", canvas, {0, 0}, {400, 200});
+    auto* sv = view->gameObject().AddComponent<ScrollView>();
+    RectTransform* port = Rect("viewport", &view->gameObject(), {0, 0}, {0, 0});
+    port->anchorMin = {0, 0};
+    port->anchorMax = {1, 1};
+    RectTransform* content = Rect("content", &port->gameObject(), {0, 0}, {0, 1000});
+    content->anchorMin = {0, 1};
+    content->anchorMax = {1, 1};
+    content->pivot = {0.5f, 1};
+    for (int i = 0; i < 10; ++i) {
+        RectTransform* row = Rect("row", &content->gameObject(), {0, -50.0f - 100.0f * i}, {-20, 100});
+        row->anchorMin = {0, 1};
+        row->anchorMax = {1, 1};
+        row->gameObject().AddComponent<Image>()->color = i % 2 ? Color(0, 1, 0, 1) : Color(1, 0, 0, 1);
+    }
+    sv->viewport = port;
+    sv->content = content;
+    sv->horizontal = false;
+    engine_->Frame(1.0f / 60);
+    sv->SetVerticalNormalizedPosition(0.5f);  // content moved up by 400: rows 4 and 5 show
+
+    Shot s = Capture("scroll");
+    auto isRed = [](glm::ivec3 c) { return c.r > 200 && c.g < 40; };
+    auto isGreen = [](glm::ivec3 c) { return c.g > 200 && c.r < 40; };
+    auto isBlack = [](glm::ivec3 c) { return c.r < 20 && c.g < 20 && c.b < 20; };
+    EXPECT_TRUE(isRed(s.At(640, 410))) << "row 4 in the upper half of the view";
+    EXPECT_TRUE(isGreen(s.At(640, 310))) << "row 5 in the lower half";
+    // Rows run on above and below the view, but nothing is drawn there.
+    EXPECT_TRUE(isBlack(s.At(640, 470))) << "above the view";
+    EXPECT_TRUE(isBlack(s.At(640, 250))) << "below the view";
+    EXPECT_TRUE(isBlack(s.At(640, 100)));
 }
 
 }  // namespace
