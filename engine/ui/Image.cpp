@@ -18,13 +18,50 @@ void Image::fields(Fields& f) {
     f("preserveAspect", preserveAspect);
 }
 
+void Image::ReleasePicture() {
+    if (pictureTex_ && pictureRegistry_ == &TextureRegistry::Current()) pictureRegistry_->Release(pictureTex_);
+    pictureTex_ = 0;
+    pictureRegistry_ = nullptr;
+}
+
+void Image::OnDestroy() { ReleasePicture(); }
+
+void Image::SetPicture(std::vector<unsigned char> rgba, int width, int height) {
+    ReleasePicture();
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
+        picture_.clear();
+        pictureW_ = pictureH_ = 0;
+        return;
+    }
+    picture_ = std::move(rgba);
+    pictureW_ = width;
+    pictureH_ = height;
+}
+
+int Image::PictureTexture() {
+    TextureRegistry* reg = &TextureRegistry::Current();
+    if (reg != pictureRegistry_) {
+        pictureTex_ = 0;  // made in a registry that is gone
+        pictureRegistry_ = reg;
+    }
+    if (!pictureTex_) pictureTex_ = reg->Create(pictureW_, pictureH_, picture_.data());
+    return pictureTex_;
+}
+
 void Image::Populate(const UiDrawContext& ctx, std::vector<UiQuad>& out) {
     UiRect r = ctx.rect->rect();
     if (r.width <= 0 || r.height <= 0) return;
     float amount = std::clamp(fillAmount, 0.0f, 1.0f);
     if (fillMethod != FillMethod::None && amount <= 0) return;
 
-    const Sprite* spr = SpriteCache::Get(sprite);
+    Sprite pic;
+    const Sprite* spr = nullptr;
+    if (pictureW_ > 0) {
+        pic = {PictureTexture(), pictureW_, pictureH_};
+        spr = &pic;
+    } else {
+        spr = SpriteCache::Get(sprite);
+    }
     if (spr && preserveAspect && spr->width > 0 && spr->height > 0) {
         float aspect = float(spr->width) / float(spr->height);
         if (r.width / r.height > aspect) {

@@ -18,10 +18,29 @@ public:
     bool fillClockwise = true;       // radial fills only
     bool preserveAspect = false;     // fit the sprite inside the rect without stretching
 
+private:
+    void ReleasePicture();
+    int PictureTexture();
+
+    std::vector<unsigned char> picture_;
+    int pictureW_ = 0, pictureH_ = 0;
+    int pictureTex_ = 0;
+    TextureRegistry* pictureRegistry_ = nullptr;
+
+public:
+
     // Serialised: Graphic's "color", "raycastTarget", then "sprite", "cornerRadius", "fillMethod"
     // (0 none, 1 horizontal, 2 vertical, 3 radial), "fillOrigin", "fillAmount", "fillClockwise",
     // "preserveAspect".
     void fields(Fields& f) override;
+    void OnDestroy() override;
+
+    // Shows a picture made at run time (a downloaded icon) instead of `sprite`: RGBA, top row
+    // first. The pixels are kept, so the texture is remade if the window is recreated. An empty
+    // picture goes back to `sprite`.
+    void SetPicture(std::vector<unsigned char> rgba, int width, int height);
+    bool hasPicture() const { return pictureW_ > 0; }
+
     void Populate(const UiDrawContext& ctx, std::vector<UiQuad>& out) override;
 };
 

@@ -107,6 +107,24 @@ TEST_F(Sprites, MissingOrBrokenPicturesDrawFlatAndAreLoggedOnce) {
     EXPECT_TRUE(engine::Log::Contains("Sprite 'UI/broken' is not a readable PNG or JPEG picture"));
 }
 
+TEST_F(Sprites, RunTimePictureReplacesTheSpriteUntilCleared) {
+    engine::Image* img = MakeImage("", {100, 100});
+    img->preserveAspect = true;
+    img->SetPicture(std::vector<unsigned char>(4 * 4 * 1, 255), 4, 1);  // a 4:1 strip
+    Step();
+    const engine::UiQuad* q = OnlyQuad();
+    ASSERT_NE(q, nullptr);
+    EXPECT_NE(q->texture, 0);
+    EXPECT_NEAR(q->size.y, 25, 0.01f);
+    img->SetPicture({1, 2, 3}, 4, 1);  // wrong size: refused, back to the flat rectangle
+    EXPECT_FALSE(img->hasPicture());
+    Step();
+    q = OnlyQuad();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->texture, 0);
+    EXPECT_NEAR(q->size.y, 100, 0.01f);
+}
+
 TEST(SpriteDecode, RefusesPicturesOverTheSizeCap) {
     // A PNG header that announces 5000x5000 pixels (the body never comes).
     std::string png = "\x89PNG\r\n\x1a\n";
