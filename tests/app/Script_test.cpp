@@ -2,9 +2,13 @@
 // stop a script before it runs, reported with the file and line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "app/Script.h"
 
@@ -165,6 +169,41 @@ TEST(ScriptLoad, ReadsAFileAndTellsAnUnreadableOneApart) {
     EXPECT_TRUE(missing.unreadable);
     EXPECT_NE(missing.error.find(".absent"), std::string::npos);
     std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Scripts are outside input: whatever the bytes, the parser answers (a script or one error naming
+// a line that exists) and never stops the process.
+TEST(ScriptParse, ArbitraryInputGetsAnAnswerNamingARealLine) {
+    const std::vector<std::string> pieces = {
+        "wait", "frames", "tap", "press", "move", "release", "key", "back", "until", "expect-log", "expect-pref",
+        "screenshot", "quit", "1", "-2", "0.5", "1e400", "nan", "x", "\"", "\\", "#", " ", "\t", "\r", "\n", "\n",
+        std::string(1, '\0'), "\xff", "Main Camera", "\"a b\"", "\\\"",
+    };
+    std::mt19937 rng(20261222);
+    for (int round = 0; round < 3000; ++round) {
+        std::string src;
+        const int n = int(rng() % 40);
+        for (int i = 0; i < n; ++i) src += pieces[rng() % pieces.size()];
+        const int lines = 1 + int(std::count(src.begin(), src.end(), '\n'));
+        auto r = ParseScript(src, "f");
+        if (r.ok) {
+            EXPECT_TRUE(r.error.empty());
+            for (const auto& c : r.script.commands) {
+                EXPECT_GE(c.line, 1);
+                EXPECT_LE(c.line, lines);
+            }
+        } else {
+            ASSERT_EQ(r.error.rfind("f:", 0), 0u) << r.error;
+            const int line = std::atoi(r.error.c_str() + 2);
+            EXPECT_GE(line, 1) << r.error;
+            EXPECT_LE(line, lines) << r.error;
+            EXPECT_TRUE(r.script.commands.empty());
+        }
+    }
 }
 
 }  // namespace
