@@ -191,7 +191,7 @@ void UiSystem::OnInput() {
     ev.delta = pos - lastPos_;
     ev.pressed = pressedObject_.get();
 
-    // Hover (a mouse without a press; touches hover only while they press).
+    // Enter/exit as the pointer moves between handlers (a mouse hovers; a touch only moves while down).
     Component* hoverNow = FindHandler(hit, false);
     if (hoverNow != hover_.get()) {
         if (Component* old = hover_.get()) AsHandler(old)->OnPointerExit(ev);
