@@ -1,6 +1,7 @@
 // Script parsing: every command with its arguments, comments and quoting, and the errors that
 // stop a script before it runs, reported with the file and line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptErrors, ::testing::ValuesIn(kBadScripts),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ScriptLoad, ReadsAFileAndTellsAnUnreadableOneApart) {
-    const std::string path = ::testing::TempDir() + "qf-script-load.txt";
+    const std::string path = ::testing::TempDir() + "qf-script-load-" + std::to_string(getpid()) + ".txt";
     {
         std::ofstream out(path);
         out << "frames 2\nbogus\n";
