@@ -142,6 +142,23 @@ TEST_F(HitTest, ButtonFiresOnReleaseInsideOnly) {
     EXPECT_TRUE(e.input().captured);  // a disabled button still holds the press
 }
 
+TEST_F(HitTest, CanvasGroupFadesAndDisablesItsSubtree) {
+    GameObject* panel = &MakeRect("panel", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})->gameObject();
+    auto* group = panel->AddComponent<engine::CanvasGroup>();
+    Button* b = MakeButton("b", panel, {0, 0}, {100, 100});
+    b->GetComponent<engine::Image>()->color.a = 0.8f;
+    group->alpha = 0.5f;
+    group->interactable = false;
+    Tap(centre);
+    EXPECT_EQ(b->clickCount(), 0);
+    EXPECT_TRUE(e.input().captured) << "still a widget under the pointer";
+    ASSERT_EQ(engine::DrawList2D::Frame().quads.size(), 1u);
+    EXPECT_NEAR(engine::DrawList2D::Frame().quads[0].color.a, 0.8f * 0.5f * b->disabledColor.a, 1e-5f);
+    group->interactable = true;
+    Tap(centre);
+    EXPECT_EQ(b->clickCount(), 1);
+}
+
 TEST_F(HitTest, ButtonTintsItsGraphicWhilePressed) {
     Button* b = MakeButton("b", canvas, {0, 0}, {100, 100});
     auto* img = b->GetComponent<engine::Image>();
