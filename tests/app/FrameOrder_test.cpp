@@ -17,7 +17,13 @@ namespace {
 
 std::vector<std::string> trace;
 
-void Note(const std::string& what) { trace.push_back("f" + std::to_string(engine::Time::frameCount()) + " " + what); }
+void Note(const std::string& what) {
+    std::string line = "f";
+    line += std::to_string(engine::Time::frameCount());
+    line += ' ';
+    line += what;
+    trace.push_back(std::move(line));
+}
 
 class PhaseSystem : public engine::System {
 public:
