@@ -1,4 +1,8 @@
 #include "app/App.h"
+#include "engine/resources/Resources.h"
+#include "progression/MapManager.h"
+
+#include <filesystem>
 
 #include <chrono>
 
@@ -67,6 +71,15 @@ bool App::Boot() {
     engine::InstallAnimation(*engine_, config);
     InstallGame(*engine_, config);
     return true;
+}
+
+bool App::LoadStartScene() {
+    if (options_.scene == "Home" && engine_ && !std::filesystem::exists(std::filesystem::path(engine::Resources::Root()) / engine::Resources::SceneFile("Home"))) {
+        engine::Log::Info("App: this build has no home screen yet; opening level 1");
+        MapManager::currentlevel = 1;
+        return LoadScene("1");
+    }
+    return LoadScene(options_.scene);
 }
 
 bool App::LoadScene(const std::string& name) {

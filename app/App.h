@@ -25,8 +25,9 @@ public:
     // Loads a scene at once, outside the frame. A scene that cannot be built is logged
     // ("App: the scene "NAME" could not be loaded") and false is returned; the engine keeps running.
     bool LoadScene(const std::string& name);
-    // The scene of --scene (default "Home").
-    bool LoadStartScene() { return LoadScene(options_.scene); }
+    // The scene of --scene (default "Home"). While the build has no home screen, a start at the
+    // default opens level 1 instead, so ./play.sh always shows something playable.
+    bool LoadStartScene();
 
     engine::Engine& engine() { return *engine_; }
     bool booted() const { return engine_ != nullptr; }

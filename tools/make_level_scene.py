@@ -250,7 +250,7 @@ def hud():
         ]),
         obj("TimePanel", active=False, components=[rt([0, 1], [140, -52], [230, 74]), panel()], children=[
             obj("txtTime", components=[rt([0.5, 0.5], [16, 0], [170, 64]), label("00:00", 38, bold=True)]),
-            obj("icon", components=[rt([0, 0.5], [34, 0], [50, 50]), label("⏱", 32, "#FFD166")]),
+            obj("icon", components=[rt([0, 0.5], [34, 0], [50, 50]), label("◷", 34, "#FFD166")]),
         ]),
         obj("TargetPanel", components=[rt([0.5, 1], [0, -52], [250, 74]), panel()], children=[
             obj("caption", components=[rt([0, 0.5], [70, 0], [120, 50]), label("TARGET", 24, "#CFE8FF", bold=True)]),

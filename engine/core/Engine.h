@@ -65,6 +65,11 @@ public:
     // One whole frame with the given real elapsed time (capped at 0.1 s).
     void Frame(float realDelta);
 
+    // Tells every system that the scene with this handle is about to be destroyed.
+    void NotifySceneUnloading(int sceneHandle) {
+        for (auto& s : systems_) s->OnSceneUnloading(sceneHandle);
+    }
+
     // Thread-safe: runs fn on the main thread in phase 1 of the next frame.
     void Post(std::function<void()> fn);
 

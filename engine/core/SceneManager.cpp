@@ -49,7 +49,7 @@ bool SceneManager::Switch(const std::string& name, SceneLoadJob& job) {
     }
     Engine& e = Engine::Get();
     if (active_.IsValid()) {
-        e.scheduler();  // routines of destroyed owners are stopped by the world
+        e.NotifySceneUnloading(active_.handle);
         e.world().DestroyScene(active_.handle);
     }
     active_ = Scene{name, nextHandle_++};
