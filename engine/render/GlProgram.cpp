@@ -2,16 +2,18 @@
 
 #include <epoxy/gl.h>
 
+#include <string>
+
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
 const char* kPrelude = "#version 330 core\n";
 
-GLuint CompileStage(const char* name, GLenum type, const char* body) {
+GLuint CompileStage(const char* name, GLenum type, const char* defines, const char* body) {
     GLuint s = glCreateShader(type);
-    const char* srcs[2] = {kPrelude, body};
-    glShaderSource(s, 2, srcs, nullptr);
+    const char* srcs[3] = {kPrelude, defines, body};
+    glShaderSource(s, 3, srcs, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -31,9 +33,9 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::Build(const char* name, const char* vertexBody, const char* fragmentBody) {
-    GLuint vs = CompileStage(name, GL_VERTEX_SHADER, vertexBody);
-    GLuint fs = CompileStage(name, GL_FRAGMENT_SHADER, fragmentBody);
+bool GlProgram::Build(const char* name, const char* vertexBody, const char* fragmentBody, const char* defines) {
+    GLuint vs = CompileStage(name, GL_VERTEX_SHADER, defines, vertexBody);
+    GLuint fs = CompileStage(name, GL_FRAGMENT_SHADER, defines, fragmentBody);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);

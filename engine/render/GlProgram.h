@@ -13,7 +13,8 @@ public:
     GlProgram& operator=(const GlProgram&) = delete;
 
     // False (with the compiler's message logged) when a stage fails to compile or link.
-    bool Build(const char* name, const char* vertexBody, const char* fragmentBody);
+    // `defines` ("#define LIT\n...") goes between the prelude and the bodies.
+    bool Build(const char* name, const char* vertexBody, const char* fragmentBody, const char* defines = "");
     unsigned id() const { return id_; }
     int Uniform(const char* name) const;
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -41,57 +43,85 @@ GlRenderer::~GlRenderer() {
     }
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
-    glDeleteVertexArrays(1, &streamVao_);
-    glDeleteBuffers(1, &streamVbo_);
-    glDeleteVertexArrays(1, &uiVao_);
-    glDeleteBuffers(1, &uiVbo_);
+    glDeleteVertexArrays(kRing, streamVao_);
+    glDeleteBuffers(kRing, streamVbo_);
+    glDeleteVertexArrays(kRing, uiVao_);
+    glDeleteBuffers(kRing, uiVbo_);
     glDeleteBuffers(1, &uiIbo_);
-    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteVertexArrays(1, &skyDome_.vao);
+    glDeleteBuffers(1, &skyDome_.vbo);
+    glDeleteBuffers(1, &skyDome_.ibo);
+    glDeleteTextures(1, &whiteTex_);
+    if (msaaFbo_) {
+        glDeleteFramebuffers(1, &msaaFbo_);
+        glDeleteRenderbuffers(1, &msaaColor_);
+        glDeleteRenderbuffers(1, &msaaDepth_);
+    }
 }
 
 bool GlRenderer::Init() {
-    if (!scene_.Build("scene", shaders::kSceneVs, shaders::kSceneFs) ||
-        !shadow_.Build("shadow", shaders::kShadowVs, shaders::kShadowFs) ||
-        !sky_.Build("sky", shaders::kSkyVs, shaders::kSkyFs) || !ui_.Build("ui", shaders::kUiVs, shaders::kUiFs))
+    const char* defines[kVariants] = {"#define LIT\n", "#define LIT\n#define TEXTURED\n", "#define TEXTURED\n"};
+    const char* names[kVariants] = {"scene (lit)", "scene (lit, textured)", "scene (unlit)"};
+    for (int v = 0; v < kVariants; ++v)
+        if (!scene_[v].Build(names[v], shaders::kSceneVs, shaders::kSceneFs, defines[v])) return false;
+    if (!shadow_.Build("shadow", shaders::kShadowVs, shaders::kShadowFs) ||
+        !sky_.Build("sky", shaders::kSkyVs, shaders::kSkyFs))
         return false;
+    const char* uiDefines[4] = {"", "#define TEXTURED\n", "#define RADIAL\n", "#define TEXTURED\n#define RADIAL\n"};
+    for (int i = 0; i < 4; ++i)
+        if (!ui_[i].Build("ui", shaders::kUiVs, shaders::kUiFs, uiDefines[i])) return false;
 
-    su_.model = scene_.Uniform("uModel");
-    su_.viewProj = scene_.Uniform("uViewProj");
-    su_.normalMat = scene_.Uniform("uNormalMat");
-    su_.lightVP = scene_.Uniform("uLightVP");
-    su_.color = scene_.Uniform("uColor");
-    su_.emission = scene_.Uniform("uEmission");
-    su_.lit = scene_.Uniform("uLit");
-    su_.useTex = scene_.Uniform("uUseTex");
-    su_.tex = scene_.Uniform("uTex");
-    su_.shadowOn = scene_.Uniform("uShadowOn");
-    su_.shadow = scene_.Uniform("uShadow");
-    su_.shadowStrength = scene_.Uniform("uShadowStrength");
-    su_.shadowTexel = scene_.Uniform("uShadowTexel");
-    su_.toLight = scene_.Uniform("uToLight");
-    su_.lightColor = scene_.Uniform("uLightColor");
-    su_.ambientSky = scene_.Uniform("uAmbientSky");
-    su_.ambientGround = scene_.Uniform("uAmbientGround");
-    su_.eye = scene_.Uniform("uEye");
-    su_.fogOn = scene_.Uniform("uFogOn");
-    su_.fogColor = scene_.Uniform("uFogColor");
-    su_.fogRange = scene_.Uniform("uFogRange");
-    glUseProgram(scene_.id());
-    glUniform1i(su_.tex, 0);
-    glUniform1i(su_.shadow, 1);
+    for (int v = 0; v < kVariants; ++v) {
+        const GlProgram& p = scene_[v];
+        SceneUniforms& u = su_[v];
+        u.model = p.Uniform("uModel");
+        u.viewProj = p.Uniform("uViewProj");
+        u.normalMat = p.Uniform("uNormalMat");
+        u.lightVP = p.Uniform("uLightVP");
+        u.color = p.Uniform("uColor");
+        u.emission = p.Uniform("uEmission");
+        u.tex = p.Uniform("uTex");
+        u.shadow = p.Uniform("uShadow");
+        u.shadowStrength = p.Uniform("uShadowStrength");
+        u.toLight = p.Uniform("uToLight");
+        u.lightColor = p.Uniform("uLightColor");
+        u.ambientSky = p.Uniform("uAmbientSky");
+        u.ambientGround = p.Uniform("uAmbientGround");
+        u.eye = p.Uniform("uEye");
+        u.fogColor = p.Uniform("uFogColor");
+        u.fogRange = p.Uniform("uFogRange");
+        glUseProgram(p.id());
+        glUniform1i(u.tex, 0);
+        glUniform1i(u.shadow, 1);
+    }
     shadowMvp_ = shadow_.Uniform("uLightMVP");
-    skyInvVp_ = sky_.Uniform("uInvViewProj");
-    skyEye_ = sky_.Uniform("uEye");
+    skyRotVp_ = sky_.Uniform("uRotViewProj");
     skyTop_ = sky_.Uniform("uTop");
     skyHorizon_ = sky_.Uniform("uHorizon");
     skyGround_ = sky_.Uniform("uGround");
     skyToLight_ = sky_.Uniform("uToLight");
     skySun_ = sky_.Uniform("uSunColor");
-    uiScreen_ = ui_.Uniform("uScreen");
-    uiTex_ = ui_.Uniform("uTex");
-    glUseProgram(ui_.id());
-    glUniform1i(uiTex_, 0);
+    for (int i = 0; i < 4; ++i) {
+        uiScreen_[i] = ui_[i].Uniform("uScreen");
+        glUseProgram(ui_[i].id());
+        glUniform1i(ui_[i].Uniform("uTex"), 0);
+    }
     glUseProgram(0);
+
+    // Multisampling costs a full pass per sample on a software rasteriser, so it is on where a
+    // GPU does the work (QF_MSAA=N overrides either way).
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string rname = renderer ? renderer : "";
+    bool software = rname.find("llvmpipe") != std::string::npos || rname.find("softpipe") != std::string::npos ||
+                    rname.find("SWR") != std::string::npos || rname.find("Software") != std::string::npos;
+    samples_ = software ? 0 : 4;
+    if (const char* e = std::getenv("QF_MSAA")) samples_ = std::clamp(std::atoi(e), 0, 16);
+    if (samples_ > 0) {
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        samples_ = std::min(samples_, int(maxSamples));
+        if (samples_ < 2) samples_ = 0;
+    }
 
     // Shadow map: depth texture compared in the sampler (hardware 2x2 filtering).
     glGenTextures(1, &shadowTex_);
@@ -100,8 +130,11 @@ bool GlRenderer::Init() {
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Outside the light's box everything is lit: the border holds the far depth.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &shadowFbo_);
@@ -117,36 +150,76 @@ bool GlRenderer::Init() {
         shadowFbo_ = 0;
     }
 
-    // Streamed geometry in the scene vertex layout.
-    glGenVertexArrays(1, &streamVao_);
-    glBindVertexArray(streamVao_);
-    glGenBuffers(1, &streamVbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    const GLsizei sv = sizeof(StreamVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, pos));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, normal));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, uv));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, color));
-
-    glGenVertexArrays(1, &uiVao_);
-    glBindVertexArray(uiVao_);
-    glGenBuffers(1, &uiVbo_);
+    // Streamed geometry in the scene vertex layout, and the UI's quads.
+    glGenVertexArrays(kRing, streamVao_);
+    glGenBuffers(kRing, streamVbo_);
+    glGenVertexArrays(kRing, uiVao_);
+    glGenBuffers(kRing, uiVbo_);
     glGenBuffers(1, &uiIbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
-    const int sizes[7] = {2, 2, 2, 4, 3, 4, 2};
-    size_t off = 0;
-    for (int i = 0; i < 7; ++i) {
-        glEnableVertexAttribArray(GLuint(i));
-        glVertexAttribPointer(GLuint(i), sizes[i], GL_FLOAT, GL_FALSE, kUiFloats * sizeof(float), (void*)(off * sizeof(float)));
-        off += size_t(sizes[i]);
+    const GLsizei sv = sizeof(StreamVertex);
+    for (int k = 0; k < kRing; ++k) {
+        glBindVertexArray(streamVao_[k]);
+        glBindBuffer(GL_ARRAY_BUFFER, streamVbo_[k]);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, pos));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, normal));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, uv));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, color));
+
+        glBindVertexArray(uiVao_[k]);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_[k]);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+        const int sizes[7] = {2, 2, 2, 4, 3, 4, 2};
+        size_t off = 0;
+        for (int i = 0; i < 7; ++i) {
+            glEnableVertexAttribArray(GLuint(i));
+            glVertexAttribPointer(GLuint(i), sizes[i], GL_FLOAT, GL_FALSE, kUiFloats * sizeof(float),
+                                  (void*)(off * sizeof(float)));
+            off += size_t(sizes[i]);
+        }
     }
-    glGenVertexArrays(1, &skyVao_);
+    // Indices for up to 4096 quads, made once (grown if a frame ever needs more).
+    {
+        glBindVertexArray(uiVao_[0]);
+        uiIndexCapacity_ = 4096;
+        std::vector<uint32_t> idx;
+        idx.reserve(uiIndexCapacity_ * 6);
+        for (uint32_t i = 0; i < uiIndexCapacity_; ++i) {
+            uint32_t q = i * 4;
+            idx.insert(idx.end(), {q, q + 1, q + 2, q, q + 2, q + 3});
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    }
+    // The sky dome: a coarse sphere around the eye (only positions are read).
+    {
+        MeshShape dome;
+        dome.kind = "sphere";
+        dome.radius = 1.0f;
+        dome.segments = 24;
+        MeshData d = MeshBuilder::Build(dome);
+        glGenVertexArrays(1, &skyDome_.vao);
+        glBindVertexArray(skyDome_.vao);
+        glGenBuffers(1, &skyDome_.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, skyDome_.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &skyDome_.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyDome_.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
+        skyDome_.count = int(d.indices.size());
+    }
     glBindVertexArray(0);
+    // Unlit draws without a picture sample this.
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTex_);
+    glBindTexture(GL_TEXTURE_2D, whiteTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     // A soft round spot for particles.
     const int n = 64;
@@ -236,25 +309,31 @@ void GlRenderer::ShadowPass(const std::vector<MeshRenderer*>& casters, const glm
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GlRenderer::UseVariant(int v) {
+    if (v == current_) return;
+    current_ = v;
+    glUseProgram(scene_[v].id());
+}
+
 void GlRenderer::DrawMesh(MeshRenderer& r) {
     const GpuMesh& m = meshes_[size_t(r.meshHandle - 1)];
+    const Material& mat = r.material;
+    unsigned tex = TextureName(mat.texture, mat.textureId);
+    UseVariant(mat.unlit ? kUnlit : tex ? kLitTextured : kLit);
+    const SceneUniforms& u = su_[current_];
     const glm::mat4& model = r.transform().localToWorldMatrix();
     glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     // A mirrored object (negative scale) turns its triangles around on screen.
     glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
-    glUniformMatrix4fv(su_.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(su_.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
-    const Material& mat = r.material;
-    glUniform4f(su_.color, mat.color.r, mat.color.g, mat.color.b, mat.transparent ? mat.color.a : 1.0f);
-    glUniform3f(su_.emission, mat.emission.r, mat.emission.g, mat.emission.b);
-    glUniform1i(su_.lit, mat.unlit ? 0 : 1);
-    unsigned tex = TextureName(mat.texture, mat.textureId);
-    glUniform1i(su_.useTex, tex ? 1 : 0);
-    if (tex) {
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4f(u.color, mat.color.r, mat.color.g, mat.color.b, mat.transparent ? mat.color.a : 1.0f);
+    glUniform3f(u.emission, mat.emission.r, mat.emission.g, mat.emission.b);
+    if (current_ != kLit) {
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, tex);
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex_);
     }
-    glUniform1i(su_.shadowOn, (r.receiveShadows && shadowFbo_) ? 1 : 0);
+    if (current_ != kUnlit) glUniform1f(u.shadowStrength, r.receiveShadows ? frameShadowStrength_ : 0.0f);
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -366,15 +445,41 @@ void GlRenderer::BuildStream(const Camera& cam, std::vector<StreamDraw>& lines, 
 }
 
 void GlRenderer::DrawStream(const StreamDraw& d) {
-    glUniform1i(su_.useTex, d.texture ? 1 : 0);
-    if (d.texture) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, d.texture);
-    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture : whiteTex_);
     glBlendFunc(GL_SRC_ALPHA, d.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
     glDrawArrays(GL_TRIANGLES, d.first, d.count);
     ++stats_.drawCalls;
+}
+
+void GlRenderer::EnsureTargets(int width, int height) {
+    if (samples_ <= 0 || (msaaFbo_ && msaaW_ == width && msaaH_ == height)) return;
+    if (!msaaFbo_) {
+        glGenFramebuffers(1, &msaaFbo_);
+        glGenRenderbuffers(1, &msaaColor_);
+        glGenRenderbuffers(1, &msaaDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        Log::Warning("Renderer: no " + std::to_string(samples_) + "x multisampled target; drawing without multisampling");
+        glDeleteFramebuffers(1, &msaaFbo_);
+        glDeleteRenderbuffers(1, &msaaColor_);
+        glDeleteRenderbuffers(1, &msaaDepth_);
+        msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+        samples_ = 0;
+        return;
+    }
+    msaaW_ = width;
+    msaaH_ = height;
 }
 
 void GlRenderer::DrawFrame(int width, int height) {
@@ -383,12 +488,15 @@ void GlRenderer::DrawFrame(int width, int height) {
     const RenderSettings& rs = RenderSettings::Active() ? *RenderSettings::Active() : defaults_;
     Camera* cam = Camera::main();
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EnsureTargets(width, height);
+    const unsigned target = samples_ > 0 ? msaaFbo_ : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(rs.skyHorizon.r, rs.skyHorizon.g, rs.skyHorizon.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // With a camera the sky dome covers every pixel the scene leaves, so only depth is cleared.
+    glClear(cam ? GL_DEPTH_BUFFER_BIT : (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
 
     if (cam) {
         Light* light = Light::main();
@@ -420,11 +528,43 @@ void GlRenderer::DrawFrame(int width, int height) {
         lightView = glm::translate(glm::mat4(1.0f), glm::vec3(snap, 0)) * lightView;
         glm::mat4 lightVP = glm::ortho(-radius, radius, -radius, radius, 0.05f, radius * 4.0f) * lightView;
         if (shadows && !casters.empty()) {
-            ShadowPass(casters, lightVP);
-            glViewport(0, 0, width, height);
+            // The map is redrawn only when something it shows may have changed: a caster moved,
+            // appeared or went, the light turned, or the camera moved the shadow box.
+            uint64_t sig = 1469598103934665603ull;
+            auto mix = [&sig](uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
+            for (MeshRenderer* r : casters) {
+                mix(reinterpret_cast<uintptr_t>(r));
+                mix(r->transform().version());
+                mix(uint64_t(r->meshHandle));
+            }
+            const float* lv = glm::value_ptr(lightVP);
+            for (int i = 0; i < 16; ++i) {
+                uint32_t bits;
+                std::memcpy(&bits, &lv[i], 4);
+                mix(bits);
+            }
+            if (sig != shadowSignature_) {
+                ShadowPass(casters, lightVP);
+                shadowSignature_ = sig;
+                glBindFramebuffer(GL_FRAMEBUFFER, target);
+                glViewport(0, 0, width, height);
+            }
         } else {
             shadows = false;
+            shadowSignature_ = 0;
         }
+
+        // Near objects first so the depth test rejects what they hide before it is shaded; ground
+        // planes after everything else, the higher first (a path over the grass hides the grass).
+        std::vector<std::pair<float, MeshRenderer*>> order;
+        order.reserve(opaque.size());
+        for (MeshRenderer* r : opaque) {
+            glm::vec3 p = r->transform().position();
+            float key = r->shape.kind == "plane" ? 1e9f - p.y : glm::dot(p - eye, p - eye);
+            order.push_back({key, r});
+        }
+        std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < order.size(); ++i) opaque[i] = order[i].second;
 
         glm::mat4 viewProj = cam->ViewProjection();
         glEnable(GL_DEPTH_TEST);
@@ -432,21 +572,27 @@ void GlRenderer::DrawFrame(int width, int height) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
-        glUseProgram(scene_.id());
-        glUniformMatrix4fv(su_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(su_.lightVP, 1, GL_FALSE, glm::value_ptr(lightVP));
-        glUniform3fv(su_.toLight, 1, glm::value_ptr(toLight));
-        glUniform3fv(su_.lightColor, 1, glm::value_ptr(lightColor));
         glm::vec3 amb = Rgb(rs.ambient);
-        glUniform3fv(su_.ambientSky, 1, glm::value_ptr(amb));
         glm::vec3 ambGround = amb * 0.6f;
-        glUniform3fv(su_.ambientGround, 1, glm::value_ptr(ambGround));
-        glUniform3fv(su_.eye, 1, glm::value_ptr(eye));
-        glUniform1i(su_.fogOn, rs.fog ? 1 : 0);
-        glUniform3f(su_.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
-        glUniform2f(su_.fogRange, rs.fogStart, rs.fogEnd);
-        glUniform1f(su_.shadowStrength, shadows ? shadowStrength : 0.0f);
-        glUniform1f(su_.shadowTexel, 1.0f / float(shadowMapSize));
+        // Fog as start and 1 / length; without fog the start is out of reach.
+        glm::vec2 fogRange = rs.fog ? glm::vec2(rs.fogStart, 1.0f / std::max(0.001f, rs.fogEnd - rs.fogStart))
+                                    : glm::vec2(1e30f, 0.0f);
+        frameShadowStrength_ = shadows ? shadowStrength : 0.0f;
+        for (int v = 0; v < kVariants; ++v) {
+            const SceneUniforms& u = su_[v];
+            glUseProgram(scene_[v].id());
+            glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniformMatrix4fv(u.lightVP, 1, GL_FALSE, glm::value_ptr(lightVP));
+            glUniform3fv(u.toLight, 1, glm::value_ptr(toLight));
+            glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
+            glUniform3fv(u.ambientSky, 1, glm::value_ptr(amb));
+            glUniform3fv(u.ambientGround, 1, glm::value_ptr(ambGround));
+            glUniform3fv(u.eye, 1, glm::value_ptr(eye));
+            glUniform3f(u.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+            glUniform2fv(u.fogRange, 1, glm::value_ptr(fogRange));
+            glUniform1f(u.shadowStrength, frameShadowStrength_);
+        }
+        current_ = kVariants - 1;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glActiveTexture(GL_TEXTURE0);
@@ -459,16 +605,16 @@ void GlRenderer::DrawFrame(int width, int height) {
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glUseProgram(sky_.id());
-        glm::mat4 invVp = glm::inverse(viewProj);
-        glUniformMatrix4fv(skyInvVp_, 1, GL_FALSE, glm::value_ptr(invVp));
-        glUniform3fv(skyEye_, 1, glm::value_ptr(eye));
+        current_ = kVariants;
+        glm::mat4 rotVp = cam->ProjectionMatrix() * glm::mat4(glm::mat3(cam->ViewMatrix()));
+        glUniformMatrix4fv(skyRotVp_, 1, GL_FALSE, glm::value_ptr(rotVp));
         glUniform3f(skyTop_, rs.skyTop.r, rs.skyTop.g, rs.skyTop.b);
         glUniform3f(skyHorizon_, rs.skyHorizon.r, rs.skyHorizon.g, rs.skyHorizon.b);
         glUniform3f(skyGround_, rs.skyGround.r, rs.skyGround.g, rs.skyGround.b);
         glUniform3fv(skyToLight_, 1, glm::value_ptr(toLight));
         glUniform3fv(skySun_, 1, glm::value_ptr(lightColor));
-        glBindVertexArray(skyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(skyDome_.vao);
+        glDrawElements(GL_TRIANGLES, skyDome_.count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
@@ -476,7 +622,6 @@ void GlRenderer::DrawFrame(int width, int height) {
         // Lines, see-through meshes, sprites and particles.
         std::vector<StreamDraw> lines, blended;
         BuildStream(*cam, lines, blended);
-        glUseProgram(scene_.id());
         glEnable(GL_BLEND);
         if (!transparent.empty()) {
             std::sort(transparent.begin(), transparent.end(), [&](MeshRenderer* a, MeshRenderer* b) {
@@ -489,18 +634,18 @@ void GlRenderer::DrawFrame(int width, int height) {
             glDisable(GL_CULL_FACE);
         }
         if (!stream_.empty()) {
-            glBindVertexArray(streamVao_);
-            glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+            glBindVertexArray(streamVao_[ring_]);
+            glBindBuffer(GL_ARRAY_BUFFER, streamVbo_[ring_]);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream_.size() * sizeof(StreamVertex)), nullptr, GL_STREAM_DRAW);
             glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(stream_.size() * sizeof(StreamVertex)), stream_.data());
+            UseVariant(kUnlit);
+            const SceneUniforms& u = su_[kUnlit];
             glm::mat4 identity(1.0f);
             glm::mat3 identity3(1.0f);
-            glUniformMatrix4fv(su_.model, 1, GL_FALSE, glm::value_ptr(identity));
-            glUniformMatrix3fv(su_.normalMat, 1, GL_FALSE, glm::value_ptr(identity3));
-            glUniform4f(su_.color, 1, 1, 1, 1);
-            glUniform3f(su_.emission, 0, 0, 0);
-            glUniform1i(su_.lit, 0);
-            glUniform1i(su_.shadowOn, 0);
+            glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(identity));
+            glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(identity3));
+            glUniform4f(u.color, 1, 1, 1, 1);
+            glUniform3f(u.emission, 0, 0, 0);
             for (const StreamDraw& d : lines) DrawStream(d);
             std::stable_sort(blended.begin(), blended.end(),
                              [](const StreamDraw& a, const StreamDraw& b) { return a.distance > b.distance; });
@@ -510,9 +655,18 @@ void GlRenderer::DrawFrame(int width, int height) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
 
+    if (target) {
+        // Resolve the multisampled scene into the window, then draw the UI there.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     DrawUi(width, height);
+    ring_ = (ring_ + 1) % kRing;
     glBindVertexArray(0);
     glUseProgram(0);
+    current_ = kVariants;
 }
 
 void GlRenderer::DrawUi(int width, int height) {
@@ -521,24 +675,42 @@ void GlRenderer::DrawUi(int width, int height) {
     stats_.uiQuads = int(quads.size());
     uiVerts_.clear();
     uiVerts_.reserve(quads.size() * 4 * kUiFloats);
+    uiDrawn_.clear();
     for (const UiQuad& q : quads) {
-        const glm::vec2 local[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        // The part of the rect shown, in its own 0..1 coordinates: a straight fill is a smaller
+        // rect (cut here rather than per pixel), a radial one is cut in the shader.
+        glm::vec2 lo(0), hi(1);
+        float amount = std::clamp(q.fillAmount, 0.0f, 1.0f);
+        if (q.fill == FillMethod::Horizontal) {
+            if (q.fillOrigin == 1) lo.x = 1 - amount;
+            else hi.x = amount;
+        } else if (q.fill == FillMethod::Vertical) {
+            if (q.fillOrigin == 1) lo.y = 1 - amount;
+            else hi.y = amount;
+        }
+        if (hi.x <= lo.x || hi.y <= lo.y) continue;
+        const glm::vec2 local[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
+        glm::vec2 ex = q.p[1] - q.p[0], ey = q.p[3] - q.p[0];
         // u0,v0 is the top-left of the picture region, u1,v1 its bottom-right (v = 0: first row).
-        const glm::vec2 uv[4] = {{q.uv.x, q.uv.w}, {q.uv.z, q.uv.w}, {q.uv.z, q.uv.y}, {q.uv.x, q.uv.y}};
+        auto uvAt = [&q](glm::vec2 l) { return glm::vec2(q.uv.x + (q.uv.z - q.uv.x) * l.x, q.uv.w + (q.uv.y - q.uv.w) * l.y); };
         bool textured = q.texture != 0 && textures_.glName(q.texture) != 0;
         for (int i = 0; i < 4; ++i) {
-            const float v[kUiFloats] = {q.p[i].x, q.p[i].y, local[i].x, local[i].y, uv[i].x, uv[i].y,
+            glm::vec2 pos = q.p[0] + ex * local[i].x + ey * local[i].y;
+            glm::vec2 uv = uvAt(local[i]);
+            const float v[kUiFloats] = {pos.x, pos.y, local[i].x, local[i].y, uv.x, uv.y,
                                         q.color.r, q.color.g, q.color.b, q.color.a, q.size.x, q.size.y, q.radius,
                                         float(int(q.fill)), std::clamp(q.fillAmount, 0.0f, 1.0f), float(q.fillOrigin),
                                         q.fillClockwise ? 1.0f : 0.0f, textured ? 1.0f : 0.0f, q.coverage ? 1.0f : 0.0f};
             uiVerts_.insert(uiVerts_.end(), v, v + kUiFloats);
         }
+        uiDrawn_.push_back(&q);
     }
-    glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    if (uiDrawn_.empty()) return;
+    glBindVertexArray(uiVao_[ring_]);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_[ring_]);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVerts_.size() * sizeof(float)), uiVerts_.data(), GL_STREAM_DRAW);
-    if (quads.size() > uiIndexCapacity_) {
-        uiIndexCapacity_ = std::max<size_t>(quads.size(), 256) * 2;
+    if (uiDrawn_.size() > uiIndexCapacity_) {
+        uiIndexCapacity_ = uiDrawn_.size() * 2;
         std::vector<uint32_t> idx;
         idx.reserve(uiIndexCapacity_ * 6);
         for (uint32_t i = 0; i < uiIndexCapacity_; ++i) {
@@ -552,22 +724,31 @@ void GlRenderer::DrawUi(int width, int height) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(ui_.id());
-    glUniform2f(uiScreen_, float(width), float(height));
+    for (int i = 0; i < 2; ++i) {
+        glUseProgram(ui_[i].id());
+        glUniform2f(uiScreen_[i], float(width), float(height));
+    }
+    int program = -1;
     glActiveTexture(GL_TEXTURE0);
-    // Consecutive quads with the same texture and clip go out in one draw.
+    // Consecutive quads with the same texture (or none), fill kind and clip go out in one draw.
+    const std::vector<const UiQuad*>& drawn = uiDrawn_;
     size_t start = 0;
-    while (start < quads.size()) {
-        const UiQuad& first = quads[start];
+    while (start < drawn.size()) {
+        const UiQuad& first = *drawn[start];
         unsigned tex = first.texture ? textures_.glName(first.texture) : 0;
+        bool radial = first.fill == FillMethod::Radial360;
         size_t end = start + 1;
-        while (end < quads.size()) {
-            const UiQuad& q = quads[end];
+        while (end < drawn.size()) {
+            const UiQuad& q = *drawn[end];
             unsigned t = q.texture ? textures_.glName(q.texture) : 0;
             bool sameClip = q.clipped == first.clipped && (!q.clipped || q.clipRect == first.clipRect);
-            if (!sameClip || (t != tex && t != 0 && tex != 0)) break;
-            if (t != 0 && tex == 0) tex = t;
+            if (!sameClip || t != tex || (q.fill == FillMethod::Radial360) != radial) break;
             ++end;
+        }
+        int want = (tex ? 1 : 0) + (radial ? 2 : 0);
+        if (want != program) {
+            program = want;
+            glUseProgram(ui_[program].id());
         }
         if (first.clipped) {
             glEnable(GL_SCISSOR_TEST);

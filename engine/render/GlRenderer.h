@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/GlProgram.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/render/GlTextures.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSettings.h"
@@ -31,8 +32,9 @@ public:
     bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) override;
     TextureRegistry& Textures() override { return textures_; }
     const RenderStats& stats() const override { return stats_; }
+    int samples() const override { return samples_; }
 
-    int shadowMapSize = 2048;
+    int shadowMapSize = 1024;
 
 private:
     struct GpuMesh {
@@ -40,10 +42,11 @@ private:
         int count = 0;
     };
     struct SceneUniforms {
-        int model, viewProj, normalMat, lightVP, color, emission, lit, useTex, tex, shadowOn, shadow,
-            shadowStrength, shadowTexel, toLight, lightColor, ambientSky, ambientGround, eye, fogOn, fogColor,
-            fogRange;
+        int model, viewProj, normalMat, lightVP, color, emission, tex, shadow, shadowStrength, toLight, lightColor,
+            ambientSky, ambientGround, eye, fogColor, fogRange;
     };
+    // Programs of the scene pass (see GlShaders.cpp).
+    enum Variant { kLit = 0, kLitTextured = 1, kUnlit = 2, kVariants = 3 };
     struct StreamDraw {
         int first = 0, count = 0;
         unsigned texture = 0;
@@ -53,6 +56,8 @@ private:
     };
 
     int MeshFor(MeshRenderer& r);
+    void UseVariant(int v);
+    void EnsureTargets(int width, int height);
     void ShadowPass(const std::vector<MeshRenderer*>& casters, const glm::mat4& lightVP);
     void DrawMesh(MeshRenderer& r);
     void BuildStream(const Camera& cam, std::vector<StreamDraw>& lines, std::vector<StreamDraw>& blended);
@@ -60,18 +65,29 @@ private:
     void DrawUi(int width, int height);
     unsigned TextureName(const std::string& path, int id);
 
-    GlProgram scene_, shadow_, sky_, ui_;
-    SceneUniforms su_{};
+    GlProgram scene_[kVariants], shadow_, sky_, ui_[4];  // ui_: flat, textured, flat radial, textured radial
+    SceneUniforms su_[kVariants]{};
+    int current_ = kVariants;  // the scene program in use (kVariants: another program)
+    float frameShadowStrength_ = 0;
     int shadowMvp_ = -1;
-    int skyInvVp_ = -1, skyEye_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skyToLight_ = -1, skySun_ = -1;
-    int uiScreen_ = -1, uiTex_ = -1;
+    int skyRotVp_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skyToLight_ = -1, skySun_ = -1;
+    int uiScreen_[4] = {-1, -1, -1, -1};
 
     std::vector<GpuMesh> meshes_;  // index = handle - 1
     std::unordered_map<std::string, int> meshByKey_;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
-    unsigned streamVao_ = 0, streamVbo_ = 0;
-    unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
-    unsigned skyVao_ = 0;
+    // Streamed buffers rotate over a few frames, so a frame never rewrites a buffer the previous
+    // one may still be drawing from (which would make the driver wait for it).
+    static constexpr int kRing = 3;
+    unsigned streamVao_[kRing] = {}, streamVbo_[kRing] = {};
+    unsigned uiVao_[kRing] = {}, uiVbo_[kRing] = {}, uiIbo_ = 0;
+    int ring_ = 0;
+    GpuMesh skyDome_;
+    unsigned whiteTex_ = 0;
+    // Multisampled target for the 3D scene (blitted to the window before the UI is drawn).
+    unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    int msaaW_ = 0, msaaH_ = 0;
+    int samples_ = 0;
     int particleTex_ = 0;
     size_t uiIndexCapacity_ = 0;
 
@@ -83,11 +99,13 @@ private:
     };
     std::vector<StreamVertex> stream_;
     std::vector<float> uiVerts_;
+    std::vector<const UiQuad*> uiDrawn_;  // quads with something to show, in order
 
     GlTextures textures_;
     RenderSettings defaults_{false};
     RenderStats stats_;
     bool ready_ = false;
+    uint64_t shadowSignature_ = 0;  // what the shadow map was drawn for (casters, light, camera)
 };
 
 }  // namespace engine

@@ -2,6 +2,10 @@
 
 namespace engine::shaders {
 
+// Built in three variants by defines: LIT (sun, shadows, ambient) with or without TEXTURED,
+// and unlit TEXTURED (lines, particles, sprites, unlit props). Software rasterisers run both
+// sides of a branch and pay for every interpolated value, so what a draw does not need is
+// compiled out, and fog is worked out per vertex (planes are tessellated for it).
 const char* kSceneVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -11,82 +15,82 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform mat4 uLightVP;
-out vec3 vWorld;
+uniform vec3 uEye;
+uniform vec2 uFogRange;  // start, 1 / (end - start); a start far away turns fog off
+out float vFog;
+#ifdef LIT
 out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
 out vec4 vLightPos;
+#else
+out vec4 vColor;
+#endif
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
+    float f = clamp((length(w.xyz - uEye) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
+    vFog = f * f * (3.0 - 2.0 * f);
+#ifdef LIT
     vNormal = uNormalMat * aNormal;
-    vUv = aUv;
-    vColor = aColor;
     vLightPos = uLightVP * w;
+#else
+    vColor = aColor;
+#endif
+#ifdef TEXTURED
+    vUv = aUv;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kSceneFs = R"(
-in vec3 vWorld;
+in float vFog;
+#ifdef LIT
 in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
 in vec4 vLightPos;
+#else
+in vec4 vColor;
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
+#endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform bool uLit;
-uniform bool uUseTex;
 uniform sampler2D uTex;
-uniform bool uShadowOn;
 uniform sampler2DShadow uShadow;
 uniform float uShadowStrength;
-uniform float uShadowTexel;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform vec3 uEye;
-uniform bool uFogOn;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 out vec4 oColor;
 
-float ShadowLight(vec3 n) {
-    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float slope = 1.0 - clamp(dot(n, uToLight), 0.0, 1.0);
-    float bias = 0.0008 + 0.0025 * slope;
-    float z = p.z - bias;
-    float o = uShadowTexel * 0.75;
-    float s = texture(uShadow, vec3(p.xy + vec2(-o, -o), z)) + texture(uShadow, vec3(p.xy + vec2(o, -o), z)) +
-              texture(uShadow, vec3(p.xy + vec2(-o, o), z)) + texture(uShadow, vec3(p.xy + vec2(o, o), z));
-    return s * 0.25;
-}
-
 void main() {
+#ifdef LIT
+    vec4 base = uColor;
+#else
     vec4 base = uColor * vColor;
-    if (uUseTex) base *= texture(uTex, vUv);
+#endif
+#ifdef TEXTURED
+    base *= texture(uTex, vUv);
+#endif
     vec3 c = base.rgb;
-    if (uLit) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float ndl = max(dot(n, uToLight), 0.0);
-        float sh = (uShadowOn && ndl > 0.0) ? ShadowLight(n) : 1.0;
-        sh = mix(1.0, sh, uShadowStrength);
-        vec3 v = normalize(uEye - vWorld);
-        vec3 h = normalize(uToLight + v);
-        float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.18 * step(0.0, ndl);
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        c = base.rgb * (ambient + uLightColor * ndl * sh) + uLightColor * spec * sh;
-    }
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, uToLight), 0.0);
+    // One lookup on the comparison sampler (the filter blends the 2x2 nearest texels); the light
+    // box's edges clamp to lit.
+    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+    float lit = texture(uShadow, vec3(p.xy, min(p.z, 1.0) - (0.0008 + 0.0025 * (1.0 - ndl))));
+    float sh = 1.0 - uShadowStrength * (1.0 - lit);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    c = base.rgb * (ambient + uLightColor * (ndl * sh));
+#endif
     c += uEmission;
-    if (uFogOn) {
-        float d = length(vWorld - uEye);
-        float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        c = mix(c, uFogColor, f * f * (3.0 - 2.0 * f));
-    }
-    oColor = vec4(c, base.a);
+    oColor = vec4(mix(c, uFogColor, vFog), base.a);
 }
 )";
 
@@ -100,37 +104,35 @@ const char* kShadowFs = R"(
 void main() {}
 )";
 
+// The sky is a dome around the eye drawn at the far plane; its gradient is worked out per vertex
+// (it changes slowly), so each sky pixel costs one interpolated colour.
 const char* kSkyVs = R"(
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
+layout(location = 0) in vec3 aPos;
+uniform mat4 uRotViewProj;  // view-projection without the camera's translation
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uToLight;
 uniform vec3 uSunColor;
-out vec4 oColor;
+out vec3 vColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vec3 dir = normalize(aPos);
     float e = dir.y;
-    vec3 c = e >= 0.0 ? mix(uHorizon, uTop, pow(clamp(e, 0.0, 1.0), 0.55))
-                      : mix(uHorizon, uGround, pow(clamp(-e * 4.0, 0.0, 1.0), 0.5));
-    float sun = max(dot(dir, uToLight), 0.0);
-    c += uSunColor * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.12);
-    oColor = vec4(c, 1.0);
+    vec3 c = e >= 0.0 ? mix(uHorizon, uTop, sqrt(e)) : mix(uHorizon, uGround, sqrt(min(-e * 4.0, 1.0)));
+    float s = max(dot(dir, uToLight), 0.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16 * s16 * s16;
+    vColor = c + uSunColor * (s16 * 0.12 + s64 * 0.35);
+    gl_Position = (uRotViewProj * vec4(dir, 1.0)).xyww;
 }
 )";
 
+const char* kSkyFs = R"(
+in vec3 vColor;
+out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
+)";
+
+// Four variants: TEXTURED (pictures, glyphs) or flat, each with or without RADIAL fill.
 const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aLocal;
@@ -168,31 +170,24 @@ uniform sampler2D uTex;
 out vec4 oColor;
 const float kPi = 3.14159265;
 void main() {
-    // Fill: method 1 horizontal, 2 vertical, 3 radial; amount; origin; clockwise.
-    int method = int(vFill.x + 0.5);
+#ifdef RADIAL
+    // Radial fill: the angle from the origin side (0 bottom, 1 right, 2 top, 3 left), in the
+    // fill's direction, as a fraction of a turn. Straight fills are cut on the CPU instead.
     float amount = vFill.y;
     int origin = int(vFill.z + 0.5);
-    if (method == 1) {
-        float t = origin == 0 ? vLocal.x : 1.0 - vLocal.x;
-        if (t > amount) discard;
-    } else if (method == 2) {
-        float t = origin == 0 ? vLocal.y : 1.0 - vLocal.y;
-        if (t > amount) discard;
-    } else if (method == 3) {
-        vec2 d = vLocal - 0.5;
-        // Angle measured from the origin side (0 bottom, 1 right, 2 top, 3 left), in the fill's
-        // direction, as a fraction of a full turn.
-        float start = origin == 0 ? -0.5 * kPi : origin == 1 ? 0.0 : origin == 2 ? 0.5 * kPi : kPi;
-        float a = atan(d.y, d.x) - start;
-        if (vFill.w > 0.5) a = -a;
-        float t = fract(a / (2.0 * kPi) + 1.0);
-        if (amount < 1.0 && t > amount) discard;
-    }
+    vec2 d = vLocal - 0.5;
+    float start = origin == 0 ? -0.5 * kPi : origin == 1 ? 0.0 : origin == 2 ? 0.5 * kPi : kPi;
+    float a = atan(d.y, d.x) - start;
+    if (vFill.w > 0.5) a = -a;
+    float t = fract(a / (2.0 * kPi) + 1.0);
+    if (amount < 1.0 && t > amount) discard;
+#endif
     vec4 c = vColor;
-    if (vFlags.x > 0.5) {
-        vec4 t = texture(uTex, vUv);
-        c *= vFlags.y > 0.5 ? vec4(1.0, 1.0, 1.0, t.a) : t;
-    }
+#ifdef TEXTURED
+    // Glyph coverage lives in the alpha channel; pictures are taken as they are.
+    vec4 tc = texture(uTex, vUv);
+    c *= vFlags.y > 0.5 ? vec4(1.0, 1.0, 1.0, tc.a) : tc;
+#endif
     float r = vRect.z;
     if (r > 0.0) {
         vec2 size = vRect.xy;

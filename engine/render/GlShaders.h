@@ -7,6 +7,6 @@ extern const char* kShadowVs;  // depth only, from the light
 extern const char* kShadowFs;
 extern const char* kSkyVs;     // full-screen gradient behind everything
 extern const char* kSkyFs;
-extern const char* kUiVs;      // the UI draw list: rounded, tinted, filled, textured quads
+extern const char* kUiVs;      // the UI draw list: rounded, tinted, filled (and textured) quads
 extern const char* kUiFs;
 }  // namespace engine::shaders

@@ -60,7 +60,9 @@ void InstallRender(Engine& engine, const EngineConfig& config) {
         window = std::make_unique<Window>();
         if (window->Open(engine, config)) {
             gl = std::make_unique<GlRenderer>();
-            if (!gl->Init()) {
+            if (gl->Init()) {
+                Log::Info("Renderer: OpenGL " + std::string(gl->samples() ? std::to_string(gl->samples()) + "x multisampled" : "without multisampling"));
+            } else {
                 gl.reset();
                 window.reset();
             }

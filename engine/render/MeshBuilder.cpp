@@ -185,15 +185,24 @@ void Torus(Builder& b, float major, float tube, float arcDeg, int seg) {
     }
 }
 
-void Plane(Builder& b, glm::vec3 s) {
+void Plane(Builder& b, glm::vec3 s, int seg) {
+    // A grid rather than one quad, so per-vertex values (fog) follow the distance over a big ground.
+    int n = std::clamp(seg, 1, 64);
     float hx = s.x * 0.5f, hz = s.z * 0.5f;
-    glm::vec3 n(0, 1, 0);
-    // uv repeats once per metre so a texture tiles over a large ground.
-    uint32_t a = b.Vertex({-hx, 0, -hz}, n, {0, 0});
-    uint32_t c = b.Vertex({-hx, 0, hz}, n, {0, s.z});
-    uint32_t d = b.Vertex({hx, 0, hz}, n, {s.x, s.z});
-    uint32_t e = b.Vertex({hx, 0, -hz}, n, {s.x, 0});
-    b.Quad(a, c, d, e);
+    glm::vec3 up(0, 1, 0);
+    uint32_t base = uint32_t(b.m.vertices.size());
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) {
+            float u = float(j) / n, v = float(i) / n;
+            // uv repeats once per metre so a texture tiles over a large ground.
+            b.Vertex({-hx + u * s.x, 0, -hz + v * s.z}, up, {u * s.x, v * s.z});
+        }
+    uint32_t row = uint32_t(n + 1);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            uint32_t a = base + i * row + j;
+            b.Quad(a, a + row, a + row + 1, a + 1);
+        }
 }
 
 }  // namespace
@@ -201,8 +210,10 @@ void Plane(Builder& b, glm::vec3 s) {
 std::string MeshShape::Key() const {
     char buf[160];
     int seg = std::clamp(segments, 3, 256);
-    if (kind == "box" || kind == "plane")
-        std::snprintf(buf, sizeof buf, "%s|%g|%g|%g", kind.c_str(), size.x, size.y, size.z);
+    if (kind == "box")
+        std::snprintf(buf, sizeof buf, "box|%g|%g|%g", size.x, size.y, size.z);
+    else if (kind == "plane")
+        std::snprintf(buf, sizeof buf, "plane|%g|%g|%d", size.x, size.z, std::clamp(segments, 1, 64));
     else if (kind == "sphere")
         std::snprintf(buf, sizeof buf, "sphere|%g|%d", radius, seg);
     else if (kind == "cylinder" || kind == "cone")
@@ -233,7 +244,7 @@ MeshData MeshBuilder::Build(const MeshShape& s) {
     else if (s.kind == "disc") Ring(b, 0.0f, s.radius, std::max(0.0f, s.thickness), seg);
     else if (s.kind == "ring") Ring(b, s.innerRadius, s.radius, std::max(0.0f, s.thickness), seg);
     else if (s.kind == "torus") Torus(b, s.radius, s.tubeRadius, s.arc, seg);
-    else if (s.kind == "plane") Plane(b, s.size);
+    else if (s.kind == "plane") Plane(b, s.size, s.segments);
     return std::move(b.m);
 }
 

@@ -14,7 +14,7 @@
 //             `thickness` > 0 extruded along Z (target rings)
 //   torus     arc of `arc` degrees in the XY plane from +X towards +Y, major `radius`, tube
 //             `tubeRadius` (bow limbs)
-//   plane     in the XZ plane facing +Y, `size.x` by `size.z`
+//   plane     in the XZ plane facing +Y, `size.x` by `size.z`, a grid of `segments` squared cells
 #include <cstdint>
 #include <string>
 #include <vector>

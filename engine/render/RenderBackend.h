@@ -26,6 +26,8 @@ public:
     virtual bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) = 0;
     virtual TextureRegistry& Textures() = 0;
     virtual const RenderStats& stats() const = 0;
+    // Multisampling of the 3D scene (0: none).
+    virtual int samples() const { return 0; }
 };
 
 }  // namespace engine

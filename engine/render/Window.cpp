@@ -40,30 +40,17 @@ bool Window::Open(Engine& engine, const EngineConfig& config) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // The window itself is single-sampled: the renderer multisamples the 3D scene into its own
+    // target where that is cheap, and draws the UI (anti-aliased in its shader) on top.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     std::string lastError;
-    for (int samples : {4, 0}) {
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window_ = SDL_CreateWindow("Quiverfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-        if (!window_) {
-            lastError = SDL_GetError();
-            continue;
-        }
-        context_ = SDL_GL_CreateContext(window_);
-        if (context_) {
-            samples_ = samples;
-            break;
-        }
-        lastError = SDL_GetError();
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-    }
+    window_ = SDL_CreateWindow("Quiverfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) lastError = SDL_GetError();
+    else if (!(context_ = SDL_GL_CreateContext(window_))) lastError = SDL_GetError();
     if (!context_) {
         Log::Error("Window: cannot create a window with an OpenGL 3.3 core context (" + lastError + ")");
         Close();
@@ -74,13 +61,11 @@ bool Window::Open(Engine& engine, const EngineConfig& config) {
         Close();
         return false;
     }
-    if (samples_) glEnable(GL_MULTISAMPLE);
     fullscreen_ = config.fullscreen;
     SetVSync(true);
     UpdateSize();
     SDL_AddEventWatch(&Window::EventWatch, this);
     Log::Info("Window: " + std::to_string(drawableW_) + "x" + std::to_string(drawableH_) + " pixels, " +
-              (samples_ ? std::to_string(samples_) + "x multisampling" : std::string("no multisampling")) + ", " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The game window: SDL2 with an OpenGL 3.3 core context (multisampled where the driver allows),
+// The game window: SDL2 with an OpenGL 3.3 core context,
 // resizable, high-DPI aware, F11 / --fullscreen, and its last windowed size remembered in the
 // preference store. Turns SDL events into engine input: pointer positions are drawable pixels
 // with the origin at the bottom-left; the first finger down is the primary pointer.
@@ -33,7 +33,6 @@ public:
     void SetVSync(bool on);
     void SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
-    int samples() const { return samples_; }
 
     int drawableWidth() const { return drawableW_; }
     int drawableHeight() const { return drawableH_; }
@@ -59,7 +58,6 @@ private:
     int drawableW_ = 0, drawableH_ = 0;
     int windowW_ = 0, windowH_ = 0;
     int savedW_ = 0, savedH_ = 0;
-    int samples_ = 0;
     bool fullscreen_ = false;
     bool focused_ = true;
     float pausedScale_ = 1.0f;

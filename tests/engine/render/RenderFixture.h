@@ -42,12 +42,17 @@ class GlFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        engine::Log::ClearCapture();
         engine_ = std::make_unique<engine::Engine>();
         auto config = WindowConfig();
         engine::InstallResources(*engine_, config);
         engine::InstallRender(*engine_, config);
         render_ = engine_->GetSystem<engine::RenderSystem>();
-        if (engine_->headless) GTEST_SKIP() << "no OpenGL context on this machine";
+        if (engine_->headless) {
+            // A broken shader is a fault; a machine without GL is only a reason to skip.
+            ASSERT_FALSE(engine::Log::Contains("Renderer: shader")) << "a renderer program failed to build";
+            GTEST_SKIP() << "no OpenGL context on this machine";
+        }
     }
     void TearDown() override { engine_.reset(); }
 

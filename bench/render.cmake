@@ -1,0 +1,1 @@
+qf_bench(bench_render SRCS render_bench.cpp LIBS engine_render)
