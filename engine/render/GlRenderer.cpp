@@ -292,6 +292,10 @@ unsigned GlRenderer::TextureName(const std::string& path, int id) {
 void GlRenderer::ShadowPass(const std::vector<MeshRenderer*>& casters, const glm::mat4& lightVP) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowMapSize, shadowMapSize);
+    // Depth writes need the depth test on (the very first frame has it off).
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);

@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screenshot.h"
@@ -225,4 +226,37 @@ TEST_F(GlFixture, ScreenSizeFollowsTheDrawable) {
     EXPECT_EQ(engine_->screenWidth, render_->window()->drawableWidth());
     EXPECT_EQ(engine_->screenHeight, render_->window()->drawableHeight());
     EXPECT_GT(engine_->screenWidth, 0);
+}
+
+TEST_F(GlFixture, ShadowsFallFromTheFirstFrameAndFollowTheCaster) {
+    // Looking straight down at a grey ground; the sun comes from behind at 60 degrees, so a box
+    // standing at the origin throws its shadow towards +Z.
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->transform().SetPosition({0, 12, 0});
+    cam->transform().SetEulerAngles({90, 0, 0});
+    cam->AddComponent<Camera>();
+    auto* look = cam->AddComponent<RenderSettings>();
+    look->fog = false;
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform().SetEulerAngles({60, 0, 0});
+    sun->AddComponent<Light>()->shadowStrength = 1.0f;
+    auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
+    ground->shape.kind = "plane";
+    ground->shape.size = {40, 0, 40};
+    ground->material.color = Color(0.7f, 0.7f, 0.7f, 1);
+    GameObject* box = GameObject::Create("Box");
+    box->transform().SetPosition({0, 1, 0});
+    box->AddComponent<MeshRenderer>();
+
+    auto brightness = [](glm::ivec3 c) { return c.r + c.g + c.b; };
+    Pixels first = Grab();
+    glm::ivec2 shade = Project({0, 0, 1.1f}), open = Project({0, 0, -1.6f});
+    EXPECT_LT(brightness(first.At(shade.x, shade.y)) * 10, brightness(first.At(open.x, open.y)) * 8)
+        << "the ground behind the box is in its shadow";
+    // The shadow moves with the box.
+    box->transform().SetPosition({4, 1, 0});
+    Pixels moved = Grab();
+    EXPECT_NEAR(brightness(moved.At(shade.x, shade.y)), brightness(moved.At(open.x, open.y)), 12);
+    glm::ivec2 newShade = Project({4, 0, 1.1f});
+    EXPECT_LT(brightness(moved.At(newShade.x, newShade.y)) * 10, brightness(moved.At(open.x, open.y)) * 8);
 }
