@@ -198,7 +198,7 @@ bool GlRenderer::Init() {
         MeshShape dome;
         dome.kind = "sphere";
         dome.radius = 1.0f;
-        dome.segments = 24;
+        dome.segments = 16;
         MeshData d = MeshBuilder::Build(dome);
         glGenVertexArrays(1, &skyDome_.vao);
         glBindVertexArray(skyDome_.vao);
@@ -328,7 +328,11 @@ void GlRenderer::DrawMesh(MeshRenderer& r) {
     const glm::mat4& model = r.transform().localToWorldMatrix();
     glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     // A mirrored object (negative scale) turns its triangles around on screen.
-    glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
+    unsigned front = glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW;
+    if (front != frontFace_) {
+        frontFace_ = front;
+        glFrontFace(front);
+    }
     glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
     glUniform4f(u.color, mat.color.r, mat.color.g, mat.color.b, mat.transparent ? mat.color.a : 1.0f);
@@ -337,7 +341,13 @@ void GlRenderer::DrawMesh(MeshRenderer& r) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex_);
     }
-    if (current_ != kUnlit) glUniform1f(u.shadowStrength, r.receiveShadows ? frameShadowStrength_ : 0.0f);
+    if (current_ != kUnlit) {
+        float strength = r.receiveShadows ? frameShadowStrength_ : 0.0f;
+        if (strength != variantShadow_[current_]) {
+            variantShadow_[current_] = strength;
+            glUniform1f(u.shadowStrength, strength);
+        }
+    }
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -595,7 +605,9 @@ void GlRenderer::DrawFrame(int width, int height) {
             glUniform3f(u.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
             glUniform2fv(u.fogRange, 1, glm::value_ptr(fogRange));
             glUniform1f(u.shadowStrength, frameShadowStrength_);
+            variantShadow_[v] = frameShadowStrength_;
         }
+        frontFace_ = 0;  // unknown: set by the first mesh
         current_ = kVariants - 1;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);

@@ -69,6 +69,8 @@ private:
     SceneUniforms su_[kVariants]{};
     int current_ = kVariants;  // the scene program in use (kVariants: another program)
     float frameShadowStrength_ = 0;
+    float variantShadow_[kVariants] = {};  // shadow strength last set on each scene program
+    unsigned frontFace_ = 0;
     int shadowMvp_ = -1;
     int skyRotVp_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skyToLight_ = -1, skySun_ = -1;
     int uiScreen_[4] = {-1, -1, -1, -1};

@@ -187,7 +187,7 @@ void Torus(Builder& b, float major, float tube, float arcDeg, int seg) {
 
 void Plane(Builder& b, glm::vec3 s, int seg) {
     // A grid rather than one quad, so per-vertex values (fog) follow the distance over a big ground.
-    int n = std::clamp(seg, 1, 64);
+    int n = std::clamp(seg / 4, 1, 16);
     float hx = s.x * 0.5f, hz = s.z * 0.5f;
     glm::vec3 up(0, 1, 0);
     uint32_t base = uint32_t(b.m.vertices.size());
@@ -213,7 +213,7 @@ std::string MeshShape::Key() const {
     if (kind == "box")
         std::snprintf(buf, sizeof buf, "box|%g|%g|%g", size.x, size.y, size.z);
     else if (kind == "plane")
-        std::snprintf(buf, sizeof buf, "plane|%g|%g|%d", size.x, size.z, std::clamp(segments, 1, 64));
+        std::snprintf(buf, sizeof buf, "plane|%g|%g|%d", size.x, size.z, std::clamp(segments / 4, 1, 16));
     else if (kind == "sphere")
         std::snprintf(buf, sizeof buf, "sphere|%g|%d", radius, seg);
     else if (kind == "cylinder" || kind == "cone")

@@ -14,7 +14,8 @@
 //             `thickness` > 0 extruded along Z (target rings)
 //   torus     arc of `arc` degrees in the XY plane from +X towards +Y, major `radius`, tube
 //             `tubeRadius` (bow limbs)
-//   plane     in the XZ plane facing +Y, `size.x` by `size.z`, a grid of `segments` squared cells
+//   plane     in the XZ plane facing +Y, `size.x` by `size.z`, a grid of segments/4 cells a side
+//             (8 by default; per-vertex fog needs a few over a big ground)
 #include <cstdint>
 #include <string>
 #include <vector>
