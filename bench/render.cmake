@@ -1,1 +1,1 @@
-qf_bench(bench_render SRCS render_bench.cpp LIBS engine_render)
+qf_bench(bench_render SRCS render_bench.cpp LIBS engine_ui)

@@ -22,6 +22,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Install.h"
+#include "engine/ui/Install.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
     config.windowSizeGiven = true;
     engine::InstallResources(engine, config);
     engine::InstallRender(engine, config);
+    engine::InstallUi(engine, config);
     auto* render = engine.GetSystem<engine::RenderSystem>();
     if (engine.headless || !render || !render->window()) {
         std::fprintf(stderr, "bench_render: no OpenGL window (run under xvfb-run)\n");

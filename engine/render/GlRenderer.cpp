@@ -740,7 +740,7 @@ void GlRenderer::DrawUi(int width, int height) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 4; ++i) {
         glUseProgram(ui_[i].id());
         glUniform2f(uiScreen_[i], float(width), float(height));
     }

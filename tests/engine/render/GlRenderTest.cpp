@@ -8,6 +8,7 @@
 #include "RenderFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/ScreenLocator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Light.h"
@@ -26,6 +27,7 @@
 
 using namespace engine;
 using rendertest::GlFixture;
+using rendertest::GlUiFixture;
 using rendertest::Pixels;
 
 namespace {
@@ -75,7 +77,7 @@ bool IsSky(glm::ivec3 c) { return c.b > 180 && c.r < 90; }
 
 }  // namespace
 
-TEST_F(GlFixture, DemoSceneScreenshotShowsSkyTargetAndGround) {
+TEST_F(GlUiFixture, DemoSceneScreenshotShowsSkyTargetGroundAndWidgets) {
     ASSERT_TRUE(engine_->scenes().LoadNow("Demo"));
     Frames(5);
     std::string path = TempPng("demo");
@@ -112,9 +114,20 @@ TEST_F(GlFixture, DemoSceneScreenshotShowsSkyTargetAndGround) {
     glm::ivec3 red = px.At(Project({0.25f, 1.45f, 6.96f}).x, centre.y);
     EXPECT_GT(red.r, red.g + 60);
     EXPECT_GT(red.r, red.b + 60);
-    glm::ivec3 ground = px.At(px.width / 5, 4);
+    glm::ivec3 ground = px.At(px.width / 2 - px.width / 8, px.height / 6);
     EXPECT_GT(ground.g, ground.b);
     EXPECT_GT(ground.g, ground.r);
+
+    // The widgets over it: the draw-strength bar is filled 65% from the left.
+    GameObject* bar = GameObject::Find("PowerBar");
+    ASSERT_NE(bar, nullptr);
+    auto at = ScreenLocator::Locate(*bar);
+    ASSERT_TRUE(at.has_value());
+    float scale = float(px.width) / 1280.0f;  // the canvas matches 1280x720
+    glm::ivec3 filled = px.At(int(at->x - 100 * scale), int(at->y));
+    glm::ivec3 empty = px.At(int(at->x + 180 * scale), int(at->y));
+    EXPECT_GT(filled.r, filled.g + 80) << "filled part of the bar";
+    EXPECT_LT(empty.r + empty.g + empty.b, filled.r + filled.g + filled.b - 100) << "empty part of the bar";
 }
 
 TEST_F(GlFixture, HidingARendererOrDeactivatingItsParentRemovesItFromTheFrame) {
@@ -164,6 +177,12 @@ TEST_F(GlFixture, UiQuadsDrawOverTheSceneWithFillRadiusAndClip) {
     clipped.clipped = true;
     clipped.clipRect = {420, 20, 50, 100};
     list.quads.push_back(clipped);
+    // A radial quarter from the top, clockwise: only the top-right quadrant shows.
+    UiQuad dial = quad({540, 200}, {620, 280}, Color(1, 0, 1, 1));
+    dial.fill = FillMethod::Radial360;
+    dial.fillOrigin = 2;
+    dial.fillAmount = 0.25f;
+    list.quads.push_back(dial);
     // A half-transparent black over the red box in the middle.
     int cx = engine_->screenWidth / 2, cy = engine_->screenHeight / 2;
     list.quads.push_back(quad({float(cx - 10), float(cy - 10)}, {float(cx + 10), float(cy + 10)}, Color(0, 0, 0, 0.5f)));
@@ -179,6 +198,10 @@ TEST_F(GlFixture, UiQuadsDrawOverTheSceneWithFillRadiusAndClip) {
     glm::ivec3 in = px.At(440, 70), out = px.At(500, 70);
     EXPECT_TRUE(in.r > 200 && in.g > 200 && in.b < 60);
     EXPECT_TRUE(IsSky(out)) << "outside the clip rect";
+    auto magenta = [](glm::ivec3 c) { return c.r > 200 && c.b > 200 && c.g < 60; };
+    EXPECT_TRUE(magenta(px.At(600, 260))) << "top-right quadrant of the dial";
+    EXPECT_TRUE(IsSky(px.At(560, 260))) << "top-left quadrant of the dial";
+    EXPECT_TRUE(IsSky(px.At(600, 220))) << "bottom-right quadrant of the dial";
     glm::ivec3 dim = px.At(cx, cy);
     EXPECT_NEAR(dim.r, 115, 25) << "half-black over red";
 }

@@ -14,6 +14,7 @@
 #include "engine/render/Install.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Install.h"
+#include "engine/ui/Install.h"
 
 namespace rendertest {
 
@@ -47,6 +48,7 @@ protected:
         auto config = WindowConfig();
         engine::InstallResources(*engine_, config);
         engine::InstallRender(*engine_, config);
+        if (withUi_) engine::InstallUi(*engine_, config);
         render_ = engine_->GetSystem<engine::RenderSystem>();
         if (engine_->headless) {
             // A broken shader is a fault; a machine without GL is only a reason to skip.
@@ -71,6 +73,17 @@ protected:
 
     std::unique_ptr<engine::Engine> engine_;
     engine::RenderSystem* render_ = nullptr;
+    // The UI system refills the draw list every frame; tests that hand-place quads go without it.
+    bool withUi_ = false;
+};
+
+// With the UI module, as the game boots (scenes with canvases).
+class GlUiFixture : public GlFixture {
+protected:
+    void SetUp() override {
+        withUi_ = true;
+        GlFixture::SetUp();
+    }
 };
 
 }  // namespace rendertest
