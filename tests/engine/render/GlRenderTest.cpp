@@ -127,7 +127,7 @@ TEST_F(GlUiFixture, DemoSceneScreenshotShowsSkyTargetGroundAndWidgets) {
     glm::ivec3 filled = px.At(int(at->x - 100 * scale), int(at->y));
     glm::ivec3 empty = px.At(int(at->x + 180 * scale), int(at->y));
     EXPECT_GT(filled.r, filled.g + 80) << "filled part of the bar";
-    EXPECT_LT(empty.r + empty.g + empty.b, filled.r + filled.g + filled.b - 100) << "empty part of the bar";
+    EXPECT_LT(empty.r, empty.g + 50) << "past the fill the bar shows the scene through its dark back";
 }
 
 TEST_F(GlFixture, HidingARendererOrDeactivatingItsParentRemovesItFromTheFrame) {
