@@ -1,9 +1,10 @@
-// Whole-process render benchmark: the demo scene with 60 UI widgets and about 300 live particles
+// Whole-process render benchmark: the demo scene (with its own HUD) plus 60 UI widgets and about
+// 300 live particles
 // at 1280x720, vsync off. Prints the launch-to-first-frame time (when started through t0exec,
 // which stamps T0_US) and the median frame time, in the same key=value shape as the floor program.
 //
 // usage: bench_render [FRAMES] [WxH] [RESOURCE_DIR]
-// QF_BENCH_NOUI=1 / QF_BENCH_NOSPARKS=1 leave the widgets / the extra particles out (to see
+// QF_BENCH_NOUI=1 / QF_BENCH_NOSPARKS=1 leave the UI / the extra particles out (to see
 // what each costs); QF_MSAA=N forces the renderer's multisampling.
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,10 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Install.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Install.h"
 
 namespace {
@@ -43,52 +48,63 @@ double Percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
-// A HUD-like layout: buttons, bars with fills, labels made of glyph quads, a radial timer.
-void FillUi(engine::DrawList2D& list, int glyphTex, float t) {
-    list.Clear();
-    auto rect = [&](float x, float y, float w, float h, engine::Color c, float radius) -> engine::UiQuad& {
-        engine::UiQuad q;
-        q.p[0] = {x, y};
-        q.p[1] = {x + w, y};
-        q.p[2] = {x + w, y + h};
-        q.p[3] = {x, y + h};
-        q.size = {w, h};
-        q.radius = radius;
-        q.color = c;
-        list.quads.push_back(q);
-        return list.quads.back();
+// 60 real widgets on the demo's canvas, in a game HUD's proportions: 20 buttons with labels,
+// 20 slim bars with horizontal fills, 10 radial timers, 10 labels. Returns the fills to animate.
+std::vector<engine::Image*> AddWidgets(engine::Transform* canvas) {
+    using namespace engine;
+    std::vector<Image*> fills;
+    auto widget = [&](const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+        GameObject* go = GameObject::Create(name, parent);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = anchor;
+        rt->anchoredPosition = pos;
+        rt->sizeDelta = size;
+        return go;
     };
-    // A game HUD's proportions: 20 small buttons with 6-glyph labels, 20 slim bars, 10 radial
-    // timers, 10 icon panels (half of them clipped like a scroll view's content).
-    int widgets = 0;
-    for (int i = 0; i < 20; ++i, ++widgets) {
-        float x = 16 + (i % 10) * 126.0f, y = 12 + (i / 10) * 52.0f;
-        rect(x, y, 116, 42, engine::Color(0.1f, 0.3f, 0.6f, 0.85f), 12);
-        for (int g = 0; g < 6; ++g) {
-            engine::UiQuad& q = rect(x + 16 + g * 14.0f, y + 12, 12, 18, engine::Color(1, 1, 1, 1), 0);
-            q.texture = glyphTex;
-            q.coverage = true;
-            q.uv = {float(g % 4) * 0.25f, 0, float(g % 4) * 0.25f + 0.25f, 1};
-        }
+    auto stretch = [&](const char* name, Transform* parent, glm::vec2 inset) {
+        GameObject* go = GameObject::Create(name, parent);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = {0, 0};
+        rt->anchorMax = {1, 1};
+        rt->sizeDelta = inset;
+        return go;
+    };
+    for (int i = 0; i < 20; ++i) {
+        GameObject* b = widget("BenchButton", canvas, {0, 1}, {80.0f + (i % 10) * 124.0f, -110.0f - (i / 10) * 52.0f}, {116, 42});
+        auto* img = b->AddComponent<Image>();
+        img->color = Color(0.1f, 0.3f, 0.6f, 0.85f);
+        img->cornerRadius = 12;
+        b->AddComponent<Button>();
+        auto* label = stretch("Label", &b->transform(), {0, 0})->AddComponent<Text>();
+        label->text = "Level " + std::to_string(i + 1);
+        label->fontSize = 16;
+        label->alignment = TextAnchor(4);
     }
-    for (int i = 0; i < 20; ++i, ++widgets) {
-        float x = 16 + (i % 5) * 250.0f, y = 640 + (i / 5) * 18.0f;
-        rect(x, y, 200, 12, engine::Color(0, 0, 0, 0.4f), 6);
-        engine::UiQuad& f = rect(x + 2, y + 2, 196, 8, engine::Color(0.95f, 0.75f, 0.2f, 1), 4);
-        f.fill = engine::FillMethod::Horizontal;
-        f.fillAmount = 0.5f + 0.5f * std::sin(t + i);
+    for (int i = 0; i < 20; ++i) {
+        GameObject* bg = widget("BenchBar", canvas, {0, 0}, {130.0f + (i % 5) * 250.0f, 90.0f + (i / 5) * 18.0f}, {200, 12});
+        auto* back = bg->AddComponent<Image>();
+        back->color = Color(0, 0, 0, 0.4f);
+        back->cornerRadius = 6;
+        auto* fill = stretch("Fill", &bg->transform(), {-4, -4})->AddComponent<Image>();
+        fill->color = Color(0.95f, 0.75f, 0.2f, 1);
+        fill->cornerRadius = 4;
+        fill->fillMethod = FillMethod::Horizontal;
+        fills.push_back(fill);
     }
-    for (int i = 0; i < 10; ++i, ++widgets) {
-        engine::UiQuad& r = rect(1220, 120 + i * 50.0f, 44, 44, engine::Color(0.9f, 0.2f, 0.2f, 0.9f), 22);
-        r.fill = engine::FillMethod::Radial360;
-        r.fillAmount = std::fmod(t * 0.2f + i * 0.1f, 1.0f);
+    for (int i = 0; i < 10; ++i) {
+        GameObject* t = widget("BenchTimer", canvas, {1, 1}, {-40.0f, -130.0f - i * 50.0f}, {44, 44});
+        auto* img = t->AddComponent<Image>();
+        img->color = Color(0.9f, 0.2f, 0.2f, 0.9f);
+        img->cornerRadius = 22;
+        img->fillMethod = FillMethod::Radial360;
+        fills.push_back(img);
     }
-    for (int i = 0; i < 10; ++i, ++widgets) {
-        engine::UiQuad& p = rect(16, 130 + i * 48.0f, 64, 40, engine::Color(1, 1, 1, 0.6f), 8);
-        p.clipped = i % 2 == 0;
-        p.clipRect = {0, 130, 200, 400};
+    for (int i = 0; i < 10; ++i) {
+        auto* text = widget("BenchLabel", canvas, {0, 0.5f}, {90, 150.0f - i * 30.0f}, {160, 26})->AddComponent<Text>();
+        text->text = "<b>Score</b> " + std::to_string(1000 * i);
+        text->fontSize = 18;
     }
-    (void)widgets;  // 60
+    return fills;
 }
 
 }  // namespace
@@ -140,13 +156,17 @@ int main(int argc, char** argv) {
             p->Simulate(4.0f, true, true);
             p->Play();
         }
-    std::vector<unsigned char> glyphs(64 * 16 * 4, 255);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 64; ++x) glyphs[size_t((y * 64 + x) * 4 + 3)] = ((x / 3 + y / 4) % 2) ? 255 : 40;
-    int glyphTex = engine::TextureRegistry::Current().Create(64, 16, glyphs.data());
-
-    auto& list = engine::DrawList2D::Frame();
-    FillUi(list, glyphTex, 0);
+    std::vector<engine::Image*> fills;
+    if (!std::getenv("QF_BENCH_NOUI")) {
+        engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+        if (!canvas) {
+            std::fprintf(stderr, "bench_render: the Demo scene has no Canvas\n");
+            return 1;
+        }
+        fills = AddWidgets(&canvas->transform());
+    } else if (engine::GameObject* canvas = engine::GameObject::Find("Canvas")) {
+        canvas->SetActive(false);
+    }
     engine.Frame(1.0f / 60);
     double ttff = t0 > 0 ? (RealtimeUs() - t0) / 1000.0 : -1;
 
@@ -155,8 +175,7 @@ int main(int argc, char** argv) {
     double prev = NowMs();
     int particles = 0;
     for (int f = 0; f < frames && !engine.quitRequested(); ++f) {
-        if (!std::getenv("QF_BENCH_NOUI")) FillUi(list, glyphTex, f / 60.0f);
-        else list.Clear();
+        for (size_t i = 0; i < fills.size(); ++i) fills[i]->fillAmount = 0.5f + 0.5f * std::sin(f / 60.0f + float(i));
         engine.Frame(1.0f / 60);
         double now = NowMs();
         times.push_back(now - prev);

@@ -750,6 +750,8 @@ void GlRenderer::DrawUi(int width, int height) {
     const std::vector<const UiQuad*>& drawn = uiDrawn_;
     size_t start = 0;
     while (start < drawn.size()) {
+        // A run breaks on a clip change or on a second picture; flat quads and radial fills ride
+        // along in the run's program (the shader lets them through unchanged).
         const UiQuad& first = *drawn[start];
         unsigned tex = first.texture ? textures_.glName(first.texture) : 0;
         bool radial = first.fill == FillMethod::Radial360;
@@ -758,7 +760,9 @@ void GlRenderer::DrawUi(int width, int height) {
             const UiQuad& q = *drawn[end];
             unsigned t = q.texture ? textures_.glName(q.texture) : 0;
             bool sameClip = q.clipped == first.clipped && (!q.clipped || q.clipRect == first.clipRect);
-            if (!sameClip || t != tex || (q.fill == FillMethod::Radial360) != radial) break;
+            if (!sameClip || (t && tex && t != tex)) break;
+            if (t) tex = t;
+            if (q.fill == FillMethod::Radial360) radial = true;
             ++end;
         }
         int want = (tex ? 1 : 0) + (radial ? 2 : 0);

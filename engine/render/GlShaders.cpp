@@ -173,7 +173,8 @@ void main() {
 #ifdef RADIAL
     // Radial fill: the angle from the origin side (0 bottom, 1 right, 2 top, 3 left), in the
     // fill's direction, as a fraction of a turn. Straight fills are cut on the CPU instead.
-    float amount = vFill.y;
+    // Quads without a radial fill share these batches too: amount 1 keeps them whole.
+    float amount = int(vFill.x + 0.5) == 3 ? vFill.y : 1.0;
     int origin = int(vFill.z + 0.5);
     vec2 d = vLocal - 0.5;
     float start = origin == 0 ? -0.5 * kPi : origin == 1 ? 0.0 : origin == 2 ? 0.5 * kPi : kPi;
@@ -185,8 +186,10 @@ void main() {
     vec4 c = vColor;
 #ifdef TEXTURED
     // Glyph coverage lives in the alpha channel; pictures are taken as they are.
+    // Flat quads share textured batches: they ignore the sample.
     vec4 tc = texture(uTex, vUv);
-    c *= vFlags.y > 0.5 ? vec4(1.0, 1.0, 1.0, tc.a) : tc;
+    tc = vFlags.y > 0.5 ? vec4(1.0, 1.0, 1.0, tc.a) : tc;
+    c *= vFlags.x > 0.5 ? tc : vec4(1.0);
 #endif
     float r = vRect.z;
     if (r > 0.0) {
