@@ -193,9 +193,8 @@ def border(name, pos, size):
 
 def tree(name, pos, h):
     return obj(name, pos=pos, children=[
-        obj("trunk", pos=[0, h * 0.2, 0], components=[mesh("cylinder", "#5B3A21", radius=0.18, height=h * 0.4)]),
-        obj("crown", pos=[0, h * 0.62, 0], components=[mesh("cone", "#2F6B34", radius=h * 0.28, height=h * 0.7, segments=16)]),
-        obj("crown2", pos=[0, h * 0.85, 0], components=[mesh("cone", "#3C8440", radius=h * 0.2, height=h * 0.5, segments=16)]),
+        obj("trunk", pos=[0, h * 0.2, 0], components=[mesh("cylinder", "#5B3A21", radius=0.18, height=h * 0.4, segments=8)]),
+        obj("crown", pos=[0, h * 0.68, 0], components=[mesh("cone", "#2F6B34", radius=h * 0.26, height=h * 0.8, segments=10)]),
     ])
 
 def level_1():
