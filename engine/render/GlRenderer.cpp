@@ -48,6 +48,9 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(kRing, uiVao_);
     glDeleteBuffers(kRing, uiVbo_);
     glDeleteBuffers(1, &uiIbo_);
+    glDeleteVertexArrays(1, &batchVao_);
+    glDeleteBuffers(1, &batchVbo_);
+    glDeleteBuffers(1, &batchIbo_);
     glDeleteVertexArrays(1, &skyDome_.vao);
     glDeleteBuffers(1, &skyDome_.vbo);
     glDeleteBuffers(1, &skyDome_.ibo);
@@ -60,8 +63,9 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init() {
-    const char* defines[kVariants] = {"#define LIT\n", "#define LIT\n#define TEXTURED\n", "#define TEXTURED\n"};
-    const char* names[kVariants] = {"scene (lit)", "scene (lit, textured)", "scene (unlit)"};
+    const char* defines[kVariants] = {"#define LIT\n", "#define LIT\n#define TEXTURED\n", "#define TEXTURED\n",
+                                      "#define LIT\n#define VERTEX_COLOR\n"};
+    const char* names[kVariants] = {"scene (lit)", "scene (lit, textured)", "scene (unlit)", "scene (lit batch)"};
     for (int v = 0; v < kVariants; ++v)
         if (!scene_[v].Build(names[v], shaders::kSceneVs, shaders::kSceneFs, defines[v])) return false;
     if (!shadow_.Build("shadow", shaders::kShadowVs, shaders::kShadowFs) ||
@@ -181,6 +185,20 @@ bool GlRenderer::Init() {
             off += size_t(sizes[i]);
         }
     }
+    glGenVertexArrays(1, &batchVao_);
+    glGenBuffers(1, &batchVbo_);
+    glGenBuffers(1, &batchIbo_);
+    glBindVertexArray(batchVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, pos));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, uv));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, color));
     // Indices for up to 4096 quads, made once (grown if a frame ever needs more).
     {
         glBindVertexArray(uiVao_[0]);
@@ -276,6 +294,7 @@ int GlRenderer::MeshFor(MeshRenderer& r) {
     glBindVertexArray(0);
     m.count = int(data.indices.size());
     meshes_.push_back(m);
+    cpuMeshes_.push_back(std::move(data));
     int handle = int(meshes_.size());
     meshByKey_[key] = handle;
     r.meshHandle = handle;
@@ -311,6 +330,67 @@ void GlRenderer::ShadowPass(const std::vector<MeshRenderer*>& casters, const glm
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::DrawBatch(const std::vector<MeshRenderer*>& plain) {
+    if (plain.empty()) return;
+    uint64_t sig = 1469598103934665603ull;
+    auto mix = [&sig](uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
+    auto bits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, 4);
+        return uint64_t(b);
+    };
+    for (MeshRenderer* r : plain) {
+        mix(reinterpret_cast<uintptr_t>(r));
+        mix(r->transform().version());
+        mix(uint64_t(r->meshHandle));
+        mix(bits(r->material.color.r) ^ (bits(r->material.color.g) << 32));
+        mix(bits(r->material.color.b));
+    }
+    if (sig != batchSignature_) {
+        batchSignature_ = sig;
+        stream_.clear();
+        batchIndices_.clear();
+        for (MeshRenderer* r : plain) {
+            const MeshData& md = cpuMeshes_[size_t(r->meshHandle - 1)];
+            const glm::mat4& model = r->transform().localToWorldMatrix();
+            glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+            bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+            glm::vec4 col(r->material.color.r, r->material.color.g, r->material.color.b, 1.0f);
+            uint32_t base = uint32_t(stream_.size());
+            for (const MeshVertex& v : md.vertices)
+                stream_.push_back({glm::vec3(model * glm::vec4(v.position, 1)), glm::normalize(nm * v.normal), v.uv, col});
+            for (size_t i = 0; i < md.indices.size(); i += 3) {
+                // World-space triangles of a mirrored object run the other way round.
+                batchIndices_.push_back(base + md.indices[i]);
+                batchIndices_.push_back(base + md.indices[i + (mirrored ? 2 : 1)]);
+                batchIndices_.push_back(base + md.indices[i + (mirrored ? 1 : 2)]);
+            }
+        }
+        glBindVertexArray(batchVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream_.size() * sizeof(StreamVertex)), stream_.data(), GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batchIndices_.size() * sizeof(uint32_t)), batchIndices_.data(),
+                     GL_DYNAMIC_DRAW);
+        batchCount_ = int(batchIndices_.size());
+    }
+    UseVariant(kLitBatch);
+    const SceneUniforms& u = su_[kLitBatch];
+    glm::mat4 identity(1.0f);
+    glm::mat3 identity3(1.0f);
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(identity));
+    glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(identity3));
+    glUniform4f(u.color, 1, 1, 1, 1);
+    glUniform3f(u.emission, 0, 0, 0);
+    if (frontFace_ != GL_CW) {
+        frontFace_ = GL_CW;
+        glFrontFace(GL_CW);
+    }
+    glBindVertexArray(batchVao_);
+    glDrawElements(GL_TRIANGLES, batchCount_, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.meshes += int(plain.size());
 }
 
 void GlRenderer::UseVariant(int v) {
@@ -614,7 +694,16 @@ void GlRenderer::DrawFrame(int width, int height) {
         glActiveTexture(GL_TEXTURE0);
         glVertexAttrib4f(3, 1, 1, 1, 1);  // meshes carry no vertex colour
 
-        for (MeshRenderer* r : opaque) DrawMesh(*r);
+        // Plain meshes go out merged; textured, unlit, glowing or unshadowed ones one by one.
+        std::vector<MeshRenderer*> plain;
+        for (MeshRenderer* r : opaque) {
+            const Material& m = r->material;
+            bool simple = !m.unlit && m.texture.empty() && !m.textureId && r->receiveShadows &&
+                          m.emission.r == 0 && m.emission.g == 0 && m.emission.b == 0;
+            if (simple) plain.push_back(r);
+            else DrawMesh(*r);
+        }
+        DrawBatch(plain);
 
         // Sky where nothing was drawn: at the far plane, depth test only.
         glDepthFunc(GL_LEQUAL);

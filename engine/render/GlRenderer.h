@@ -12,6 +12,7 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/GlTextures.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSettings.h"
 
@@ -46,7 +47,7 @@ private:
             ambientSky, ambientGround, eye, fogColor, fogRange;
     };
     // Programs of the scene pass (see GlShaders.cpp).
-    enum Variant { kLit = 0, kLitTextured = 1, kUnlit = 2, kVariants = 3 };
+    enum Variant { kLit = 0, kLitTextured = 1, kUnlit = 2, kLitBatch = 3, kVariants = 4 };
     struct StreamDraw {
         int first = 0, count = 0;
         unsigned texture = 0;
@@ -60,6 +61,9 @@ private:
     void EnsureTargets(int width, int height);
     void ShadowPass(const std::vector<MeshRenderer*>& casters, const glm::mat4& lightVP);
     void DrawMesh(MeshRenderer& r);
+    // Plain lit meshes (no texture, no emission) merged into one world-space buffer, rebuilt only
+    // when one of them moves, changes or comes and goes: one draw instead of one per object.
+    void DrawBatch(const std::vector<MeshRenderer*>& plain);
     void BuildStream(const Camera& cam, std::vector<StreamDraw>& lines, std::vector<StreamDraw>& blended);
     void DrawStream(const StreamDraw& d);
     void DrawUi(int width, int height);
@@ -76,6 +80,7 @@ private:
     int uiScreen_[4] = {-1, -1, -1, -1};
 
     std::vector<GpuMesh> meshes_;  // index = handle - 1
+    std::vector<MeshData> cpuMeshes_;  // the same meshes on the CPU, for the batch
     std::unordered_map<std::string, int> meshByKey_;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     // Streamed buffers rotate over a few frames, so a frame never rewrites a buffer the previous
@@ -85,6 +90,10 @@ private:
     unsigned uiVao_[kRing] = {}, uiVbo_[kRing] = {}, uiIbo_ = 0;
     int ring_ = 0;
     GpuMesh skyDome_;
+    unsigned batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
+    int batchCount_ = 0;
+    uint64_t batchSignature_ = 0;
+    std::vector<uint32_t> batchIndices_;
     unsigned whiteTex_ = 0;
     // Multisampled target for the 3D scene (blitted to the window before the UI is drawn).
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;

@@ -2,8 +2,9 @@
 
 namespace engine::shaders {
 
-// Built in three variants by defines: LIT (sun, shadows, ambient) with or without TEXTURED,
-// and unlit TEXTURED (lines, particles, sprites, unlit props). Software rasterisers run both
+// Built in four variants by defines: LIT (sun, shadows, ambient) with or without TEXTURED, LIT
+// with VERTEX_COLOR (the merged batch of plain static meshes), and unlit TEXTURED (lines,
+// particles, sprites, unlit props). Software rasterisers run both
 // sides of a branch and pay for every interpolated value, so what a draw does not need is
 // compiled out, and fog is worked out per vertex (planes are tessellated for it).
 const char* kSceneVs = R"(
@@ -21,7 +22,8 @@ out float vFog;
 #ifdef LIT
 out vec3 vNormal;
 out vec4 vLightPos;
-#else
+#endif
+#if !defined(LIT) || defined(VERTEX_COLOR)
 out vec4 vColor;
 #endif
 #ifdef TEXTURED
@@ -34,7 +36,8 @@ void main() {
 #ifdef LIT
     vNormal = uNormalMat * aNormal;
     vLightPos = uLightVP * w;
-#else
+#endif
+#if !defined(LIT) || defined(VERTEX_COLOR)
     vColor = aColor;
 #endif
 #ifdef TEXTURED
@@ -49,7 +52,8 @@ in float vFog;
 #ifdef LIT
 in vec3 vNormal;
 in vec4 vLightPos;
-#else
+#endif
+#if !defined(LIT) || defined(VERTEX_COLOR)
 in vec4 vColor;
 #endif
 #ifdef TEXTURED
@@ -68,7 +72,7 @@ uniform vec3 uFogColor;
 out vec4 oColor;
 
 void main() {
-#ifdef LIT
+#if defined(LIT) && !defined(VERTEX_COLOR)
     vec4 base = uColor;
 #else
     vec4 base = uColor * vColor;
