@@ -30,10 +30,7 @@ class LevelPlay : public qf::SceneFixture {
 protected:
     // Which limit kind the run starts with.
     virtual const char* Mode() const { return "arcade"; }
-    void Configure(app::Options& options) override {
-        options.mode = Mode();
-        options.scene = "1";
-    }
+    void Configure(app::Options& options) override { options.mode = Mode(); }
 
     // Loads level 1 without wind and runs it until the first arrow lies on the bow.
     void StartLevel(bool wind = false) {
