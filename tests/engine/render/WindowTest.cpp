@@ -1,0 +1,165 @@
+// The window's side of input and focus, fed through SDL's own event queue as the OS would.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "RenderFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Window.h"
+
+using namespace engine;
+using rendertest::GlFixture;
+
+namespace {
+
+// Records what the game sees in Update.
+struct Probe : Component {
+    int downs = 0, ups = 0, backs = 0;
+    glm::vec2 lastDown{-1};
+    void Update() override {
+        if (Input::GetMouseButtonDown(0)) {
+            ++downs;
+            lastDown = Input::mousePosition();
+        }
+        if (Input::GetMouseButtonUp(0)) ++ups;
+        if (Input::GetKeyDown(KeyCode::Escape)) ++backs;
+    }
+};
+
+void PushMouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void PushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+}
+
+void PushKey(SDL_Scancode sc) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = sc;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+TEST_F(GlFixture, MouseAndFingersArriveOnceAtBottomLeftPixels) {
+    auto* probe = GameObject::Create("Probe")->AddComponent<Probe>();
+    Frames(3);  // the window's own start-up events (enter, focus, the pointer's place) go first
+    Window* w = render_->window();
+    int winW = 0, winH = 0;
+    SDL_GetWindowSize(w->sdl(), &winW, &winH);
+    float sx = float(w->drawableWidth()) / float(winW), sy = float(w->drawableHeight()) / float(winH);
+
+    PushMouse(SDL_MOUSEBUTTONDOWN, 100, 50);
+    Frames(1);
+    EXPECT_EQ(probe->downs, 1);
+    EXPECT_NEAR(probe->lastDown.x, 100 * sx, 0.5f);
+    EXPECT_NEAR(probe->lastDown.y, w->drawableHeight() - 50 * sy, 0.5f) << "origin at the bottom-left";
+    PushMouse(SDL_MOUSEBUTTONUP, 100, 50);
+    Frames(1);
+    EXPECT_EQ(probe->ups, 1);
+
+    // Mouse events made up from touches are dropped: the finger events already count.
+    PushMouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID);
+    Frames(1);
+    EXPECT_EQ(probe->downs, 1);
+
+    // The first finger is the pointer; a second one while it is down is ignored.
+    PushFinger(SDL_FINGERDOWN, 7, 0.25f, 0.25f);
+    PushFinger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);
+    Frames(1);
+    EXPECT_EQ(probe->downs, 2);
+    EXPECT_NEAR(probe->lastDown.x, 0.25f * w->drawableWidth(), 0.5f);
+    EXPECT_NEAR(probe->lastDown.y, 0.75f * w->drawableHeight(), 0.5f);
+    PushFinger(SDL_FINGERUP, 8, 0.9f, 0.9f);
+    Frames(1);
+    EXPECT_EQ(probe->ups, 1) << "the second finger's release is not the pointer's";
+    PushFinger(SDL_FINGERUP, 7, 0.25f, 0.25f);
+    Frames(1);
+    EXPECT_EQ(probe->ups, 2);
+
+    // Escape and the Android back key both read as the back key.
+    PushKey(SDL_SCANCODE_ESCAPE);
+    Frames(1);
+    PushKey(SDL_SCANCODE_AC_BACK);
+    Frames(1);
+    EXPECT_EQ(probe->backs, 2);
+}
+
+TEST_F(GlFixture, FocusLossPausesTheClockAndTellsListeners) {
+    Frames(3);  // the window's own start-up focus events go first
+    std::vector<bool> told;
+    engine_->focusListeners.push_back([&](bool f) { told.push_back(f); });
+    Time::SetTimeScale(0.5f);
+    Window* w = render_->window();
+    w->SetFocused(false);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    double before = Time::time();
+    Frames(3);
+    EXPECT_EQ(Time::time(), before) << "game time stands still while unfocused";
+    w->SetFocused(false);  // a repeated loss changes nothing
+    w->SetFocused(true);
+    EXPECT_EQ(Time::timeScale(), 0.5f) << "the scale in force before the loss comes back";
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+
+    // Going to the background arrives through the event watch, posted to the next frame.
+    SDL_Event e{};
+    e.type = SDL_APP_WILLENTERBACKGROUND;
+    SDL_PushEvent(&e);
+    Frames(1);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(told.back(), false);
+}
+
+TEST_F(GlFixture, QuitEventAsksTheEngineToStop) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    Frames(1);
+    EXPECT_TRUE(engine_->quitRequested());
+}
+
+TEST_F(GlFixture, WindowRemembersItsLastSizeAndResizesTheScreen) {
+    Window* w = render_->window();
+    SDL_SetWindowSize(w->sdl(), 500, 300);
+    Frames(2);  // the size-changed event
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(w->sdl(), &dw, &dh);
+    EXPECT_EQ(engine_->screenWidth, dw);
+    EXPECT_EQ(engine_->screenHeight, dh);
+    w->Close();
+    EXPECT_EQ(PlayerPrefs::GetInt(Window::WidthKey(), 0), 500);
+    EXPECT_EQ(PlayerPrefs::GetInt(Window::HeightKey(), 0), 300);
+
+    // Without --window the next window opens at the remembered size; --window wins over it.
+    Window again;
+    EngineConfig remembered = rendertest::WindowConfig(640, 360);
+    remembered.windowSizeGiven = false;
+    ASSERT_TRUE(again.Open(*engine_, remembered));
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(again.sdl(), &ww, &wh);
+    EXPECT_EQ(ww, 500);
+    EXPECT_EQ(wh, 300);
+    again.Close();
+    Window given;
+    ASSERT_TRUE(given.Open(*engine_, rendertest::WindowConfig(420, 240)));
+    SDL_GetWindowSize(given.sdl(), &ww, &wh);
+    EXPECT_EQ(ww, 420);
+    EXPECT_EQ(wh, 240);
+}
