@@ -11,7 +11,12 @@
 #include "engine/input/ScreenLocator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/render/GlTextures.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ScreenshotQueue.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screenshot.h"
@@ -282,4 +287,58 @@ TEST_F(GlFixture, ShadowsFallFromTheFirstFrameAndFollowTheCaster) {
     EXPECT_NEAR(brightness(moved.At(shade.x, shade.y)), brightness(moved.At(open.x, open.y)), 12);
     glm::ivec2 newShade = Project({4, 0, 1.1f});
     EXPECT_LT(brightness(moved.At(newShade.x, newShade.y)) * 10, brightness(moved.At(open.x, open.y)) * 8);
+}
+
+TEST_F(GlFixture, LinesSpritesParticlesAndTexturedMaterialsReachThePicture) {
+    BoxScene s;
+    s.holder->SetActive(false);
+    // A thick green line across the left of the view.
+    auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+    line->useWorldSpace = true;
+    line->positions = {{-2.0f, -1.0f, 5}, {-2.0f, 1.0f, 5}};
+    line->SetWidth(0.2f);
+    line->SetColor(Color(0, 1, 0, 1));
+    // A sprite on the right: a 2x2 picture, top row yellow, bottom row cyan.
+    const unsigned char img[16] = {255, 255, 0, 255, 255, 255, 0, 255, 0, 255, 255, 255, 0, 255, 255, 255};
+    GameObject* spriteGo = GameObject::Create("Sprite");
+    spriteGo->transform().SetPosition({2, 0, 5});
+    auto* sprite = spriteGo->AddComponent<SpriteRenderer>();
+    sprite->textureId = TextureRegistry::Current().Create(2, 2, img);
+    sprite->size = {1, 1};
+    // A textured box from a PNG resource, low in the middle.
+    std::string root = (std::filesystem::temp_directory_path() / "qf_render_res").string();
+    std::filesystem::create_directories(root + "/Textures");
+    std::vector<uint8_t> magenta(4 * 4 * 4);
+    for (size_t i = 0; i < magenta.size(); i += 4) magenta[i] = magenta[i + 2] = magenta[i + 3] = 255;
+    ASSERT_TRUE(ScreenshotQueue::WritePng(root + "/Textures/magenta.png", 4, 4, magenta));
+    GlTextures::SetResourceRoot(root);
+    GameObject* crate = GameObject::Create("Crate");
+    crate->transform().SetPosition({0, -1.2f, 5});
+    auto* cr = crate->AddComponent<MeshRenderer>();
+    cr->shape.size = glm::vec3(0.6f);
+    cr->material.texture = "Textures/magenta";
+    cr->material.unlit = true;
+    // A burst of additive white particles high in the middle.
+    GameObject* fx = GameObject::Create("Sparks");
+    fx->transform().SetPosition({0, 1.2f, 5});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->emissionRate = 0;
+    ps->startSpeed = 0;
+    ps->shapeRadius = 0;
+    ps->startSize = 0.5f;
+    ps->startLifetime = 10;
+    ps->additive = true;
+    ps->Emit(3);
+
+    Pixels px = Grab();
+    glm::ivec2 l = Project({-2.0f, 0, 5}), sTop = Project({2, 0.25f, 5}), sBottom = Project({2, -0.25f, 5});
+    glm::ivec2 c = Project({0, -1.2f, 5 - 0.3f}), p = Project({0, 1.2f, 5});
+    glm::ivec3 lc = px.At(l.x, l.y), top = px.At(sTop.x, sTop.y), bottom = px.At(sBottom.x, sBottom.y);
+    glm::ivec3 cc = px.At(c.x, c.y), pc = px.At(p.x, p.y);
+    EXPECT_TRUE(lc.g > 200 && lc.r < 60 && lc.b < 60) << "line";
+    EXPECT_TRUE(top.r > 200 && top.g > 200 && top.b < 60) << "sprite upright: yellow on top";
+    EXPECT_TRUE(bottom.r < 60 && bottom.g > 200 && bottom.b > 200) << "sprite: cyan below";
+    EXPECT_TRUE(cc.r > 200 && cc.b > 200 && cc.g < 60) << "texture from the resource folder";
+    EXPECT_GT(pc.r + pc.g + pc.b, 3 * 230) << "additive particles brighten the sky";
+    GlTextures::SetResourceRoot(QF_RESOURCE_DIR);
 }
