@@ -19,8 +19,9 @@ struct UiQuad {
     float radius = 0;         // corner radius in pixels; 0 = sharp
     Color color;
     int texture = 0;          // 0: plain colour; else an id from TextureRegistry
-    bool coverage = false;    // texture holds glyph coverage (one channel), tinted by color
-    glm::vec4 uv{0, 0, 1, 1}; // u0, v0, u1, v1 of the texture for the rect's corners
+    bool coverage = false;    // texture holds glyph coverage in its alpha channel, tinted by color
+    glm::vec4 uv{0, 0, 1, 1}; // u0, v0 (top-left of the picture region), u1, v1 (bottom-right);
+                              // v = 0 is the texture's first row, the top of the picture
     FillMethod fill = FillMethod::None;
     int fillOrigin = 0;       // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 bottom, 1 right, 2 top, 3 left
     bool fillClockwise = true;
@@ -42,6 +43,7 @@ struct DrawList2D {
 class TextureRegistry {
 public:
     virtual ~TextureRegistry() = default;
+    // RGBA bytes, first row at the top of the picture.
     virtual int Create(int width, int height, const unsigned char* rgba) = 0;
     // Replaces a rectangle of an existing texture (glyph atlas growth).
     virtual void Update(int id, int x, int y, int width, int height, const unsigned char* rgba) = 0;
