@@ -30,6 +30,17 @@ constexpr int kUiFloats = 19;  // pos2 local2 uv2 color4 rect3 fill4 flags2
 
 bool Visible(Component* c) { return !c->IsMarkedForDestroy() && c->isActiveAndEnabled(); }
 
+// A sphere around the shape's origin that holds all of it (object space).
+float BoundingRadius(const MeshShape& s) {
+    if (s.kind == "box") return 0.5f * glm::length(s.size);
+    if (s.kind == "plane") return 0.5f * glm::length(glm::vec2(s.size.x, s.size.z));
+    if (s.kind == "sphere") return s.radius;
+    if (s.kind == "cylinder" || s.kind == "cone") return glm::length(glm::vec2(s.radius, 0.5f * s.height));
+    if (s.kind == "disc" || s.kind == "ring") return glm::length(glm::vec2(s.radius, 0.5f * s.thickness));
+    if (s.kind == "torus") return s.radius + s.tubeRadius;
+    return 1e9f;
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -601,12 +612,32 @@ void GlRenderer::DrawFrame(int width, int height) {
         float shadowStrength = light ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.75f;
         float shadowDistance = light ? std::max(1.0f, light->shadowDistance) : 40.0f;
 
-        // Gather what is visible.
+        // Gather what is visible: shadow casters wherever they are (a tree behind the camera
+        // still shades the ground in front of it), drawn meshes only inside the view.
+        glm::vec4 planes[6];
+        {
+            glm::mat4 m = glm::transpose(cam->ViewProjection());
+            planes[0] = m[3] + m[0];
+            planes[1] = m[3] - m[0];
+            planes[2] = m[3] + m[1];
+            planes[3] = m[3] - m[1];
+            planes[4] = m[3] + m[2];
+            planes[5] = m[3] - m[2];
+            for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+        }
+        auto inView = [&planes](MeshRenderer* r) {
+            glm::vec3 c = r->transform().position();
+            glm::vec3 sc = glm::abs(r->transform().lossyScale());
+            float radius = BoundingRadius(r->shape) * std::max(sc.x, std::max(sc.y, sc.z));
+            for (const glm::vec4& p : planes)
+                if (glm::dot(glm::vec3(p), c) + p.w < -radius) return false;
+            return true;
+        };
         std::vector<MeshRenderer*> opaque, transparent, casters;
         for (MeshRenderer* r : RenderList<MeshRenderer>::All()) {
             if (!Visible(r) || MeshFor(*r) <= 0) continue;
-            (r->material.transparent ? transparent : opaque).push_back(r);
             if (r->castShadows && !r->material.transparent && r->shape.kind != "plane") casters.push_back(r);
+            if (inView(r)) (r->material.transparent ? transparent : opaque).push_back(r);
         }
 
         // The sun's view: a box around the part of the scene in front of the camera.

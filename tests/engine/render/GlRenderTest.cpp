@@ -342,3 +342,23 @@ TEST_F(GlFixture, LinesSpritesParticlesAndTexturedMaterialsReachThePicture) {
     EXPECT_GT(pc.r + pc.g + pc.b, 3 * 230) << "additive particles brighten the sky";
     GlTextures::SetResourceRoot(QF_RESOURCE_DIR);
 }
+
+TEST_F(GlFixture, MeshesOutsideTheViewAreSkippedButEdgeOnesDrawn) {
+    BoxScene s;
+    float halfWidth = std::tan(glm::radians(30.0f)) * (float(engine_->screenWidth) / engine_->screenHeight) * 5.0f;
+    auto box = [](const char* name, glm::vec3 at) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().SetPosition(at);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->material.color = Color(0.9f, 0.1f, 0.1f, 1);
+        r->material.unlit = true;
+        return go;
+    };
+    box("FarRight", {halfWidth + 3, 0, 5});
+    box("Behind", {0, 0, -5});
+    // Its centre is 0.3 m past the left edge of the view; its inner half still shows.
+    box("Edge", {-halfWidth - 0.3f, 0, 5});
+    Pixels px = Grab();
+    EXPECT_EQ(render_->backend().stats().meshes, 2) << "the middle box and the edge box";
+    EXPECT_TRUE(IsRed(px.At(1, engine_->screenHeight / 2))) << "the edge box reaches the first column";
+}
