@@ -870,8 +870,8 @@ void GlRenderer::DrawUi(int width, int height) {
     const std::vector<const UiQuad*>& drawn = uiDrawn_;
     size_t start = 0;
     while (start < drawn.size()) {
-        // A run breaks on a clip change or on a second picture; flat quads and radial fills ride
-        // along in the run's program (the shader lets them through unchanged).
+        // A run breaks on a clip change, on a second picture or where radial fills start or
+        // stop; flat quads ride along in a textured run (the shader lets them through).
         const UiQuad& first = *drawn[start];
         unsigned tex = first.texture ? textures_.glName(first.texture) : 0;
         bool radial = first.fill == FillMethod::Radial360;
@@ -880,9 +880,9 @@ void GlRenderer::DrawUi(int width, int height) {
             const UiQuad& q = *drawn[end];
             unsigned t = q.texture ? textures_.glName(q.texture) : 0;
             bool sameClip = q.clipped == first.clipped && (!q.clipped || q.clipRect == first.clipRect);
-            if (!sameClip || (t && tex && t != tex)) break;
+            // Radial fills keep to runs of their own: the angle costs every pixel of a run.
+            if (!sameClip || (t && tex && t != tex) || (q.fill == FillMethod::Radial360) != radial) break;
             if (t) tex = t;
-            if (q.fill == FillMethod::Radial360) radial = true;
             ++end;
         }
         int want = (tex ? 1 : 0) + (radial ? 2 : 0);
