@@ -85,7 +85,7 @@ def bow_pattern(n, riser, limbs, thick):
     return obj(f"BowPattern{n}", active=(n == 1), children=[
         obj("topAnchor", pos=top),
         obj("bottomAnchor", pos=bottom),
-        obj("riser", pos=GRIP, components=[mesh("box", riser, size=rnd([0.045 * U, 0.24 * U, 0.035 * U], 8))]),
+        obj("riser", pos=GRIP, components=[mesh("box", riser, size=rnd([0.05 * U, 0.26 * U, 0.045 * U], 8))]),
         limb("upperLimb", +1, limbs, thick),
         limb("lowerLimb", -1, limbs, thick),
         obj("upperTip", pos=top, components=[mesh("sphere", riser, radius=0.014 * U, segments=10)]),
@@ -93,11 +93,11 @@ def bow_pattern(n, riser, limbs, thick):
     ])
 
 PATTERNS = [  # riser, limbs, limb radius (m)
-    ("#6B4226", "#8B5A2B", 0.014),
-    ("#2E3440", "#4C566A", 0.013),
-    ("#7A1F1F", "#B03A2E", 0.013),
-    ("#1F4E5F", "#2A9D8F", 0.012),
-    ("#B8860B", "#E9C46A", 0.012),
+    ("#3B2414", "#8B5A2B", 0.021),
+    ("#1E222B", "#4C566A", 0.020),
+    ("#4A1010", "#B03A2E", 0.020),
+    ("#123540", "#2A9D8F", 0.019),
+    ("#6E5006", "#E9C46A", 0.019),
 ]
 ARROW_COLOURS = ["#C8A165", "#9AA5B1", "#D4553F", "#3FB8A8", "#F2C94C"]
 
@@ -207,7 +207,13 @@ def level_1():
         mesh("cylinder", "#E0C068", radius=0.55, height=1.2, segments=20)]) for i, x in enumerate((-1.4, 0.0, 1.4))]
     return obj("level_1", children=[
         obj("Ground", components=[mesh("plane", "#6FA35A", size=[220, 1, 220], castShadows=False)]),
-        obj("Lane", pos=[0, 0.01, 10], components=[mesh("plane", "#8DBB6E", size=[6, 1, 24], castShadows=False)]),
+        obj("Lane", pos=[0, 0.01, 10], components=[mesh("plane", "#A98D60", size=[5, 1, 26], castShadows=False)]),
+        obj("HillLeft", pos=[-45, -6, 110], scale=[60, 22, 30], components=[
+            mesh("sphere", "#7FB07A", radius=1.0, segments=20, castShadows=False, receiveShadows=False)]),
+        obj("HillRight", pos=[55, -8, 130], scale=[70, 26, 34], components=[
+            mesh("sphere", "#8DBA86", radius=1.0, segments=20, castShadows=False, receiveShadows=False)]),
+        obj("Bush1", pos=[-4.5, 0.5, 19], scale=[1.4, 1.0, 1.2], components=[mesh("sphere", "#3E7C3A", radius=0.7, segments=12)]),
+        obj("Bush2", pos=[5.0, 0.45, 21], scale=[1.2, 0.9, 1.1], components=[mesh("sphere", "#467F3F", radius=0.7, segments=12)]),
         target("TargetStand", [0, 2.0, 20]),
         border("borderGround", [0, -0.25, 0], [240, 0.5, 240]),
         border("borderBack", [0, 20, 60], [240, 60, 1]),
