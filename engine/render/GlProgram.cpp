@@ -1,5 +1,6 @@
 #include "engine/render/GlProgram.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <string>
@@ -30,7 +31,7 @@ GLuint CompileStage(const char* name, GLenum type, const char* defines, const ch
 }  // namespace
 
 GlProgram::~GlProgram() {
-    if (id_) glDeleteProgram(id_);
+    if (id_ && SDL_GL_GetCurrentContext()) glDeleteProgram(id_);
 }
 
 bool GlProgram::Build(const char* name, const char* vertexBody, const char* fragmentBody, const char* defines) {

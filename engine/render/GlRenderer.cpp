@@ -1,5 +1,6 @@
 #include "engine/render/GlRenderer.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -46,7 +47,8 @@ float BoundingRadius(const MeshShape& s) {
 GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
-    if (!ready_) return;
+    // Without a current context (the window went first) the GL objects went with it.
+    if (!ready_ || !SDL_GL_GetCurrentContext()) return;
     for (GpuMesh& m : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);

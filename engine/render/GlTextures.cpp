@@ -1,5 +1,6 @@
 #include "engine/render/GlTextures.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <fstream>
@@ -34,6 +35,7 @@ void GlTextures::SetResourceRoot(const std::string& dir) {
 }
 
 GlTextures::~GlTextures() {
+    if (!SDL_GL_GetCurrentContext()) return;  // the context took its textures with it
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
 }
 

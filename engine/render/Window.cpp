@@ -101,6 +101,10 @@ void Window::SetFullscreen(bool on) {
     UpdateSize();
 }
 
+void Window::MakeCurrent() {
+    if (window_ && context_) SDL_GL_MakeCurrent(window_, context_);
+}
+
 void Window::Swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }

@@ -30,6 +30,8 @@ public:
     // Phase 1: drains SDL's queue into the engine (input, quit, focus, size).
     void PollEvents();
     void Swap();
+    // Makes this window's GL context the current one (after another window's was).
+    void MakeCurrent();
     void SetVSync(bool on);
     void SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }

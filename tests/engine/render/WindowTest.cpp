@@ -103,7 +103,8 @@ TEST_F(GlFixture, MouseAndFingersArriveOnceAtBottomLeftPixels) {
 }
 
 TEST_F(GlFixture, FocusLossPausesTheClockAndTellsListeners) {
-    Frames(3);  // the window's own start-up focus events go first
+    // The X server's own focus events would race with the calls below: leave them out.
+    SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);
     std::vector<bool> told;
     engine_->focusListeners.push_back([&](bool f) { told.push_back(f); });
     Time::SetTimeScale(0.5f);
@@ -125,6 +126,7 @@ TEST_F(GlFixture, FocusLossPausesTheClockAndTellsListeners) {
     Frames(1);
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_EQ(told.back(), false);
+    SDL_EventState(SDL_WINDOWEVENT, SDL_ENABLE);
 }
 
 TEST_F(GlFixture, QuitEventAsksTheEngineToStop) {
@@ -135,7 +137,7 @@ TEST_F(GlFixture, QuitEventAsksTheEngineToStop) {
     EXPECT_TRUE(engine_->quitRequested());
 }
 
-TEST_F(GlFixture, WindowRemembersItsLastSizeAndResizesTheScreen) {
+TEST_F(GlFixture, WindowSizeFollowsResizesAndIsRememberedForTheNextStart) {
     Window* w = render_->window();
     SDL_SetWindowSize(w->sdl(), 500, 300);
     Frames(2);  // the size-changed event
@@ -143,23 +145,33 @@ TEST_F(GlFixture, WindowRemembersItsLastSizeAndResizesTheScreen) {
     SDL_GL_GetDrawableSize(w->sdl(), &dw, &dh);
     EXPECT_EQ(engine_->screenWidth, dw);
     EXPECT_EQ(engine_->screenHeight, dh);
-    w->Close();
-    EXPECT_EQ(PlayerPrefs::GetInt(Window::WidthKey(), 0), 500);
-    EXPECT_EQ(PlayerPrefs::GetInt(Window::HeightKey(), 0), 300);
 
-    // Without --window the next window opens at the remembered size; --window wins over it.
-    Window again;
-    EngineConfig remembered = rendertest::WindowConfig(640, 360);
-    remembered.windowSizeGiven = false;
-    ASSERT_TRUE(again.Open(*engine_, remembered));
+    // A window closing keeps its windowed size for the next start without --window.
+    {
+        Window first;
+        ASSERT_TRUE(first.Open(*engine_, rendertest::WindowConfig(640, 360)));
+        SDL_SetWindowSize(first.sdl(), 520, 310);
+        first.Close();
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt(Window::WidthKey(), 0), 520);
+    EXPECT_EQ(PlayerPrefs::GetInt(Window::HeightKey(), 0), 310);
     int ww = 0, wh = 0;
-    SDL_GetWindowSize(again.sdl(), &ww, &wh);
-    EXPECT_EQ(ww, 500);
-    EXPECT_EQ(wh, 300);
-    again.Close();
-    Window given;
-    ASSERT_TRUE(given.Open(*engine_, rendertest::WindowConfig(420, 240)));
-    SDL_GetWindowSize(given.sdl(), &ww, &wh);
-    EXPECT_EQ(ww, 420);
-    EXPECT_EQ(wh, 240);
+    {
+        Window again;
+        EngineConfig remembered = rendertest::WindowConfig(640, 360);
+        remembered.windowSizeGiven = false;
+        ASSERT_TRUE(again.Open(*engine_, remembered));
+        SDL_GetWindowSize(again.sdl(), &ww, &wh);
+        EXPECT_EQ(ww, 520);
+        EXPECT_EQ(wh, 310);
+    }
+    {
+        Window given;  // --window wins over the remembered size
+        ASSERT_TRUE(given.Open(*engine_, rendertest::WindowConfig(420, 240)));
+        SDL_GetWindowSize(given.sdl(), &ww, &wh);
+        EXPECT_EQ(ww, 420);
+        EXPECT_EQ(wh, 240);
+    }
+    w->MakeCurrent();
+    Frames(1);  // the game window draws on
 }
