@@ -183,9 +183,9 @@ int main(int argc, char** argv) {
         particles = render->backend().stats().particles;
     }
     const auto& st = render->backend().stats();
-    std::printf("render frames=%d ttff_ms=%.2f median_frame_ms=%.3f p90_frame_ms=%.3f draw_calls=%d meshes=%d "
+    std::printf("render frames=%d ttff_ms=%.2f median_frame_ms=%.3f p90_frame_ms=%.3f draw_calls=%d meshes=%d triangles=%d "
                 "particles=%d ui_quads=%d widgets=60 msaa=%d\n",
-                frames, ttff, Percentile(times, 0.5), Percentile(times, 0.9), st.drawCalls, st.meshes, particles,
+                frames, ttff, Percentile(times, 0.5), Percentile(times, 0.9), st.drawCalls, st.meshes, st.triangles, particles,
                 st.uiQuads, render->backend().samples());
     return 0;
 }

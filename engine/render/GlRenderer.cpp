@@ -403,6 +403,7 @@ void GlRenderer::DrawBatch(const std::vector<MeshRenderer*>& plain) {
     glBindVertexArray(batchVao_);
     glDrawElements(GL_TRIANGLES, batchCount_, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
+    stats_.triangles += batchCount_ / 3;
     stats_.meshes += int(plain.size());
 }
 
@@ -445,6 +446,7 @@ void GlRenderer::DrawMesh(MeshRenderer& r) {
     glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     ++stats_.meshes;
+    stats_.triangles += m.count / 3;
 }
 
 void GlRenderer::BuildStream(const Camera& cam, std::vector<StreamDraw>& lines, std::vector<StreamDraw>& blended) {
@@ -558,6 +560,7 @@ void GlRenderer::DrawStream(const StreamDraw& d) {
     glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
     glDrawArrays(GL_TRIANGLES, d.first, d.count);
     ++stats_.drawCalls;
+    stats_.triangles += d.count / 3;
 }
 
 void GlRenderer::EnsureTargets(int width, int height) {
@@ -753,6 +756,7 @@ void GlRenderer::DrawFrame(int width, int height) {
         glUniform3fv(skySun_, 1, glm::value_ptr(lightColor));
         glBindVertexArray(skyDome_.vao);
         glDrawElements(GL_TRIANGLES, skyDome_.count, GL_UNSIGNED_INT, nullptr);
+        stats_.triangles += skyDome_.count / 3;
         ++stats_.drawCalls;
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);

@@ -12,6 +12,7 @@ class TextureRegistry;
 struct RenderStats {
     int drawCalls = 0;
     int meshes = 0;
+    int triangles = 0;  // of meshes, the sky, lines, sprites and particles
     int particles = 0;
     int uiQuads = 0;
 };
