@@ -91,7 +91,9 @@ int Run(bool window, size_t samples) {
     }
 
     std::vector<double> frameMs;
+    int shots = 0;
     while (frameMs.size() < samples) {
+        ++shots;
         if (!ShootHigh(d, e)) {
             std::fprintf(stderr, "bench_level: the shot did not go off\n");
             return 1;
@@ -104,8 +106,8 @@ int Run(bool window, size_t samples) {
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("level_%s frames=%zu median_frame_ms=%.4f p90_frame_ms=%.4f load_ms=%.1f peak_rss_kb=%ld\n",
-                window ? "window" : "headless", frameMs.size(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.9),
+    std::printf("level_%s shots=%d frames=%zu median_frame_ms=%.4f p90_frame_ms=%.4f load_ms=%.1f peak_rss_kb=%ld\n",
+                window ? "window" : "headless", shots, frameMs.size(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.9),
                 loadMs, ru.ru_maxrss);
     return 0;
 }
