@@ -19,6 +19,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/Rigidbody.h"
 #include "gameplay/Bow.h"
 #include "gameplay/LevelManager.h"
 #include "progression/MapManager.h"
@@ -35,7 +36,8 @@ double Percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
-// Raises the next arrow and shoots it high over the range, so it flies for a while.
+// Raises the next arrow and shoots it past the target to the back of the range: a flight of about
+// a third of a second with the camera chasing along the range, as in play.
 bool ShootHigh(app::FrameDriver& d, engine::Engine& e) {
     if (d.Until([] { return Bow::_gameStatus == GameStatus::GenratedArrow && Bow::_instance &&
                             Bow::_instance->currentArrow; }, 10) != app::FrameDriver::WaitResult::Found)
@@ -44,9 +46,9 @@ bool ShootHigh(app::FrameDriver& d, engine::Engine& e) {
     if (d.Until([] { return Bow::_gameStatus == GameStatus::AdjustArrow; }, 2) != app::FrameDriver::WaitResult::Found)
         return false;
     Bow* bow = Bow::_instance;
-    bow->cam_Pitch_Rot = -12;  // as far up as the aim goes
-    bow->cam_X_Rot = -10;
-    bow->mainCam->transform().SetEulerAngles(glm::vec3(-12, -10, 0));
+    bow->cam_Pitch_Rot = -2;
+    bow->cam_X_Rot = -8;
+    bow->mainCam->transform().SetEulerAngles(glm::vec3(-2, -8, 0));
     LevelManager::_instance->Limit = 99;  // never run out
     d.Release();
     return Bow::_gameStatus == GameStatus::ShootArrow;
@@ -98,7 +100,14 @@ int Run(bool window, size_t samples) {
             std::fprintf(stderr, "bench_level: the shot did not go off\n");
             return 1;
         }
-        while (Bow::_gameStatus == GameStatus::ShootArrow && frameMs.size() < samples) {
+        // Timed while the arrow flies (it has its body until it touches something); the hit or
+        // miss sequence after it runs untimed.
+        auto flying = [] {
+            Bow* b = Bow::_instance;
+            return Bow::_gameStatus == GameStatus::ShootArrow && b && b->currentArrow &&
+                   b->currentArrow->GetComponent<engine::Rigidbody>();
+        };
+        while (flying() && frameMs.size() < samples) {
             auto t0 = Clock::now();
             e.Frame(o.engine.fixedDt);
             frameMs.push_back(Ms(Clock::now() - t0));

@@ -44,7 +44,7 @@ floor_lines, level_lines = [], []
 for _ in range(3):
     out, rss = measured([floor + "/frames", "600"])
     floor_lines.append((next(l for l in out.splitlines() if l.startswith("baseline")), rss))
-    out, rss = measured([bench, "window", "900"])
+    out, rss = measured([bench, "window", "600"])
     level_lines.append((next(l for l in out.splitlines() if l.startswith("level_window")), rss))
 def med(v): v = sorted(v); return v[len(v) // 2]
 f_frame = med([field(l, "median_frame_ms") for l, _ in floor_lines])

@@ -124,9 +124,14 @@ def arrow_pattern(n, shaft, head, fletch, fletch_shape):
             obj("blade", pos=[0.012, 0, 0], components=[
                 mesh(fletch_shape, fletch, size=[0.016, 0.11 * A, 0.004], radius=0.016,
                      castShadows=False)])]))
-    return obj(f"pattern{n}", active=(n == 1), components=[mesh("cylinder", shaft, radius=r, height=L, segments=10)],
-               children=[obj("arrowMesh", components=[mesh("cylinder", shaft, radius=r * 1.05, height=L * 0.55, segments=10)]),
-                         obj("head", pos=[0, 0.41 * A, 0], components=[mesh("cone", head, radius=r * 2.2, height=0.05 * A, segments=12)])]
+    # A flying arrow casts no shadow: at its speed nobody sees one, and a moving caster would
+    # redraw the shadow map every frame of the flight.
+    return obj(f"pattern{n}", active=(n == 1),
+               components=[mesh("cylinder", shaft, radius=r, height=L, segments=10, castShadows=False)],
+               children=[obj("arrowMesh", components=[mesh("cylinder", shaft, radius=r * 1.05, height=L * 0.55, segments=10,
+                                                            castShadows=False)]),
+                         obj("head", pos=[0, 0.41 * A, 0], components=[mesh("cone", head, radius=r * 2.2, height=0.05 * A,
+                                                                             segments=12, castShadows=False)])]
                + vanes)
 
 def arrow():

@@ -647,8 +647,14 @@ void GlRenderer::DrawFrame(int width, int height) {
 
         // The sun's view: a box around the part of the scene in front of the camera.
         glm::vec3 eye = cam->transform().position();
-        glm::vec3 focus = eye + cam->transform().forward() * (shadowDistance * 0.4f);
+        // The box's centre moves in steps of a quarter of its size (and the box is that much
+        // larger), so a camera that moves or turns a little keeps the cached map: a flight or a
+        // chase redraws it a few times instead of every frame.
         float radius = shadowDistance * 0.6f;
+        const float cell = radius * 0.25f;
+        glm::vec3 focus = eye + cam->transform().forward() * (shadowDistance * 0.4f);
+        focus = glm::floor(focus / cell + 0.5f) * cell;
+        radius += cell;
         glm::vec3 upHint = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
         glm::mat4 lightView = glm::lookAt(focus - dir * radius * 2.0f, focus, upHint);
         // Snap to whole texels so shadows do not crawl when the camera moves.
