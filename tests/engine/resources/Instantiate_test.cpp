@@ -7,11 +7,6 @@ namespace restest {
 namespace {
 using namespace engine;
 
-GameObject* Child(GameObject* g, const std::string& path) {
-    Transform* t = g->transform().Find(path);
-    return t ? &t->gameObject() : nullptr;
-}
-
 TEST_F(ResourceTest, AwakeRunsInsideTheCallWithTheWholeFileInPlace) {
     Write("Dialog/Setting.json", R"({
       "name": "Setting",

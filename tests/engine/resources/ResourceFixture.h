@@ -153,4 +153,10 @@ protected:
     engine::Engine eng;
 };
 
+// The descendant of g at a path of child names ("panel/button"), or null.
+inline engine::GameObject* Child(engine::GameObject* g, const std::string& path) {
+    engine::Transform* t = g->transform().Find(path);
+    return t ? &t->gameObject() : nullptr;
+}
+
 }  // namespace restest
