@@ -105,14 +105,27 @@ void DialogLoader::Dialod_Setting() {
     }
 }
 
+namespace {
+// While a build lacks the end-of-level dialogs, the player still learns how the level ended.
+void ShowEndNotice(GameObject* hud, const std::string& text) {
+    if (!hud) return;
+    if (GameObject* msg = Instantiate("Gameplay/LevelMessage", &hud->transform()))
+        if (auto* label = msg->GetComponentInChildren<Text>()) label->text = text;
+}
+}  // namespace
+
 void DialogLoader::Dialod_GameWin() {
     Log::Info("Opening the level won dialog");
-    hudScalePos(openDialog("Dialog/GameWin", nullptr, hudObject(), glm::vec3(0, 0, -210), true), 1.5f, 0.4f);
+    GameObject* dialog = openDialog("Dialog/GameWin", nullptr, hudObject(), glm::vec3(0, 0, -210), true);
+    if (!dialog) ShowEndNotice(hudObject(), "Level complete!");
+    hudScalePos(dialog, 1.5f, 0.4f);
 }
 
 void DialogLoader::Dialod_GameOver() {
     Log::Info("Opening the game over dialog");
-    hudScalePos(openDialog("Dialog/GameOver", nullptr, hudObject(), glm::vec3(0, 0, -210), true), 1.5f, 0.4f);
+    GameObject* dialog = openDialog("Dialog/GameOver", nullptr, hudObject(), glm::vec3(0, 0, -210), true);
+    if (!dialog) ShowEndNotice(hudObject(), "Out of arrows or time");
+    hudScalePos(dialog, 1.5f, 0.4f);
 }
 
 void DialogLoader::Dialod_UnderConstruction() {

@@ -241,6 +241,10 @@ TEST_F(LevelPlay, LastRequiredHitWinsEvenWithNoArrowLeft) {
     ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::gameWin; }, 3));
     EXPECT_TRUE(HasLog("Opening the level won dialog"));
     EXPECT_EQ(lm->targetArrow, 0);
+    // Without the won dialog in this build, the player is still told.
+    GameObject* notice = Find("LevelMessage");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->GetComponentInChildren<engine::Text>()->text, "Level complete!");
 }
 
 TEST_F(LevelPlay, MissWithNoArrowLeftEndsAfterTheMissSequence) {
@@ -254,6 +258,7 @@ TEST_F(LevelPlay, MissWithNoArrowLeftEndsAfterTheMissSequence) {
     ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::gameOver; }, 3));
     EXPECT_NEAR(engine::Time::time() - missAt, 0.7 + 0.1 + 0.55, 2.5 / 60);
     EXPECT_TRUE(HasLog("Opening the game over dialog"));
+    EXPECT_NE(Find("LevelMessage"), nullptr);
     EXPECT_EQ(Find("arrow"), nullptr) << "a missed arrow is destroyed";
 }
 
