@@ -20,6 +20,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
 #include "gameplay/Bow.h"
 #include "gameplay/LevelManager.h"
 #include "progression/MapManager.h"
@@ -76,6 +78,8 @@ int Run(bool window, size_t samples) {
         return 1;
     }
     engine::Engine& e = a.engine();
+    // Frames as fast as they come, as the floor program draws them.
+    if (auto* render = e.GetSystem<engine::RenderSystem>(); render && render->window()) render->window()->SetVSync(false);
     app::FrameDriver d(e, o.engine.fixedDt);
     MapManager::currentlevel = 1;
 
