@@ -173,10 +173,9 @@ bool GlRenderer::Init() {
     glGenVertexArrays(kRing, uiVao_);
     glGenBuffers(kRing, uiVbo_);
     glGenBuffers(1, &uiIbo_);
-    const GLsizei sv = sizeof(StreamVertex);
-    for (int k = 0; k < kRing; ++k) {
-        glBindVertexArray(streamVao_[k]);
-        glBindBuffer(GL_ARRAY_BUFFER, streamVbo_[k]);
+    // The scene vertex layout, for the bound vertex array and buffer.
+    auto streamLayout = [] {
+        const GLsizei sv = sizeof(StreamVertex);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, pos));
         glEnableVertexAttribArray(1);
@@ -185,6 +184,11 @@ bool GlRenderer::Init() {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, uv));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, color));
+    };
+    for (int k = 0; k < kRing; ++k) {
+        glBindVertexArray(streamVao_[k]);
+        glBindBuffer(GL_ARRAY_BUFFER, streamVbo_[k]);
+        streamLayout();
 
         glBindVertexArray(uiVao_[k]);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo_[k]);
@@ -204,14 +208,7 @@ bool GlRenderer::Init() {
     glBindVertexArray(batchVao_);
     glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, pos));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, normal));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, uv));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sv, (void*)offsetof(StreamVertex, color));
+    streamLayout();
     // Indices for up to 4096 quads, made once (grown if a frame ever needs more).
     {
         glBindVertexArray(uiVao_[0]);

@@ -223,63 +223,62 @@ void JsonFieldReader::Field(const char* name, Color& v) {
     v = c;
 }
 
-void JsonFieldReader::Field(const char* name, std::vector<int>& v) {
+// An array field: every element read by `one` (which names what it expected in `err`); the
+// field keeps its value unless the whole array reads.
+template <class T, class ReadOne>
+void JsonFieldReader::ReadArray(const char* name, const char* what, std::vector<T>& v, ReadOne one) {
     const json* j = Value(name);
     if (!j) return;
-    if (!j->is_array()) return Fail(name, "expected an array of whole numbers, got " + Describe(*j));
-    std::vector<int> out;
+    if (!j->is_array()) return Fail(name, std::string("expected an array of ") + what + ", got " + Describe(*j));
+    std::vector<T> out;
     for (size_t i = 0; i < j->size(); ++i) {
-        int x;
-        if (!ReadInt((*j)[i], x))
-            return Fail((std::string(name) + "[" + std::to_string(i) + "]").c_str(),
-                        "expected a whole number, got " + Describe((*j)[i]));
-        out.push_back(x);
+        std::string err;
+        T x{};
+        if (!one((*j)[i], x, err))
+            return Fail((std::string(name) + "[" + std::to_string(i) + "]").c_str(), err);
+        out.push_back(std::move(x));
     }
     v = std::move(out);
+}
+
+void JsonFieldReader::Field(const char* name, std::vector<int>& v) {
+    ReadArray(name, "whole numbers", v, [](const json& e, int& x, std::string& err) {
+        if (ReadInt(e, x)) return true;
+        err = "expected a whole number, got " + Describe(e);
+        return false;
+    });
 }
 
 void JsonFieldReader::Field(const char* name, std::vector<float>& v) {
-    const json* j = Value(name);
-    if (!j) return;
-    if (!j->is_array()) return Fail(name, "expected an array of numbers, got " + Describe(*j));
-    std::vector<float> out;
-    for (size_t i = 0; i < j->size(); ++i) {
+    ReadArray(name, "numbers", v, [](const json& e, float& x, std::string& err) {
         double d;
-        if (!ReadNumber((*j)[i], d))
-            return Fail((std::string(name) + "[" + std::to_string(i) + "]").c_str(),
-                        "expected a number, got " + Describe((*j)[i]));
-        out.push_back(float(d));
-    }
-    v = std::move(out);
+        if (!ReadNumber(e, d)) {
+            err = "expected a number, got " + Describe(e);
+            return false;
+        }
+        x = float(d);
+        return true;
+    });
 }
 
 void JsonFieldReader::Field(const char* name, std::vector<std::string>& v) {
-    const json* j = Value(name);
-    if (!j) return;
-    if (!j->is_array()) return Fail(name, "expected an array of strings, got " + Describe(*j));
-    std::vector<std::string> out;
-    for (size_t i = 0; i < j->size(); ++i) {
-        if (!(*j)[i].is_string())
-            return Fail((std::string(name) + "[" + std::to_string(i) + "]").c_str(),
-                        "expected a string, got " + Describe((*j)[i]));
-        out.push_back((*j)[i].get<std::string>());
-    }
-    v = std::move(out);
+    ReadArray(name, "strings", v, [](const json& e, std::string& x, std::string& err) {
+        if (!e.is_string()) {
+            err = "expected a string, got " + Describe(e);
+            return false;
+        }
+        x = e.get<std::string>();
+        return true;
+    });
 }
 
 void JsonFieldReader::Field(const char* name, std::vector<glm::vec3>& v) {
-    const json* j = Value(name);
-    if (!j) return;
-    if (!j->is_array()) return Fail(name, "expected an array of [x, y, z] points, got " + Describe(*j));
-    std::vector<glm::vec3> out;
-    for (size_t i = 0; i < j->size(); ++i) {
-        std::string err;
+    ReadArray(name, "[x, y, z] points", v, [](const json& e, glm::vec3& x, std::string& err) {
         float f[3];
-        if (!ReadVec((*j)[i], f, 3, err))
-            return Fail((std::string(name) + "[" + std::to_string(i) + "]").c_str(), err);
-        out.emplace_back(f[0], f[1], f[2]);
-    }
-    v = std::move(out);
+        if (!ReadVec(e, f, 3, err)) return false;
+        x = glm::vec3(f[0], f[1], f[2]);
+        return true;
+    });
 }
 
 bool JsonFieldReader::IsRefValue(const json& j) const {

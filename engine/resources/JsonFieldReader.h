@@ -62,6 +62,8 @@ private:
     // The value of a field, or null when the file does not set it (or reading already failed).
     const nlohmann::json* Value(const char* name);
     void Fail(const char* name, const std::string& message);
+    template <class T, class ReadOne>
+    void ReadArray(const char* name, const char* what, std::vector<T>& v, ReadOne one);
     bool IsRefValue(const nlohmann::json& j) const;
     void QueueRef(const char* name, PendingRef ref);
 

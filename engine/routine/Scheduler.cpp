@@ -180,8 +180,9 @@ void Scheduler::RunFrame(const TimeState& t) {
         if (time_ + kTimeEpsilon < e->due) continue;
         if (e->period < 0) e->cancelled = true;  // a single call is gone once it runs
         else e->due += std::max(double(e->period), 1e-4);
-        auto fn = e->fn;  // the call may cancel (and so clear) its own entry
-        fn();
+        // Entries live until the compaction after this pass, so a call that cancels its own
+        // entry (or schedules new ones) leaves this one in place while it runs.
+        e->fn();
     }
     Compact();
 }
