@@ -1,5 +1,8 @@
 #include "dialogs/DialogLoader.h"
 
+#include <filesystem>
+
+#include "dialogs/DialogLook.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -19,19 +22,6 @@ using namespace engine;
 
 DialogLoader* DialogLoader::_instance = nullptr;
 LIMIT DialogLoader::startMode = LIMIT::time;
-
-namespace {
-Image* BackdropOf(GameObject* obj) { return obj ? obj->GetComponent<Image>() : nullptr; }
-GameObject* PanelOf(GameObject* obj) {
-    Transform* t = obj ? obj->transform().GetChild(0) : nullptr;
-    return t ? &t->gameObject() : nullptr;
-}
-void FadeBackdrop(Image* img, float from, float to, float time) {
-    if (!img) return;
-    img->color = Color(0, 0, 0, from);
-    To(*img, [img] { return img->color; }, [img](Color c) { img->color = c; }, Color(0, 0, 0, to), time);
-}
-}  // namespace
 
 void DialogLoader::Awake() { mode = startMode; }
 
@@ -54,21 +44,67 @@ bool DialogLoader::InLevelScene() {
     return n != "Home" && n != "Map" && n != "Practice";
 }
 
+bool DialogLoader::SceneInBuild(const std::string& name) {
+    if (name.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(Resources::Root()) / Resources::SceneFile(name), ec);
+}
+
+std::string DialogLoader::PlayableScene(const std::string& wanted) {
+    if (SceneInBuild(wanted)) return wanted;
+    std::string level = std::to_string(MapManager::currentlevel < 1 ? 1 : MapManager::currentlevel > 35 ? 35
+                                                                                      : MapManager::currentlevel);
+    for (const std::string& other : {std::string("Map"), std::string("Home"), level}) {
+        if (!SceneInBuild(other)) continue;
+        Log::Warning("Scene \"" + wanted + "\" is not in this build: loading \"" + other + "\" instead");
+        return other;
+    }
+    Log::Error("Scene \"" + wanted + "\" is not in this build and there is no scene to go back to");
+    return wanted;
+}
+
+void DialogLoader::LoadSceneOrFallback(const std::string& name) { SceneManager::LoadScene(PlayableScene(name)); }
+
 GameObject* DialogLoader::hudObject() {
     UIManager* ui = GameObject::FindObjectOfType<UIManager>();
     return ui ? &ui->gameObject() : nullptr;
 }
 
+GameObject* DialogLoader::mapRoot() {
+    MapManager* map = GameObject::FindObjectOfType<MapManager>();
+    return map ? &map->gameObject() : nullptr;
+}
+
+GameObject* DialogLoader::mapCanvas() {
+    GameObject* root = mapRoot();
+    Transform* first = root ? root->transform().GetChild(0) : nullptr;
+    return first ? &first->gameObject() : nullptr;
+}
+
+GameObject* DialogLoader::canvasObject() { return GameObject::Find("Canvas"); }
+
 GameObject* DialogLoader::openDialog(const char* templatePath, const char* name, GameObject* parent,
                                      const glm::vec3& pos, bool levelFlag) {
-    if (levelFlag && LevelManager::_instance) LevelManager::_instance->isAnyDialog = true;
-    if (!parent) {
+    LevelManager* lm = LevelManager::_instance;
+    bool hadDialog = lm && lm->isAnyDialog;
+    if (levelFlag && lm) lm->isAnyDialog = true;
+    GameObject* obj = nullptr;
+    if (!parent)
         Log::Error(std::string("No place to open ") + templatePath + " in scene \"" +
                    SceneManager::GetActiveScene().name + "\"");
+    else
+        obj = Instantiate(templatePath, &parent->transform());
+    if (!obj) {
+        // Nothing opened: the level goes on as before the call. The bow is free again and a
+        // countdown the caller paused for this dialog runs again.
+        if (lm) {
+            lm->isAnyDialog = hadDialog;
+            GameStatus s = Bow::_gameStatus;
+            bool playing = s != GameStatus::gameOver && s != GameStatus::gameWin && s != GameStatus::gameFailed;
+            if (levelFlag && playing && !hadDialog && !IsInvoking("decreaseLimit")) startTimer(true);
+        }
         return nullptr;
     }
-    GameObject* obj = Instantiate(templatePath, &parent->transform());
-    if (!obj) return nullptr;
     if (name) obj->name = name;
     obj->transform().SetLocalPosition(pos);
     return obj;
@@ -81,56 +117,89 @@ void DialogLoader::hudScalePos(GameObject* obj, float panelScale, float panelTim
     if (auto* rt = obj->GetComponent<RectTransform>()) rt->sizeDelta = glm::vec2(10, 10);
     obj->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
     obj->transform().SetLocalScale(glm::vec3(1));
-    FadeBackdrop(BackdropOf(obj), 0.0f, 0.9f, 0.3f);
-    if (GameObject* panel = PanelOf(obj)) {
+    DialogLook::FadeBackdrop(obj, 0.0f, 0.9f, 0.3f);
+    if (GameObject* panel = DialogLook::Panel(obj)) {
         panel->transform().SetLocalScale(glm::vec3(0));
         DOScale(panel->transform(), panelScale, panelTime);
     }
+}
+
+void DialogLoader::Dialod_LevelInfo() {
+    dialogScalePos(openDialog("Dialog/LevelInfoDialog", "LevelInfoDialog", mapCanvas(), glm::vec3(0), false));
+}
+
+void DialogLoader::Dialod_BowPattern() {
+    dialogScalePos(openDialog("Dialog/BowPatternDialog", "BowPatternDialog", mapCanvas(), glm::vec3(0), false));
+}
+
+void DialogLoader::Dialog_GemNotEnugh() {
+    bool map = SceneManager::GetActiveScene().name == "Map";
+    dialogScalePos(openDialog("Dialog/GemNotEnughDialog", "GemNotEnughDialog", map ? mapRoot() : hudObject(),
+                              glm::vec3(0), false));
+}
+
+void DialogLoader::Dialod_Shop() {
+    if (SceneManager::GetActiveScene().name == "Map") {
+        dialogScalePos(openDialog("Dialog/ShopDialog", "ShopDialog", mapCanvas(), glm::vec3(0), true));
+    } else {
+        hudScalePos(openDialog("Dialog/ShopDialog", "ShopDialog", hudObject(), glm::vec3(0, 0, -210), true), 0.6f,
+                    0.4f);
+    }
+}
+
+void DialogLoader::Dialod_Setting() {
+    const std::string& scene = SceneManager::GetActiveScene().name;
+    if (scene == "Home") {
+        dialogScalePos(openDialog("Dialog/Setting", "Setting", canvasObject(), glm::vec3(0), true));
+    } else if (scene == "Map") {
+        dialogScalePos(openDialog("Dialog/Setting", "Setting", mapRoot(), glm::vec3(0), true));
+    } else {
+        hudScalePos(openDialog("Dialog/Setting", "Setting", hudObject(), glm::vec3(0, 0, -258), true), 0.5f, 0.3f);
+    }
+}
+
+void DialogLoader::GameModeDialog() {
+    dialogScalePos(openDialog("Dialog/GameModeDialog", nullptr, canvasObject(), glm::vec3(0), false));
 }
 
 void DialogLoader::Dialod_LevelExit() {
     dialogScalePos(openDialog("Dialog/LevelExit", "LevelExit", hudObject(), glm::vec3(0), true));
 }
 
-void DialogLoader::Dialod_Setting() {
-    const std::string& scene = SceneManager::GetActiveScene().name;
-    if (scene == "Home") {
-        GameObject* canvas = GameObject::Find("Canvas");
-        dialogScalePos(openDialog("Dialog/Setting", "Setting", canvas, glm::vec3(0), true));
-    } else if (scene == "Map") {
-        // The map root comes with the level map.
-        dialogScalePos(openDialog("Dialog/Setting", "Setting", GameObject::Find("Map"), glm::vec3(0), true));
+void DialogLoader::Dialod_networkNotReachable() {
+    bool map = SceneManager::GetActiveScene().name == "Map";
+    dialogScalePos(openDialog("Dialog/network", "network", map ? mapRoot() : hudObject(), glm::vec3(0), true));
+}
+
+void DialogLoader::Dialog_adsNotLoad() {
+    if (InLevelScene()) {
+        hudScalePos(openDialog("Dialog/AdsNotLoad", "AdsNotLoad", hudObject(), glm::vec3(0, 0, -210), false), 0.35f,
+                    0.3f);
     } else {
-        hudScalePos(openDialog("Dialog/Setting", "Setting", hudObject(), glm::vec3(0, 0, -258), true), 0.5f, 0.3f);
+        dialogScalePos(openDialog("Dialog/AdsNotLoad", "AdsNotLoad", mapCanvas(), glm::vec3(0), false));
     }
 }
 
-namespace {
-// While a build lacks the end-of-level dialogs, the player still learns how the level ended.
-void ShowEndNotice(GameObject* hud, const std::string& text) {
-    if (!hud) return;
-    if (GameObject* msg = Instantiate("Gameplay/LevelMessage", &hud->transform()))
-        if (auto* label = msg->GetComponentInChildren<Text>()) label->text = text;
-}
-}  // namespace
-
-void DialogLoader::Dialod_GameWin() {
-    Log::Info("Opening the level won dialog");
-    GameObject* dialog = openDialog("Dialog/GameWin", nullptr, hudObject(), glm::vec3(0, 0, -210), true);
-    if (!dialog) ShowEndNotice(hudObject(), "Level complete!");
-    hudScalePos(dialog, 1.5f, 0.4f);
-}
-
-void DialogLoader::Dialod_GameOver() {
-    Log::Info("Opening the game over dialog");
-    GameObject* dialog = openDialog("Dialog/GameOver", nullptr, hudObject(), glm::vec3(0, 0, -210), true);
-    if (!dialog) ShowEndNotice(hudObject(), "Out of arrows or time");
-    hudScalePos(dialog, 1.5f, 0.4f);
+void DialogLoader::Dialod_coinRewardSuccess() {
+    dialogScalePos(openDialog("Dialog/coinSuccess", "coinSuccess", mapRoot(), glm::vec3(0), false));
 }
 
 void DialogLoader::Dialod_UnderConstruction() {
     hudScalePos(openDialog("Dialog/UnderConstruction", "UnderConstruction", hudObject(), glm::vec3(0, 0, -210), true),
                 0.4f, 0.4f);
+}
+
+void DialogLoader::Dialod_GameWin() {
+    GameObject* dialog = openDialog("Dialog/GameWin", nullptr, hudObject(), glm::vec3(0, 0, -210), true);
+    // Without its dialog the win is still kept by nobody: go on to the map rather than stall.
+    if (!dialog) return LoadSceneOrFallback("Map");
+    hudScalePos(dialog, 1.5f, 0.4f);
+}
+
+void DialogLoader::Dialod_GameOver() {
+    GameObject* dialog = openDialog("Dialog/GameOver", nullptr, hudObject(), glm::vec3(0, 0, -210), true);
+    if (!dialog) return LoadSceneOrFallback("Map");
+    hudScalePos(dialog, 1.5f, 0.4f);
 }
 
 void DialogLoader::Dialog_Loading() {
@@ -141,11 +210,11 @@ void DialogLoader::Dialog_Loading() {
     float panelScale = 1;
     bool keepPanel = false;
     if (scene == "Map") {
-        parent = GameObject::Find("Map");
+        parent = mapCanvas();
         size = {1200, 600};
         keepPanel = true;
     } else if (scene == "Home" || scene == "Practice") {
-        parent = GameObject::Find("Canvas");
+        parent = canvasObject();
     } else {
         parent = hudObject();
         size = {450, 200};
@@ -153,12 +222,16 @@ void DialogLoader::Dialog_Loading() {
         panelScale = 0.6f;
     }
     GameObject* obj = openDialog("Dialog/loading", nullptr, parent, pos, false);
-    if (!obj) return;
+    if (!obj) {
+        // No loading bar to show: the scene change itself must still happen.
+        LoadSceneOrFallback(SceneName);
+        return;
+    }
     if (auto* rt = obj->GetComponent<RectTransform>()) rt->sizeDelta = size;
     obj->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
     obj->transform().SetLocalScale(glm::vec3(1));
     if (!keepPanel)
-        if (GameObject* panel = PanelOf(obj)) panel->transform().SetLocalScale(glm::vec3(panelScale));
+        if (GameObject* panel = DialogLook::Panel(obj)) panel->transform().SetLocalScale(glm::vec3(panelScale));
 }
 
 Routine DialogLoader::Dialod_Preplay(int lvlNum) {

@@ -21,12 +21,21 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    // Openers (each returns at once; the opening tweens run by themselves).
-    void Dialod_LevelExit();
+    // Openers (each returns at once; the opening tweens run by themselves). An opener whose
+    // template or parent is missing logs one line and leaves the level as it found it.
+    void Dialod_LevelInfo();
+    void Dialod_BowPattern();
+    void Dialog_GemNotEnugh();
+    void Dialod_Shop();
     void Dialod_Setting();
+    void GameModeDialog();
+    void Dialod_LevelExit();
+    void Dialod_networkNotReachable();
+    void Dialog_adsNotLoad();
+    void Dialod_coinRewardSuccess();
+    void Dialod_UnderConstruction();
     void Dialod_GameWin();
     void Dialod_GameOver();
-    void Dialod_UnderConstruction();
     void Dialog_Loading();
 
     // The banner with the level number, the wait for the camera flight, the first arrow.
@@ -40,6 +49,13 @@ public:
 
     // True when the active scene is a level (none of "Home", "Map", "Practice").
     static bool InLevelScene();
+    // True when the build has a scene file for the name (level numbers share the level scene).
+    static bool SceneInBuild(const std::string& name);
+    // `wanted` when this build has that scene; otherwise the nearest one it has on the way back
+    // ("Map", then "Home", then the level being played), with one log line. Never a dead screen.
+    static std::string PlayableScene(const std::string& wanted);
+    // Loads PlayableScene(name) at once (at the end of this frame).
+    static void LoadSceneOrFallback(const std::string& name);
 
 private:
     void decreaseLimit();
@@ -50,5 +66,8 @@ private:
     engine::GameObject* openDialog(const char* templatePath, const char* name, engine::GameObject* parent,
                                    const glm::vec3& pos, bool levelFlag);
     static engine::GameObject* hudObject();
+    static engine::GameObject* mapRoot();
+    static engine::GameObject* mapCanvas();
+    static engine::GameObject* canvasObject();
     bool duplicate_ = false;
 };

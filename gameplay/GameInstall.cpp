@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/Options.h"
+#include "dialogs/DialogInstall.h"
 #include "dialogs/DialogLoader.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "gameplay/Bow.h"
@@ -13,6 +14,7 @@
 #include "gameplay/bollet.h"
 #include "progression/GemController.h"
 #include "progression/MapManager.h"
+#include "platform/Reachability.h"
 
 using engine::ComponentRegistry;
 
@@ -27,6 +29,8 @@ void InstallGame(engine::Engine& engine, const engine::EngineConfig& config) {
     ComponentRegistry::Register<UIManager>("UIManager");
     ComponentRegistry::Register<GamePlayUIData>("GamePlayUIData");
     ComponentRegistry::Register<GemController>("GemController");
+    ComponentRegistry::Register<MapManager>("MapManager");
+    InstallDialogs();
 
     // Started straight into a level (--scene 7): that level is the one being played. --mode
     // chooses the limit kind a fresh dialog manager starts with.
@@ -36,4 +40,10 @@ void InstallGame(engine::Engine& engine, const engine::EngineConfig& config) {
     if (digits) MapManager::currentlevel = std::stoi(o.scene);
     DialogLoader::startMode = o.mode == "arcade" ? LIMIT::arcade : LIMIT::time;
     Bow::_gameStatus = GameStatus::initLevel;
+    if (o.network == "on")
+        platform::Reachability::Force(true);
+    else if (o.network == "off")
+        platform::Reachability::Force(false);
+    else
+        platform::Reachability::Force(std::nullopt);
 }

@@ -1,12 +1,11 @@
 #include "gameplay/LevelManager.h"
 
-#include <filesystem>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "dialogs/ClosableDialog.h"
 #include "dialogs/DialogLoader.h"
 #include "engine/animation/Animation.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -181,6 +180,12 @@ void LevelManager::levelCannotStart(const std::string& why) {
 
 Routine LevelManager::returnAfterMessage() {
     co_await Wait(2.5f);
-    bool hasMap = std::filesystem::exists(std::filesystem::path(Resources::Root()) / "Scenes" / "Map.json");
-    SceneManager::LoadScene(hasMap ? "Map" : "Home");
+    for (const char* scene : {"Map", "Home"}) {
+        if (!DialogLoader::SceneInBuild(scene)) continue;
+        SceneManager::LoadScene(scene);
+        co_return;
+    }
+    // Another level would be a guess; without a screen to return to the run ends cleanly.
+    Log::Error("There is no map or home scene to go back to: the game ends");
+    if (Engine* engine = Engine::Current()) engine->Quit();
 }

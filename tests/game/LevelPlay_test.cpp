@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "dialogs/DialogLoader.h"
+#include "dialogs/GameOver.h"
+#include "dialogs/GameWin.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CylinderCollider.h"
@@ -239,12 +241,8 @@ TEST_F(LevelPlay, LastRequiredHitWinsEvenWithNoArrowLeft) {
     Shoot();
     EXPECT_EQ(lm->Limit, 0);
     ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::gameWin; }, 3));
-    EXPECT_TRUE(HasLog("Opening the level won dialog"));
     EXPECT_EQ(lm->targetArrow, 0);
-    // Without the won dialog in this build, the player is still told.
-    GameObject* notice = Find("LevelMessage");
-    ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->GetComponentInChildren<engine::Text>()->text, "Level complete!");
+    EXPECT_NE(FindObjectOfType<GameWin>(), nullptr);
 }
 
 TEST_F(LevelPlay, MissWithNoArrowLeftEndsAfterTheMissSequence) {
@@ -257,8 +255,7 @@ TEST_F(LevelPlay, MissWithNoArrowLeftEndsAfterTheMissSequence) {
     const double missAt = engine::Time::time();
     ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::gameOver; }, 3));
     EXPECT_NEAR(engine::Time::time() - missAt, 0.7 + 0.1 + 0.55, 2.5 / 60);
-    EXPECT_TRUE(HasLog("Opening the game over dialog"));
-    EXPECT_NE(Find("LevelMessage"), nullptr);
+    EXPECT_NE(FindObjectOfType<GameOver>(), nullptr);
     EXPECT_EQ(Find("arrow"), nullptr) << "a missed arrow is destroyed";
 }
 
@@ -398,9 +395,15 @@ TEST_F(BrokenLevelFile, AnInvalidFileNamesTheLineAndTheLevelDoesNotStart) {
     EXPECT_NE(Find("LevelMessage"), nullptr) << "the player is told";
     EXPECT_FALSE(HasLog("Level start"));
     EXPECT_EQ(Bow::_gameStatus, GameStatus::initLevel);
-    // Then back out (the map, or home while there is no map).
+    // Then back out: the map, or home while there is no map, or a clean end when neither exists.
     StepSeconds(2);
-    EXPECT_TRUE(HasLog("Scene 'Home'") || engine::SceneManager::GetActiveScene().name == "Home");
+    if (DialogLoader::SceneInBuild("Map") || DialogLoader::SceneInBuild("Home")) {
+        std::string now = engine::SceneManager::GetActiveScene().name;
+        EXPECT_TRUE(now == "Map" || now == "Home") << now;
+    } else {
+        EXPECT_TRUE(HasLog("There is no map or home scene to go back to"));
+        EXPECT_TRUE(engine().quitRequested());
+    }
 }
 
 TEST_F(BrokenLevelFile, AMissingFileIsReportedWithoutACrash) {
@@ -420,13 +423,17 @@ TEST_F(LevelPlay, SettingsButtonTakesThePressAndWorksOnlyWithAnArrowReady) {
     ASSERT_TRUE(Tap("SettingButton"));
     EXPECT_EQ(Bow::_gameStatus, GameStatus::GenratedArrow) << "the button's press never reaches the bow";
     EXPECT_TRUE(LevelManager::_instance->isAnyDialog) << "the settings opener blocks the bow";
-    EXPECT_TRUE(HasLog("Dialog/Setting"));
+    ASSERT_NE(Find("Setting"), nullptr);
+    StepSeconds(0.5f);  // the panel has grown
+    ASSERT_TRUE(Tap("close"));
+    StepSeconds(0.5f);
+    EXPECT_EQ(Find("Setting"), nullptr);
+    EXPECT_FALSE(LevelManager::_instance->isAnyDialog) << "closing the settings frees the bow";
     // While aiming the button does nothing.
-    LevelManager::_instance->isAnyDialog = false;
     Raise();
-    size_t before = CountLog("Dialog/Setting");
     ASSERT_TRUE(Tap("SettingButton"));
-    EXPECT_EQ(CountLog("Dialog/Setting"), before);
+    Step();
+    EXPECT_EQ(Find("Setting"), nullptr);
 }
 
 }  // namespace

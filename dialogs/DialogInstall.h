@@ -1,0 +1,4 @@
+#pragma once
+// Registers the dialogs' components and the button actions their templates name
+// ("GameOver.BuyArrow", "ExitleveDialog.yes", ...).
+void InstallDialogs();

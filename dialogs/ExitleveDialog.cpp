@@ -1,0 +1,76 @@
+#include "dialogs/ExitleveDialog.h"
+
+#include "dialogs/DialogLoader.h"
+#include "dialogs/DialogLook.h"
+#include "engine/core/GameObject.h"
+#include "gameplay/LevelManager.h"
+#include "progression/MapManager.h"
+
+using namespace engine;
+
+void ExitleveDialog::yes() {
+    DialogLoader* dl = DialogLoader::_instance;
+    if (gameObject().name == "GemNotEnughDialog") {
+        if (dl) dl->Dialod_Shop();
+        StartRoutine(closeWait());
+        return;
+    }
+    // Leaving the level: nothing of it is stored, and the paused countdown stays paused.
+    if (!dl) return;
+    dl->SceneName = "Map";
+    dl->Dialog_Loading();
+}
+
+void ExitleveDialog::No() {
+    DialogLoader* dl = DialogLoader::_instance;
+    if (gameObject().name == "GemNotEnughDialog") {
+        MapManager* map = MapManager::_instance;
+        LevelManager* lm = LevelManager::_instance;
+        if (map && map->isShopFromPattern) {
+            map->isShopFromPattern = false;
+            if (dl) dl->Dialod_BowPattern();
+        } else if (lm && lm->isGameOver) {
+            lm->isAnyDialog = false;
+            if (dl) dl->Dialod_GameOver();
+        }
+        StartRoutine(closeWait());
+        return;
+    }
+    if (dl && DialogLoader::InLevelScene()) dl->startTimer(true);
+    Destroy(&gameObject());
+}
+
+void ExitleveDialog::chooseMode(int mode) {
+    DialogLoader* dl = DialogLoader::_instance;
+    if (!dl) return;
+    dl->mode = static_cast<LIMIT>(mode);
+    dl->SceneName = "Map";
+    dl->Dialog_Loading();
+}
+
+void ExitleveDialog::time() { chooseMode(int(LIMIT::time)); }
+void ExitleveDialog::arcade() { chooseMode(int(LIMIT::arcade)); }
+
+void ExitleveDialog::close() {
+    DialogLoader* dl = DialogLoader::_instance;
+    const std::string& name = gameObject().name;
+    if (name == "UnderConstruction" && dl) {
+        dl->SceneName = "Map";
+        dl->Dialog_Loading();
+    }
+    // "AdsNotLoad" asks the ads service for a rewarded video again once that service exists.
+    StartRoutine(closeWait());
+}
+
+Routine ExitleveDialog::closeWait() {
+    DialogLook::Close(&gameObject(), 0.3f);
+    co_await Wait(0.3f);
+    Destroy(&gameObject());
+}
+
+void ExitleveDialog::releaseLevel() {
+    if (gameObject().name == "LevelExit" && LevelManager::_instance) LevelManager::_instance->isAnyDialog = false;
+}
+
+void ExitleveDialog::OnDisable() { releaseLevel(); }
+void ExitleveDialog::OnDestroy() { releaseLevel(); }

@@ -1,0 +1,121 @@
+#include "dialogs/GameOver.h"
+
+#include "dialogs/DialogLoader.h"
+#include "dialogs/DialogLook.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Text.h"
+#include "gameplay/Bow.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/UIManager.h"
+#include "platform/Reachability.h"
+#include "progression/GemController.h"
+#include "progression/MapManager.h"
+#include "progression/PrefKeys.h"
+
+using namespace engine;
+
+void GameOver::fields(Fields& f) {
+    f("loading", loading);
+    f("infoTxt", infoTxt);
+    f("buyTime", buyTime);
+    f("buyArrow", buyArrow);
+    f("rewardTxt", rewardTxt);
+}
+
+void GameOver::Start() {
+    if (DialogLoader* dl = DialogLoader::_instance) {
+        bool arcade = dl->mode == LIMIT::arcade;
+        if (infoTxt) infoTxt->text = arcade ? "No More Arrow Available" : "out of time";
+        if (rewardTxt) rewardTxt->text = arcade ? "Watch video \nand get 3 arrow" : "Watch video \nand get 30 second";
+        if (buyArrow) buyArrow->SetActive(arcade);
+        if (buyTime) buyTime->SetActive(!arcade);
+    }
+    if (LevelManager* lm = LevelManager::_instance)
+        Log::Info("Level " + std::to_string(MapManager::currentlevel) + " lost after " +
+                  std::to_string(lm->totalUsedArrowInLevel) + " arrows, " + std::to_string(lm->rightThroughCount) +
+                  " hits");
+    StartRoutine(scaledObj());
+    if (Bow::_instance) Bow::_instance->resetBow();
+}
+
+Routine GameOver::scaledObj() {
+    co_await Wait(0.7f);
+    co_await Wait(0.7f);
+}
+
+void GameOver::GiveUp() {
+    if (leaving_) return;
+    leaving_ = true;
+    StartRoutine(waitToClose(0));
+}
+
+void GameOver::BuyArrow() {
+    if (leaving_) return;
+    leaving_ = true;
+    StartRoutine(waitToClose(1));
+}
+
+Routine GameOver::waitToClose(int val) {
+    if (val == 0) {
+        DialogLook::Close(&gameObject(), 0.3f);
+        co_await Wait(0.3f);
+        DialogLoader::LoadSceneOrFallback("Map");
+        co_return;
+    }
+    if (val != 1) co_return;
+    int gems = PlayerPrefs::GetInt(PrefKeys::gems);
+    if (gems < kContinuePrice) {
+        if (LevelManager::_instance) LevelManager::_instance->isGameOver = true;
+        DialogLook::Close(&gameObject(), 0.3f);
+        co_await Wait(0.3f);
+        if (DialogLoader::_instance) DialogLoader::_instance->Dialog_GemNotEnugh();
+        co_await Wait(0.5f);
+        if (LevelManager::_instance) LevelManager::_instance->isAnyDialog = false;
+        Destroy(&gameObject());
+        co_return;
+    }
+    GemController::Gems = gems - kContinuePrice;
+    PlayerPrefs::SetInt(PrefKeys::gems, GemController::Gems);
+    StartRoutine(addOrPurchaseLimit());
+}
+
+void GameOver::Reward() {
+    if (leaving_) return;
+    DialogLoader* dl = DialogLoader::_instance;
+    if (!platform::Reachability::IsReachable()) {
+        if (dl) dl->Dialod_networkNotReachable();
+        return;
+    }
+    // Rewarded videos come from the ads service, which this build does not carry yet.
+    Log::Info("No rewarded video service: the video continue is not available");
+    if (dl) dl->Dialog_adsNotLoad();
+}
+
+Routine GameOver::addOrPurchaseLimit() {
+    leaving_ = true;
+    DialogLook::Close(&gameObject(), 0.5f);
+    co_await Wait(0.4f);
+    LevelManager* lm = LevelManager::_instance;
+    DialogLoader* dl = DialogLoader::_instance;
+    if (lm) {
+        bool arcade = dl && dl->mode == LIMIT::arcade;
+        lm->Limit = arcade ? 3 : 30;
+        if (!arcade && dl) dl->startTimer(true);
+    }
+    if (GameObject* effect = GameObject::Find("losearroweffect")) Destroy(effect);
+    if (Bow* bow = Bow::_instance) {
+        if (bow->mainCam) {
+            bow->mainCam->transform().SetPosition(bow->init_CameraPos);
+            bow->mainCam->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+        }
+        bow->resetBow();
+        Bow::_gameStatus = GameStatus::GenratedArrow;
+        bow->StartRoutine(bow->GenerateArrow());
+    }
+    if (UIManager::_instance && lm) UIManager::_instance->setAvailableArrow(lm->Limit);
+    if (lm) lm->isAnyDialog = false;
+    Log::Info("Level continued with " + std::to_string(lm ? lm->Limit : 0) + (dl && dl->mode == LIMIT::arcade ? " arrows" : " seconds"));
+    Destroy(&gameObject());
+}

@@ -1,0 +1,146 @@
+#include "dialogs/GameWin.h"
+
+#include <cmath>
+
+#include "dialogs/DialogLoader.h"
+#include "dialogs/DialogLook.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Text.h"
+#include "gameplay/Bow.h"
+#include "gameplay/LevelManager.h"
+#include "progression/GemController.h"
+#include "progression/MapManager.h"
+#include "progression/PrefKeys.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kLastLevel = 35;
+// The tilt each star settles at, about z.
+const glm::quat kStarTilt[3] = {glm::quat(0.9999523f, 0, 0, -0.009773729f), glm::quat(1, 0, 0, 0),
+                                glm::quat(0.9999452f, 0, 0, 0.01047177f)};
+}  // namespace
+
+void GameWin::fields(Fields& f) {
+    f("txtScore", txtScore);
+    f("txtUsedArrow", txtUsedArrow);
+    f("stars", stars);
+}
+
+void GameWin::OnEnable() {
+    if (recorded_) return;
+    recorded_ = true;
+    LevelManager* lm = LevelManager::_instance;
+    int level = MapManager::currentlevel;
+    PlayerPrefs::SetInt(PrefKeys::currentlevel, level);
+    giveStars();
+    if (!lm) return;
+    std::string starKey = PrefKeys::levelStar(level);
+    if (PlayerPrefs::GetInt(starKey) < lm->starcount) PlayerPrefs::SetInt(starKey, lm->starcount);
+    int reward = lm->starcount >= 1 && lm->starcount <= 3 ? lm->gem[size_t(lm->starcount - 1)] : 0;
+    GemController::Gems = PlayerPrefs::GetInt(PrefKeys::gems) + reward;
+    PlayerPrefs::SetInt(PrefKeys::gems, GemController::Gems);
+    Log::Info("Level " + std::to_string(level) + " won: " + std::to_string(lm->starcount) + " stars, " +
+              std::to_string(reward) + " gems");
+}
+
+void GameWin::giveStars() {
+    LevelManager* lm = LevelManager::_instance;
+    if (!lm) return;
+    if (lm->centerThroughCount == lm->init_targetArrow)
+        lm->starcount = 3;
+    else if (lm->usedArrow < lm->init_AvailableArrow ||
+             (lm->init_targetArrow == lm->init_AvailableArrow && lm->init_AvailableArrow == lm->usedArrow))
+        lm->starcount = 2;
+    else
+        lm->starcount = 1;
+}
+
+void GameWin::Start() {
+    // No ads service in this build: no interstitial is ever loaded.
+    Log::Info("Interstitial Load : False");
+    if (LevelManager* lm = LevelManager::_instance) {
+        if (txtScore) txtScore->text = std::to_string(std::lround(lm->Score));
+        if (txtUsedArrow) txtUsedArrow->text = std::to_string(lm->usedArrow);
+    }
+    if (Bow::_instance) Bow::_instance->resetBow();
+    StartRoutine(waitToScaledDialog());
+}
+
+Routine GameWin::waitToScaledDialog() {
+    co_await Wait(0.4f);
+    co_await Wait(0.3f);
+    int count = LevelManager::_instance ? LevelManager::_instance->starcount : 0;
+    for (int i = 0; i < count && i < int(stars.size()) && i < 3; ++i) {
+        if (GameObject* star = stars[size_t(i)]) {
+            DOLocalMove(star->transform(), glm::vec3(0), 0.5f);
+            DOScale(star->transform(), 1.0f, 0.5f);
+            DOLocalRotateQuaternion(star->transform(), kStarTilt[i], 0.5f);
+        }
+        co_await Wait(0.4f);
+    }
+    co_await Wait(0.2f);
+}
+
+void GameWin::btn_Next() {
+    if (leaving_) return;
+    leaving_ = true;
+    next = true;
+    StartRoutine(waitToClose(0));
+}
+
+void GameWin::btn_BackAndClose() {
+    if (leaving_) return;
+    leaving_ = true;
+    next = false;
+    StartRoutine(waitToClose(2));
+}
+
+void GameWin::btn_Restart() {
+    if (leaving_) return;
+    leaving_ = true;
+    StartRoutine(waitToClose(1));
+}
+
+Routine GameWin::waitToClose(int val) {
+    LevelManager* lm = LevelManager::_instance;
+    if (lm) {
+        lm->usedArrow = 0;
+        lm->Score = 0;
+        lm->centerThroughCount = lm->missThroughCount = lm->rightThroughCount = 0;
+        lm->totalUsedArrowInLevel = 0;
+    }
+    DialogLoader* dl = DialogLoader::_instance;
+    if (val == 0) {
+        MapManager::currentlevel += 1;
+        if (MapManager::currentlevel > kLastLevel) {
+            if (dl) dl->Dialod_UnderConstruction();
+            Destroy(&gameObject());
+            co_return;
+        }
+        DialogLook::Close(&gameObject(), 0.1f);
+        co_await Wait(0.1f);
+        if (LevelManager::_instance) LevelManager::_instance->isAnyDialog = false;
+        Log::Info("WIN Next Button : " + std::to_string(MapManager::currentlevel));
+        if (dl) {
+            dl->SceneName = std::to_string(MapManager::currentlevel);
+            dl->Dialog_Loading();
+        }
+        Destroy(&gameObject());
+    } else if (val == 1) {
+        if (lm) lm->isAnyDialog = false;
+        Log::Info("WIN Restart button : " + std::to_string(MapManager::currentlevel));
+        if (dl) {
+            dl->SceneName = std::to_string(MapManager::currentlevel);
+            dl->Dialog_Loading();
+        }
+        Destroy(&gameObject());
+    } else if (val == 2) {
+        DialogLook::Close(&gameObject(), 0.3f);
+        co_await Wait(0.3f);
+        DialogLoader::LoadSceneOrFallback("Map");
+    }
+}

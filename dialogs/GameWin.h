@@ -1,0 +1,36 @@
+#pragma once
+// The level won dialog: rates the attempt with one to three stars, records the win, pays the
+// level's gems, shows score and arrows used, animates the stars, and offers the next level, the
+// same level again, or the map.
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class Text;
+}
+
+class GameWin : public engine::Component {
+public:
+    engine::Text* txtScore = nullptr;
+    engine::Text* txtUsedArrow = nullptr;
+    std::vector<engine::GameObject*> stars;  // three star images in their start pose
+    bool gamewinInterstitial = false;        // an interstitial shown from here has not closed yet
+    bool next = false;                       // where that interstitial leads: next level or map
+
+    void fields(engine::Fields& f) override;
+    void OnEnable() override;
+    void Start() override;
+
+    void btn_Next();
+    void btn_Restart();
+    void btn_BackAndClose();
+    // 0 = next level, 1 = restart, 2 = map.
+    engine::Routine waitToClose(int val);
+
+private:
+    void giveStars();
+    engine::Routine waitToScaledDialog();
+    bool recorded_ = false;  // the win is stored once, when the dialog first appears
+    bool leaving_ = false;   // a button was taken; the others do nothing more
+};

@@ -1,0 +1,377 @@
+#!/usr/bin/env python3
+"""Writes the dialog templates (resources/Dialog/*.json) in one shared look.
+
+Every dialog has the same shape: the root is a full-screen backdrop (stretched rect, black image,
+the dialog's component), its first child "panel" is the visible box. The openers fade the
+backdrop in and grow the panel from 0 to an end scale that differs per dialog and per scene (the
+won and game over dialogs end at 1.5, the shop in a level at 0.6, the settings in a level at 0.5,
+...), so each panel below is laid out at the size that reads well at its end scale.
+
+Buttons are named after the operation they run, so scripts and tests tap them by name."""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Dialog")
+
+# Palette: night-blue boxes, warm gold titles, clear button colours.
+PANEL = "#1B263BF2"
+PANEL_EDGE = "#FFD166"
+INSET = "#0D1B2ACC"
+TITLE = "#FFD166"
+BODY = "#E0E6ED"
+MUTED = "#9FB3C8"
+GO = "#2A9D8F"       # go on / yes / play
+STOP = "#E76F51"     # leave / give up / no
+NEUTRAL = "#457B9D"  # anything else
+GEM = "#8E44AD"      # pay with gems
+VIDEO = "#F4A261"    # watch a video
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None):
+    r = {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+         "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if pivot:
+        r["pivot"] = list(pivot)
+    return r
+
+
+def image(color, radius=0, raycast=True, **extra):
+    d = {"type": "Image", "color": color, "cornerRadius": radius}
+    if not raycast:
+        d["raycastTarget"] = False
+    d.update(extra)
+    return d
+
+
+def text(value, size, color=BODY, bold=False, align=4, best_fit=False, min_size=10):
+    d = {"type": "Text", "text": value, "fontSize": size, "fontStyle": 1 if bold else 0, "alignment": align,
+         "color": color, "raycastTarget": False}
+    if best_fit:
+        d.update({"bestFit": True, "minSize": min_size, "maxSize": size})
+    return d
+
+
+def label(name, value, pos, size, font, color=BODY, bold=False, align=4, best_fit=True):
+    return {"name": name, "components": [rect(pos=pos, size=size), text(value, font, color, bold, align, best_fit)]}
+
+
+def button(name, caption, action, pos, size, color, font=None, active=True):
+    font = font or int(size[1] * 0.42)
+    b = {"name": name, "components": [
+        rect(pos=pos, size=size),
+        image(color, radius=min(size) * 0.3),
+        {"type": "Button", "onClick": [action],
+         "normalColor": "#FFFFFF", "highlightedColor": "#F0F0F0", "pressedColor": "#BDBDBD"}],
+        "children": [{"name": "caption", "components": [
+            rect((0, 0), (1, 1), size=(-12, -8)), text(caption, font, "#FFFFFF", True, best_fit=True)]}]}
+    if not active:
+        b["active"] = False
+    return b
+
+
+def panel(size, children, radius=36):
+    """The dialog box: a rounded panel with a gold rim (a slightly larger box behind it)."""
+    w, h = size
+    return {"name": "panel", "components": [rect(size=size), image(PANEL_EDGE, radius + 4, raycast=True)],
+            "children": [{"name": "face", "components": [rect((0, 0), (1, 1), size=(-8, -8)),
+                                                         image(PANEL, radius)],
+                          "children": children}]}
+
+
+def dialog(name, component, panel_obj, note):
+    comp = {"type": component} if isinstance(component, str) else component
+    return {"_note": note, "name": name,
+            "components": [rect((0, 0), (1, 1), size=(10, 10)), image("#00000000"), comp],
+            "children": [panel_obj]}
+
+
+def close_cross(action, pos, name="close", radius=34):
+    return button(name, "\u2715", action, pos, (radius * 2, radius * 2), STOP, font=int(radius * 1.1))
+
+
+def write(name, obj):
+    path = os.path.join(ROOT, name + ".json")
+    with open(path, "w") as f:
+        json.dump(obj, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+# --- small dialogs (ExitleveDialog): laid out for their end scale ---------------------------------
+
+def small(title, body, buttons, size=(620, 360), title_font=46, body_font=30, extra=None):
+    w, h = size
+    kids = [label("title", title, (0, h / 2 - 62), (w - 80, 70), title_font, TITLE, True),
+            label("message", body, (0, 12), (w - 90, h * 0.36), body_font, BODY)]
+    kids += buttons
+    if extra:
+        kids += extra
+    return panel(size, kids)
+
+
+def level_exit():
+    p = small("Leave the level?", "Your progress in this attempt\nwill be lost.", [
+        button("No", "Stay", "ExitleveDialog.No", (-130, -112), (220, 80), GO),
+        button("yes", "Leave", "ExitleveDialog.yes", (130, -112), (220, 80), STOP)])
+    write("LevelExit", dialog("LevelExit", "ExitleveDialog", p, "leave the level (yes) or stay (No)"))
+
+
+def gem_not_enough():
+    p = small("Not enough gems", "Get more gems in the shop\nby watching a short video.", [
+        button("No", "Back", "ExitleveDialog.No", (-130, -112), (220, 80), NEUTRAL),
+        button("yes", "Shop", "ExitleveDialog.yes", (130, -112), (220, 80), GEM)],
+        extra=[label("gem", "\u25C6", (0, 100), (80, 60), 44, "#C39BD3", best_fit=False)])
+    # The title sits above the gem sign.
+    p["children"][0]["children"][0]["components"][0]["anchoredPosition"] = [0, 128]
+    write("GemNotEnughDialog", dialog("GemNotEnughDialog", "ExitleveDialog", p,
+                                      "too few gems: to the shop (yes) or back (No)"))
+
+
+def game_mode():
+    w, h = 720, 420
+    kids = [label("title", "Choose a game mode", (0, 140), (w - 120, 70), 44, TITLE, True),
+            close_cross("ExitleveDialog.close", (w / 2 - 44, h / 2 - 44)),
+            button("time", "\u23F1 Time", "ExitleveDialog.time", (-160, -10), (260, 110), NEUTRAL, 40),
+            label("timeInfo", "hit the targets\nbefore the clock runs out", (-160, -120), (300, 70), 22, MUTED),
+            button("arcade", "\u27B6 Arcade", "ExitleveDialog.arcade", (160, -10), (260, 110), GO, 40),
+            label("arcadeInfo", "hit the targets\nwith the arrows you have", (160, -120), (300, 70), 22, MUTED)]
+    # The clock sign is the font's; the arrow sign too.
+    kids[2]["children"][0]["components"][1]["text"] = "Time"
+    kids[4]["children"][0]["components"][1]["text"] = "Arcade"
+    write("GameModeDialog", dialog("GameModeDialog", "ExitleveDialog", panel((w, h), kids),
+                                   "the home screen's mode choice: time or arcade"))
+
+
+def under_construction():
+    # End scale 0.4 in a level: everything is drawn large.
+    p = small("More levels soon!", "You have played every level.\nNew ones are on their way.", [
+        button("close", "Map", "ExitleveDialog.close", (0, -250), (420, 150), GO, 64)],
+        size=(1300, 760), title_font=104, body_font=62)
+    p["children"][0]["children"][0]["components"][0]["anchoredPosition"] = [0, 250]
+    p["children"][0]["children"][0]["components"][0]["sizeDelta"] = [1200, 150]
+    p["children"][0]["children"][1]["components"][0]["sizeDelta"] = [1200, 240]
+    write("UnderConstruction", dialog("UnderConstruction", "ExitleveDialog", p,
+                                      "after the last level: close goes to the map"))
+
+
+def ads_not_load():
+    # End scale 0.35 in a level, 1 on the map: drawn large enough for the smaller one.
+    p = small("No video right now", "Please try again in a moment.", [
+        button("close", "OK", "ExitleveDialog.close", (0, -200), (360, 130), NEUTRAL, 60)],
+        size=(1100, 600), title_font=88, body_font=56)
+    p["children"][0]["children"][0]["components"][0]["anchoredPosition"] = [0, 190]
+    p["children"][0]["children"][0]["components"][0]["sizeDelta"] = [1000, 130]
+    p["children"][0]["children"][1]["components"][0]["sizeDelta"] = [1000, 150]
+    write("AdsNotLoad", dialog("AdsNotLoad", "ExitleveDialog", p, "no rewarded video is ready"))
+
+
+def network():
+    p = small("No connection", "Connect to the internet\nto watch a video.", [
+        button("close", "OK", "ExitleveDialog.close", (0, -112), (240, 80), NEUTRAL)])
+    write("network", dialog("network", "ExitleveDialog", p, "a video was asked for without a network"))
+
+
+def coin_success():
+    p = small("Well done!", "The gems are yours.", [
+        button("close", "OK", "ExitleveDialog.close", (0, -112), (240, 80), GO)],
+        extra=[label("gem", "\u25C6 +50", (0, 60), (300, 60), 40, "#C39BD3", True, best_fit=False)])
+    p["children"][0]["children"][1]["components"][0]["anchoredPosition"] = [0, -10]
+    write("coinSuccess", dialog("coinSuccess", "ExitleveDialog", p, "a rewarded video paid its gems"))
+
+
+# --- the end of a level (end scale 1.5) ----------------------------------------------------------
+
+def stat(name, caption, pos):
+    return {"name": name + "Box", "components": [rect(pos=pos, size=(170, 74)), image(INSET, 14)],
+            "children": [
+                {"name": "caption", "components": [rect((0, 1), (1, 1), (0, -14), (0, 22)),
+                                                   text(caption, 15, MUTED, True)]},
+                {"name": name, "components": [rect((0, 0), (1, 1), (0, -10), (-10, -30)),
+                                              text("0", 30, "#FFFFFF", True, best_fit=True)]}]}
+
+
+def star_slot(i, x):
+    """A dim star that is always there and, above it, the gold star that flies in when earned.
+
+    The gold star's start pose (raised, large, turned and invisible at scale 0 would show
+    nothing of the flight) is what the star animation moves away from."""
+    tilt = [-1.12, 0.0, 1.2][i]
+    y = 8 if i == 1 else -6
+    return {"name": "slot%d" % (i + 1), "euler": [0, 0, tilt],
+            "components": [rect(pos=(x, y), size=(96, 96)), text("\u2605", 88, "#33415C", best_fit=False)],
+            "children": [{"name": "star%d" % (i + 1), "position": [0, 90, 0], "euler": [0, 0, 40], "scale": 0.0,
+                          "components": [rect(pos=(0, 90), size=(96, 96)), text("\u2605", 88, "#FFD166")]}]}
+
+
+def game_win():
+    w, h = 480, 330
+    kids = [label("title", "Level complete!", (0, 128), (w - 60, 48), 32, TITLE, True)]
+    kids += [star_slot(i, x) for i, x in enumerate((-96, 0, 96))]
+    for k in kids[1:]:
+        k["components"][0]["anchoredPosition"][1] += 52
+    kids += [stat("txtScore", "SCORE", (-94, -46)), stat("txtUsedArrow", "ARROWS USED", (94, -46))]
+    kids += [button("Back", "Map", "GameWin.btn_BackAndClose", (-150, -128), (130, 52), NEUTRAL, 22),
+             button("Restart", "Again", "GameWin.btn_Restart", (0, -128), (130, 52), VIDEO, 22),
+             button("Next", "Next", "GameWin.btn_Next", (150, -128), (130, 52), GO, 22)]
+    comp = {"type": "GameWin", "txtScore": "GameWin/panel/face/txtScoreBox/txtScore",
+            "txtUsedArrow": "GameWin/panel/face/txtUsedArrowBox/txtUsedArrow",
+            "stars": ["GameWin/panel/face/slot%d/star%d" % (i, i) for i in (1, 2, 3)]}
+    write("GameWin", dialog("GameWin", comp, panel((w, h), kids, 26),
+                            "the level won dialog: stars, score, arrows used; Next, Again, Map"))
+
+
+def game_over():
+    w, h = 480, 330
+    kids = [label("title", "Level failed", (0, 128), (w - 60, 48), 32, STOP, True),
+            label("infoTxt", "out of time", (0, 84), (w - 60, 36), 24, BODY, False),
+            button("buyArrow", "\u25C6 5  for 3 arrows", "GameOver.BuyArrow", (-104, 6), (196, 84), GEM, 20),
+            button("buyTime", "\u25C6 5  for 30 seconds", "GameOver.BuyArrow", (-104, 6), (196, 84), GEM, 20,
+                   active=False),
+            {"name": "Reward", "components": [rect(pos=(104, 6), size=(196, 84)), image(VIDEO, 22),
+                                              {"type": "Button", "onClick": ["GameOver.Reward"]}],
+             "children": [{"name": "rewardTxt", "components": [
+                 rect((0, 0), (1, 1), size=(-14, -10)),
+                 text("Watch video \nand get 30 second", 20, "#FFFFFF", True, best_fit=True)]}]},
+            button("GiveUp", "Give up", "GameOver.GiveUp", (0, -112), (190, 56), STOP, 24),
+            {"name": "loading", "active": False, "components": [rect((0, 0), (1, 1), size=(0, 0)),
+                                                                image("#0D1B2AE6", 26)],
+             "children": [label("caption", "Loading a video\u2026", (0, 0), (360, 50), 26, BODY, True)]}]
+    comp = {"type": "GameOver", "loading": "GameOver/panel/face/loading", "infoTxt": "GameOver/panel/face/infoTxt",
+            "buyTime": "GameOver/panel/face/buyTime", "buyArrow": "GameOver/panel/face/buyArrow",
+            "rewardTxt": "GameOver/panel/face/Reward/rewardTxt"}
+    write("GameOver", dialog("GameOver", comp, panel((w, h), kids, 26),
+                             "the game over dialog: give up, continue for gems or after a video"))
+
+
+# --- the map's dialogs -----------------------------------------------------------------------------
+
+def level_info():
+    w, h = 640, 420
+    info = lambda name, cap, val, x: {"name": name + "Box", "components": [rect(pos=(x, 10), size=(220, 130)),
+                                                                            image(INSET, 18)],
+                                      "children": [
+                                          {"name": cap[0], "components": [rect((0, 1), (1, 1), (0, -24), (0, 34)),
+                                                                          text(cap[1], 24, MUTED, True)]},
+                                          {"name": name, "components": [rect((0, 0), (1, 1), (0, -16), (-16, -50)),
+                                                                        text(val, 46, "#FFFFFF", True, best_fit=True)]}]}
+    limit = info("ArrowLimitvalue", ("ArrowLimitLabel", "Arrow"), "0", -130)
+    target = info("target", ("targetCaption", "Target"), "0", 130)
+    kids = [{"name": "title", "components": [rect(pos=(0, 150), size=(400, 70))],
+             "children": [label("caption", "LEVEL", (-50, 0), (200, 70), 44, TITLE, True),
+                          label("levelnumber", "1", (90, 0), (120, 70), 50, "#FFFFFF", True)]},
+            close_cross("LevelInfoDialog.Close", (w / 2 - 44, h / 2 - 44), name="Close"),
+            limit, target,
+            button("Play", "Play", "LevelInfoDialog.Play", (0, -140), (260, 86), GO, 40)]
+    comp = {"type": "LevelInfoDialog", "levelnumber": "LevelInfoDialog/panel/face/title/levelnumber",
+            "target": "LevelInfoDialog/panel/face/targetBox/target",
+            "ArrowLimitLabel": "LevelInfoDialog/panel/face/ArrowLimitvalueBox/ArrowLimitLabel",
+            "ArrowLimitvalue": "LevelInfoDialog/panel/face/ArrowLimitvalueBox/ArrowLimitvalue"}
+    write("LevelInfoDialog", dialog("LevelInfoDialog", comp, panel((w, h), kids),
+                                    "the level card: number, limit and target from the level file"))
+
+
+PATTERNS = [("Classic", "#8B5A2B", 0, "strong drift"), ("Hunter", "#2E7D32", 40, "drift"),
+            ("Royal", "#1565C0", 80, "light drift"), ("Ember", "#C62828", 150, "no drift"),
+            ("Shadow", "#212121", 250, "no drift")]
+
+
+def bow_pattern():
+    w, h = 1100, 600
+    cards = []
+    for i, (name, colour, price, drift) in enumerate(PATTERNS):
+        x = -440 + i * 220
+        cards.append({"name": "pattern%d" % (i + 1), "components": [rect(pos=(x, 0), size=(200, 300)),
+                                                                    image(INSET, 22)],
+                      "children": [
+                          label("name", name, (0, 118), (180, 40), 28, TITLE, True),
+                          {"name": "bow", "components": [rect(pos=(0, 40), size=(140, 110)),
+                                                         text("\u27B3", 96, colour, best_fit=False)]},
+                          label("drift", drift, (0, -28), (180, 30), 20, MUTED),
+                          {"name": "price", "components": [rect(pos=(0, -72), size=(170, 40))],
+                           "children": [label("value", "\u25C6 %d" % price if price else "owned", (0, 0), (170, 40),
+                                              26, "#C39BD3", True)]},
+                          button("select", "Select", "BowPattern.close", (0, -122), (160, 52), NEUTRAL, 24)]})
+    kids = [label("title", "Choose your bow", (0, 240), (700, 70), 48, TITLE, True),
+            close_cross("BowPattern.close", (w / 2 - 48, h / 2 - 48)),
+            {"name": "content", "components": [rect(pos=(0, -10), size=(1100, 320))], "children": cards},
+            button("Play", "Play", "BowPattern.close", (0, -232), (260, 80), GO, 38)]
+    write("BowPatternDialog", dialog("BowPatternDialog", "BowPattern", panel((w, h), kids),
+                                     "five bow patterns with their prices, and Play"))
+
+
+def shop():
+    # End scale 1 on the map, 0.6 in a level.
+    w, h = 900, 560
+    kids = [label("title", "Gem shop", (0, 205), (600, 80), 54, TITLE, True),
+            close_cross("ShopDialog.close", (w / 2 - 48, h / 2 - 48)),
+            {"name": "offer", "components": [rect(pos=(0, 10), size=(640, 230)), image(INSET, 26)],
+             "children": [label("gem", "\u25C6 50", (0, 62), (400, 80), 64, "#C39BD3", True),
+                          label("what", "free gems for a short video", (0, -8), (560, 44), 30, BODY),
+                          label("timerString", "Watch a video", (0, -70), (560, 50), 32, "#FFFFFF", True)]},
+            button("watch", "Watch", "ShopDialog.close", (0, -190), (300, 90), VIDEO, 42)]
+    write("ShopDialog", dialog("ShopDialog", "ShopDialog", panel((w, h), kids),
+                               "gems for a rewarded video, with its cool-down"))
+
+
+def switch(holder, action, caption, colour, pos, shown):
+    """One face of a two-state switch: the holder is what the dialog shows or hides, the button
+    inside it carries the operation's name (both faces run the same operation)."""
+    return {"name": holder, "active": shown, "components": [rect(pos=pos, size=(230, 90))],
+            "children": [button(action, caption, "Setting." + action, (0, 0), (230, 90), colour, 40)]}
+
+
+def setting():
+    # End scale 1 on the home screen and the map, 0.5 in a level: drawn large.
+    w, h = 1000, 600
+    kids = [label("title", "Settings", (0, 225), (600, 90), 64, TITLE, True),
+            close_cross("Setting.close", (w / 2 - 56, h / 2 - 56), radius=44),
+            label("musicCaption", "Music", (-160, 140), (220, 60), 40, BODY, True, align=3),
+            switch("btnMusicOn", "OnMusic", "On", GO, (-160, 60), True),
+            switch("btnMusicOff", "OnMusic", "Off", "#5C677D", (-160, 60), False),
+            label("soundCaption", "Sound", (160, 140), (220, 60), 40, BODY, True, align=3),
+            switch("btnSoundOn", "OnSound", "On", GO, (160, 60), True),
+            switch("btnSoundOff", "OnSound", "Off", "#5C677D", (160, 60), False),
+            label("volumeCaption", "Volume", (-330, -50), (220, 60), 40, BODY, True, align=3),
+            {"name": "soundSlider", "components": [rect(pos=(110, -50), size=(560, 40)), image(INSET, 20),
+                                                   {"type": "Slider", "value": 1, "minValue": 0, "maxValue": 1,
+                                                    "fillRect": "Setting/panel/face/soundSlider/fillArea/fill",
+                                                    "handleRect": "Setting/panel/face/soundSlider/handleArea/handle",
+                                                    "onValueChanged": ["Setting.OnChangeSlider"]}],
+             "children": [{"name": "fillArea", "components": [rect((0, 0), (1, 1), size=(-20, -16))],
+                           "children": [{"name": "fill", "components": [rect((0, 0), (1, 1), size=(0, 0)),
+                                                                        image(TITLE, 12, raycast=False)]}]},
+                          {"name": "handleArea", "components": [rect((0, 0), (1, 1), size=(-40, 0))],
+                           "children": [{"name": "handle", "components": [rect((0, 0), (0, 1), size=(56, 24)),
+                                                                          image("#FFFFFF", 28)]}]}]},
+            button("rate", "Rate", "Setting.rate", (-330, -190), (200, 84), NEUTRAL, 34),
+            button("share", "Share", "Setting.share", (-110, -190), (200, 84), NEUTRAL, 34),
+            button("Feedback", "Feedback", "Setting.Feedback", (110, -190), (200, 84), NEUTRAL, 34),
+            button("Back", "Leave", "Setting.Back", (330, -190), (200, 84), STOP, 34)]
+    for k in (2, 5):
+        kids[k]["components"][1]["alignment"] = 4
+    comp = {"type": "Setting", "btnback": "Setting/panel/face/Back", "btnrate": "Setting/panel/face/rate",
+            "btnshare": "Setting/panel/face/share", "btnfeedback": "Setting/panel/face/Feedback",
+            "btnMusicOn": "Setting/panel/face/btnMusicOn", "btnMusicOff": "Setting/panel/face/btnMusicOff",
+            "btnSoundOn": "Setting/panel/face/btnSoundOn", "btnSoundOff": "Setting/panel/face/btnSoundOff",
+            "soundSlider": "Setting/panel/face/soundSlider"}
+    write("Setting", dialog("Setting", comp, panel((w, h), kids),
+                            "music and sound switches, the shared volume, rate/share/feedback and leave"))
+
+
+def loading():
+    # The opener sizes the root per scene and scales the panel to 0.6 in a level.
+    w, h = 760, 240
+    kids = [label("title", "Loading\u2026", (0, 60), (600, 70), 46, TITLE, True),
+            {"name": "bar", "components": [rect(pos=(0, -30), size=(600, 44)), image(INSET, 22)],
+             "children": [{"name": "fill", "components": [rect((0, 0), (1, 1), size=(-10, -10)),
+                                                          image(GO, 18, raycast=False, fillMethod=1, fillOrigin=0,
+                                                                fillAmount=0)]}]},
+            label("value", "0", (0, -86), (200, 44), 30, BODY, True)]
+    comp = {"type": "Loadingbar", "fullProgressBar": "loading/panel/face/bar/fill", "value": "loading/panel/face/value"}
+    write("loading", dialog("loading", comp, panel((w, h), kids), "the loading bar of a scene change"))
+
+
+if __name__ == "__main__":
+    os.makedirs(ROOT, exist_ok=True)
+    for make in (level_exit, gem_not_enough, game_mode, under_construction, ads_not_load, network, coin_success,
+                 game_win, game_over, level_info, bow_pattern, shop, setting, loading):
+        make()
