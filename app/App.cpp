@@ -1,4 +1,6 @@
 #include "app/App.h"
+
+#include <SDL.h>
 #include "engine/resources/Resources.h"
 #include "progression/MapManager.h"
 
@@ -14,6 +16,8 @@
 #include "engine/physics/Install.h"
 #include "engine/prefs/Install.h"
 #include "engine/render/Install.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
 #include "engine/resources/Install.h"
 #include "engine/tween/Install.h"
 #include "engine/ui/Install.h"
@@ -24,6 +28,7 @@ namespace app {
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
+    backgroundWatch_.reset();
     engine_.reset();
     // Locators registered by the UI and the renderer point into systems that are gone now.
     engine::ScreenLocator::Clear();
@@ -70,6 +75,7 @@ bool App::Boot() {
     engine::InstallAudio(*engine_, config);
     engine::InstallAnimation(*engine_, config);
     InstallGame(*engine_, config);
+    backgroundWatch_ = std::make_unique<BackgroundWatch>(*engine_);
     return true;
 }
 
@@ -85,8 +91,21 @@ bool App::LoadStartScene() {
 bool App::LoadScene(const std::string& name) {
     if (!engine_) return false;
     if (engine_->scenes().LoadNow(name)) return true;
-    engine::Log::Error("App: the scene \"" + name + "\" could not be loaded");
+    error_ = "the scene \"" + name + "\" could not be loaded";
+    engine::Log::Error("App: " + error_);
     return false;
+}
+
+bool App::interactive() const {
+    return !options_.engine.headless && options_.script.empty() && options_.screenshot.empty() && options_.maxFrames == 0;
+}
+
+void App::ShowError(const std::string& text) {
+    if (!interactive() || !engine_) return;
+    auto* windows = engine_->GetSystem<engine::WindowSystem>();
+    engine::Window* window = windows ? windows->window() : nullptr;
+    if (!window || !window->isOpen()) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quiverfall", text.c_str(), window->sdl());
 }
 
 }  // namespace app

@@ -30,5 +30,6 @@ std::string UsageText();
 constexpr int kExitOk = 0;
 constexpr int kExitScriptFailed = 1;   // a failed expectation, a script error, a failed screenshot
 constexpr int kExitBadCommandLine = 2; // a bad option, an unreadable script or log file
+constexpr int kExitStartFailed = 3;    // the start scene could not be loaded
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -289,13 +290,18 @@ ScriptParseResult ParseScript(std::string_view source, const std::string& fileNa
 }
 
 ScriptParseResult LoadScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto unreadable = [&](const std::string& why) {
         ScriptParseResult r;
-        r.error = "cannot read the script '" + path + "'";
+        r.error = "cannot read the script '" + path + "'" + why;
         r.unreadable = true;
         return r;
-    }
+    };
+    // A folder opens like a file here and reads as empty: it would pass as a script that does
+    // nothing.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return unreadable(" (it is a folder)");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return unreadable("");
     std::ostringstream ss;
     ss << in.rdbuf();
     return ParseScript(ss.str(), path);

@@ -58,7 +58,7 @@ struct ScriptParseResult {
 constexpr double kDefaultUntilSeconds = 10.0;
 
 ScriptParseResult ParseScript(std::string_view source, const std::string& fileName);
-// Reads and parses a file; an unreadable file is an error naming it.
+// Reads and parses a file; an unreadable file (or a folder) is an error naming it.
 ScriptParseResult LoadScript(const std::string& path);
 
 }  // namespace app

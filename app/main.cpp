@@ -1,5 +1,6 @@
 // The game process: command line, boot, start scene, frame loop. Exit status 0 on a normal end
-// or a passed script, 1 on a failed script or screenshot, 2 on a bad command line.
+// or a passed script, 1 on a failed script or screenshot, 2 on a bad command line, 3 when the
+// start scene cannot be loaded.
 #include <SDL.h>
 
 #include <cstdio>
@@ -42,8 +43,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quiverfall: %s\n", game.error().c_str());
             return app::kExitBadCommandLine;
         }
-        game.LoadStartScene();
-        status = app::RunGame(game, script ? &*script : nullptr);
+        if (!game.LoadStartScene()) {
+            // The log has the line already; a player who started the game from a desktop sees
+            // the box, a terminal or a test sees stderr and the status.
+            std::fprintf(stderr, "quiverfall: %s\n", game.error().c_str());
+            game.ShowError("The game cannot start: " + game.error() + ".");
+            status = app::kExitStartFailed;
+        } else {
+            status = app::RunGame(game, script ? &*script : nullptr);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quiverfall: stopped by an unexpected error: %s\n", e.what());
         status = app::kExitScriptFailed;

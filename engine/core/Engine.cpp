@@ -47,6 +47,58 @@ void Engine::Post(std::function<void()> fn) {
     posted_.push_back(std::move(fn));
 }
 
+void Engine::ApplyClockStop(bool wasStopped) {
+    const bool stopped = clockStopped();
+    if (stopped == wasStopped) return;
+    if (stopped) {
+        stoppedScale_ = time_.timeScale;
+        time_.timeScale = 0;
+    } else {
+        time_.timeScale = stoppedScale_;
+    }
+    NotifyFocus(!stopped);
+}
+
+void Engine::SetFocused(bool focused) {
+    std::lock_guard lock(lifecycleMutex_);
+    const bool wasStopped = clockStopped();
+    focused_ = focused;
+    ApplyClockStop(wasStopped);
+}
+
+void Engine::EnterBackground() {
+    std::vector<std::function<void()>> listeners;
+    {
+        std::lock_guard lock(lifecycleMutex_);
+        if (background_) return;  // the "will" and the "did" event both arrive
+        const bool wasStopped = clockStopped();
+        background_ = true;
+        ApplyClockStop(wasStopped);
+        for (auto& [id, fn] : backgroundListeners_) listeners.push_back(fn);
+    }
+    // Outside the lock: a listener may add or remove listeners.
+    for (auto& fn : listeners) fn();
+}
+
+void Engine::EnterForeground() {
+    std::lock_guard lock(lifecycleMutex_);
+    const bool wasStopped = clockStopped();
+    background_ = false;
+    ApplyClockStop(wasStopped);
+}
+
+int Engine::AddBackgroundListener(std::function<void()> fn) {
+    std::lock_guard lock(lifecycleMutex_);
+    const int id = nextBackgroundListener_++;
+    backgroundListeners_.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void Engine::RemoveBackgroundListener(int id) {
+    std::lock_guard lock(lifecycleMutex_);
+    std::erase_if(backgroundListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
 void Engine::Frame(float realDelta) {
     if (realDelta < 0) realDelta = 0;
     float dt = std::min(realDelta, 0.1f);

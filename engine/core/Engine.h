@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/SceneManager.h"
@@ -76,12 +77,30 @@ public:
     void Quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
-    // Window focus: listeners are told false when the window loses focus, true when it returns
-    // (the game clock and the audio pause meanwhile).
+    // Focus listeners are told false when the game clock stops for the platform (the window lost
+    // focus, or the game went to the background) and true when it runs again (the audio pauses
+    // meanwhile).
     std::vector<std::function<void(bool)>> focusListeners;
     void NotifyFocus(bool focused) {
         for (auto& f : focusListeners) f(focused);
     }
+
+    // The game clock stops while the window is unfocused or the game is in the background, and
+    // runs again at the scale in force before once neither holds. Repeated calls change nothing.
+    void SetFocused(bool focused);
+    // Going to the background takes effect at once, inside the platform's event, not in a later
+    // frame: a phone may give the game no further frame. The clock stops, then every background
+    // listener runs, oldest first: the hook for whatever must be committed before the process
+    // may be killed. The event may come from another thread (Android's UI thread), so listeners
+    // must be safe to run beside a frame. EnterForeground lets the clock run again.
+    void EnterBackground();
+    void EnterForeground();
+    bool focused() const { return focused_; }
+    bool inBackground() const { return background_; }
+    // Returns an id for RemoveBackgroundListener (listeners that die before the engine remove
+    // themselves).
+    int AddBackgroundListener(std::function<void()> fn);
+    void RemoveBackgroundListener(int id);
 
     // The window size in pixels (the null renderer keeps 1280x720).
     int screenWidth = 1280;
@@ -90,6 +109,8 @@ public:
 
 private:
     void SortSystems();
+    bool clockStopped() const { return !focused_ || background_; }
+    void ApplyClockStop(bool wasStopped);
 
     static Engine* current_;
     TimeState time_;
@@ -102,6 +123,12 @@ private:
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
     bool quit_ = false;
+    bool focused_ = true;
+    bool background_ = false;
+    float stoppedScale_ = 1.0f;  // the time scale to give back when the clock runs again
+    std::mutex lifecycleMutex_;  // focus and background may change on two threads
+    std::vector<std::pair<int, std::function<void()>>> backgroundListeners_;
+    int nextBackgroundListener_ = 1;
 };
 
 }  // namespace engine

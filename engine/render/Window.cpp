@@ -64,14 +64,15 @@ bool Window::Open(Engine& engine, const EngineConfig& config) {
     fullscreen_ = config.fullscreen;
     SetVSync(true);
     UpdateSize();
-    SDL_AddEventWatch(&Window::EventWatch, this);
+    backgroundListener_ = engine.AddBackgroundListener([this] { SaveSize(); });
     Log::Info("Window: " + std::to_string(drawableW_) + "x" + std::to_string(drawableH_) + " pixels, " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;
 }
 
 void Window::Close() {
-    if (window_ || context_) SDL_DelEventWatch(&Window::EventWatch, this);
+    if (backgroundListener_ && engine_) engine_->RemoveBackgroundListener(backgroundListener_);
+    backgroundListener_ = 0;
     if (window_ && !fullscreen_) SaveSize();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
@@ -131,25 +132,9 @@ void Window::SaveSize() {
 }
 
 void Window::SetFocused(bool focused) {
-    if (focused == focused_ || !engine_) return;
-    focused_ = focused;
-    if (!focused) {
-        pausedScale_ = engine_->time().timeScale;
-        Time::SetTimeScale(0);
-        SaveSize();
-    } else {
-        Time::SetTimeScale(pausedScale_);
-    }
-    engine_->NotifyFocus(focused);
-}
-
-// Runs inside SDL_PushEvent / the OS callback, possibly on another thread: only post.
-int Window::EventWatch(void* self, SDL_Event* e) {
-    auto* w = static_cast<Window*>(self);
-    if (!w->engine_) return 0;
-    if (e->type == SDL_APP_WILLENTERBACKGROUND) w->engine_->Post([w] { w->SetFocused(false); });
-    else if (e->type == SDL_APP_DIDENTERFOREGROUND) w->engine_->Post([w] { w->SetFocused(true); });
-    return 0;
+    if (!engine_) return;
+    if (!focused) SaveSize();
+    engine_->SetFocused(focused);
 }
 
 void Window::PollEvents() {

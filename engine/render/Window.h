@@ -40,8 +40,10 @@ public:
     int drawableHeight() const { return drawableH_; }
     SDL_Window* sdl() const { return window_; }
 
-    // Focus change (also posted from the background event watch): pauses or resumes the game
-    // clock and tells the engine's focus listeners.
+    // Focus change: remembers the windowed size on a loss, then Engine::SetFocused (the game
+    // clock stops while unfocused). Going to the background is not an event of the window: the
+    // app's event watch tells the engine at once (app/BackgroundWatch.h); the window then
+    // remembers its size as one of the engine's background listeners.
     void SetFocused(bool focused);
 
     // Preference keys of the remembered windowed size.
@@ -52,7 +54,6 @@ private:
     void Handle(const SDL_Event& e);
     void UpdateSize();
     void SaveSize();
-    static int EventWatch(void* self, SDL_Event* e);
 
     Engine* engine_ = nullptr;
     SDL_Window* window_ = nullptr;
@@ -61,11 +62,10 @@ private:
     int windowW_ = 0, windowH_ = 0;
     int savedW_ = 0, savedH_ = 0;
     bool fullscreen_ = false;
-    bool focused_ = true;
-    float pausedScale_ = 1.0f;
     int64_t primaryFinger_ = -1;
     bool fingerDown_ = false;
     bool videoStarted_ = false;
+    int backgroundListener_ = 0;
 };
 
 }  // namespace engine

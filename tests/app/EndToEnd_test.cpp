@@ -113,10 +113,54 @@ TEST_F(Binary, MaxFramesEndsARunWithoutAScript) {
         << Read(Path("stderr.txt"));
 }
 
-TEST_F(Binary, MissingSceneIsLoggedAndTheRunStillEnds) {
-    std::string script = WriteScript("frames 2\nexpect-log App: the scene \"NoSuchScene\" could not be loaded\n");
-    EXPECT_EQ(Run(Headless(script) + " --scene NoSuchScene"), 0) << Read(Path("stderr.txt"));
+// Runs that cannot start end at once with a status saying so. {dir} is the test's folder, {script}
+// a script that would pass. The runs are bounded by `timeout`: a run that waits for nobody (frames
+// without end, a modal box) shows up as status 124 instead of holding the suite.
+struct StartFailure {
+    const char* label;
+    const char* args;
+    int status;
+    const char* message;  // in stderr
+    bool windowed;        // needs a display
+};
+
+class BinaryCannotStart : public Binary, public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(BinaryCannotStart, EndsWithItsStatus) {
+    const StartFailure& c = GetParam();
+    if (c.windowed && !std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    std::string args = c.args;
+    auto replace = [&](const std::string& key, const std::string& value) {
+        for (size_t at; (at = args.find(key)) != std::string::npos;) args.replace(at, key.size(), value);
+    };
+    replace("{script}", WriteScript("frames 2\n"));
+    replace("{dir}", dir_.string());
+    fs::create_directories(dir_ / "folder");
+    EXPECT_EQ(Run(args + " --prefs '" + Path("prefs.sqlite") + "' --log '" + Path("game.log") + "'",
+                  c.windowed ? "ASAN_OPTIONS=detect_leaks=0 timeout 120" : "timeout 120"),
+              c.status);
+    const std::string err = Read(Path("stderr.txt"));
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
 }
+
+const StartFailure kStartFailures[] = {
+    {"MissingSceneHeadlessWithoutFrameLimit", "--headless --fixed-dt 0.0166667 --scene NoSuchScene", 3,
+     "the scene \"NoSuchScene\" could not be loaded", false},
+    {"MissingSceneEndsBeforeTheScript", "--headless --fixed-dt 0.0166667 --scene NoSuchScene --script '{script}'", 3,
+     "the scene \"NoSuchScene\" could not be loaded", false},
+    {"MissingSceneInAWindowShowsNoBoxToAFrameLimitedRun",
+     "--fixed-dt 0.0166667 --window 320x180 --scene NoSuchScene --max-frames 5", 3,
+     "the scene \"NoSuchScene\" could not be loaded", true},
+    {"MissingSceneInAWindowShowsNoBoxToAScript", "--fixed-dt 0.0166667 --window 320x180 --scene NoSuchScene --script '{script}'",
+     3, "the scene \"NoSuchScene\" could not be loaded", true},
+    {"FolderAsScript", "--headless --max-frames 1 --scene Demo --script '{dir}/folder'", 2,
+     "cannot read the script", false},
+    {"MissingScript", "--headless --max-frames 1 --scene Demo --script '{dir}/absent.txt'", 2, "cannot read the script",
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BinaryCannotStart, ::testing::ValuesIn(kStartFailures),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Binary, ScriptOutlivingTheFrameLimitFails) {
     std::string script = WriteScript("frames 10\n");
@@ -155,9 +199,7 @@ const BadRun kBadRuns[] = {
 INSTANTIATE_TEST_SUITE_P(Table, BinaryRefuses, ::testing::ValuesIn(kBadRuns),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(Binary, UnreadableScriptOrLogFileIsACommandLineError) {
-    EXPECT_EQ(Run("--headless --max-frames 1 --prefs '" + Path("p.sqlite") + "' --script '" + Path("absent.txt") + "'"), 2);
-    EXPECT_NE(Read(Path("stderr.txt")).find("cannot read the script"), std::string::npos);
+TEST_F(Binary, UnwritableLogFileIsACommandLineError) {
     EXPECT_EQ(Run("--headless --max-frames 1 --prefs '" + Path("p.sqlite") + "' --log '" + Path("no/such/dir/x.log") + "'"),
               2);
     EXPECT_NE(Read(Path("stderr.txt")).find("cannot write the log file"), std::string::npos);

@@ -119,13 +119,16 @@ TEST_F(GlFixture, FocusLossPausesTheClockAndTellsListeners) {
     EXPECT_EQ(Time::timeScale(), 0.5f) << "the scale in force before the loss comes back";
     EXPECT_EQ(told, (std::vector<bool>{false, true}));
 
-    // Going to the background arrives through the event watch, posted to the next frame.
-    SDL_Event e{};
-    e.type = SDL_APP_WILLENTERBACKGROUND;
-    SDL_PushEvent(&e);
-    Frames(1);
+    // Going to the background (the app's event watch tells the engine): the window remembers a
+    // size changed since, as one of the engine's background listeners.
+    SDL_SetWindowSize(w->sdl(), 480, 270);
+    engine_->EnterBackground();
     EXPECT_EQ(Time::timeScale(), 0.0f);
-    EXPECT_EQ(told.back(), false);
+    EXPECT_EQ(PlayerPrefs::GetInt(Window::WidthKey(), 0), 480);
+    EXPECT_EQ(PlayerPrefs::GetInt(Window::HeightKey(), 0), 270);
+    engine_->EnterForeground();
+    EXPECT_EQ(Time::timeScale(), 0.5f);
+    EXPECT_EQ(told, (std::vector<bool>{false, true, false, true}));
     SDL_EventState(SDL_WINDOWEVENT, SDL_ENABLE);
 }
 
