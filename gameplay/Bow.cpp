@@ -329,6 +329,11 @@ void Bow::OnGetUpComplete() {
 }
 
 void Bow::autoShoot() {
+    // The level may have ended since the last tick (time ran out this frame): no shot then.
+    if (_gameStatus != GameStatus::AdjustArrow) {
+        CancelInvoke("autoShoot");
+        return;
+    }
     autoShootCountDown -= 1;
     StartRoutine(increaseAutoProgBar());
     if (autoShootCountDown == 0) {

@@ -80,6 +80,11 @@ void bollet::Update() {
     if (!bow || !bow->mainCam) return;
     Transform& cam = bow->mainCam->transform();
     if (Bow::_gameStatus == GameStatus::ShootArrow && rgd && !bow->isCameraFree) {
+        // Each frame the chase restarts from where the camera is towards where the arrow is now;
+        // the previous frame's tween has been overwritten by this one and goes quietly (its kill
+        // callback belongs to the chase as a whole, not to one frame of it).
+        cameraTween.OnKill(nullptr);
+        cameraTween.Kill();
         // The chase tweens outlive this component (they are the camera's): reach it through a Ref.
         cameraTween = DOMove(cam, transform().position(), 0.5f)
                           .SetAutoKill(false)

@@ -16,6 +16,7 @@
 #include "engine/physics/CylinderCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/Bow.h"
@@ -434,6 +435,43 @@ TEST_F(LevelPlay, SettingsButtonTakesThePressAndWorksOnlyWithAnArrowReady) {
     ASSERT_TRUE(Tap("SettingButton"));
     Step();
     EXPECT_EQ(Find("Setting"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Three misses in a row: the tweens alive once each next arrow lies ready do not pile up with the
+// flights (the chase of one flight leaves nothing behind).
+TEST_F(LevelPlay, CameraChaseLeavesNoTweensBehind) {
+    StartLevel();
+    std::vector<size_t> alive;
+    for (int shot = 0; shot < 3; ++shot) {
+        Raise();
+        AimAt(RingCentre("yello") + glm::vec3(0, -1.95f, -4));
+        Shoot();
+        ASSERT_TRUE(RunUntil([this, shot] { return lm->missThroughCount == shot + 1; }, 3));
+        ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::GenratedArrow; }, 3));
+        StepSeconds(1.0f);  // the camera's return tweens are over
+        alive.push_back(engine::TweenSystem::Current()->ActiveCount());
+    }
+    EXPECT_EQ(alive[1], alive[0]);
+    EXPECT_EQ(alive[2], alive[0]);
+}
+
+// Time runs out on the very tick that would shoot by itself: the level ends lost and the bow
+// does not fire into a finished level.
+TEST_F(TimeLevelPlay, TimeRunningOutBeforeTheAutoShotLeavesNoShotInFlight) {
+    StartLevel();
+    Raise();
+    ASSERT_TRUE(bow->IsInvoking("autoShoot"));
+    bow->autoShootCountDown = 1;  // this tick would shoot
+    // The countdown's last step ran earlier in the same frame and ended the level.
+    Bow::_gameStatus = GameStatus::gameOver;
+    bow->autoShoot();
+    EXPECT_EQ(Bow::_gameStatus, GameStatus::gameOver);
+    EXPECT_FALSE(bow->IsInvoking("autoShoot"));
+    EXPECT_EQ(bow->autoShootCountDown, 1) << "no shot was counted";
 }
 
 }  // namespace
