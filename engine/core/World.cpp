@@ -191,6 +191,30 @@ void World::RunUpdates() {
     }
 }
 
+void World::Subscribe(DestroyObserver* o) {
+    if (o && std::find(destroyObservers_.begin(), destroyObservers_.end(), o) == destroyObservers_.end())
+        destroyObservers_.push_back(o);
+}
+
+void World::Unsubscribe(DestroyObserver* o) {
+    auto it = std::find(destroyObservers_.begin(), destroyObservers_.end(), o);
+    if (it == destroyObservers_.end()) return;
+    if (notifying_ > 0) *it = nullptr;  // the notification loop is walking the list
+    else destroyObservers_.erase(it);
+}
+
+template <class Fn>
+void World::NotifyDestroyObservers(Fn&& fn) {
+    if (destroyObservers_.empty()) return;
+    ++notifying_;
+    // By index: an observer's callbacks may destroy more objects or subscribe another observer.
+    for (size_t i = 0; i < destroyObservers_.size(); ++i)
+        if (DestroyObserver* o = destroyObservers_[i]) fn(*o);
+    if (--notifying_ == 0)
+        destroyObservers_.erase(std::remove(destroyObservers_.begin(), destroyObservers_.end(), nullptr),
+                                destroyObservers_.end());
+}
+
 void World::MarkDestroy(GameObject* obj) {
     if (obj->IsMarkedForDestroy() || obj->removed_) return;
     destroyQueue_.push_back(obj);
@@ -201,6 +225,7 @@ void World::MarkDestroy(GameObject* obj) {
         g->marked_ = true;
         for (auto& c : g->components_)
             if (!c->IsMarkedForDestroy()) c->OnMarkedForDestroy();
+        NotifyDestroyObservers([g](DestroyObserver& o) { o.OnObjectMarkedForDestroy(*g); });
         for (Transform* t : g->transform().children()) stack.push_back(&t->gameObject());
     }
 }
@@ -209,6 +234,7 @@ void World::MarkDestroy(Component* c) {
     if (c->IsMarkedForDestroy()) return;
     c->marked_ = true;
     c->OnMarkedForDestroy();
+    NotifyDestroyObservers([c](DestroyObserver& o) { o.OnComponentMarkedForDestroy(*c); });
     componentDestroyQueue_.push_back(c);
 }
 

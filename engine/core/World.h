@@ -17,6 +17,22 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    // Engine systems that keep pointers into objects (tweens) hear of a destroy at once, inside
+    // the Destroy() call, while the object, its components and its scene still exist.
+    class DestroyObserver {
+    public:
+        virtual ~DestroyObserver() = default;
+        // Once for every object of a destroyed subtree, each parent before its children. Its
+        // components get no call of their own: they go with it.
+        virtual void OnObjectMarkedForDestroy(GameObject& obj) { (void)obj; }
+        // A component destroyed on its own.
+        virtual void OnComponentMarkedForDestroy(Component& c) { (void)c; }
+    };
+    // An observer must unsubscribe before it is deleted; either call is safe from inside a
+    // notification.
+    void Subscribe(DestroyObserver* o);
+    void Unsubscribe(DestroyObserver* o);
+
     static World& Current();
 
     // Objects in creation order; slots of removed objects are compacted at the end of the frame.
@@ -60,6 +76,8 @@ private:
     void DestroyComponentNow(Component* c);
     void ForgetComponent(Component* c);
     void PurgeDeadFromLists();
+    template <class Fn>
+    void NotifyDestroyObservers(Fn&& fn);
 
     std::vector<GameObject*> objects_;
     std::vector<Component*> updateList_;   // by (execution order, creation)
@@ -73,6 +91,8 @@ private:
     size_t liveObjects_ = 0;
     bool updateListDirty_ = false;
     bool listsHaveDead_ = false;
+    std::vector<DestroyObserver*> destroyObservers_;  // null: unsubscribed during a notification
+    int notifying_ = 0;
 };
 
 }  // namespace engine

@@ -13,11 +13,11 @@ glm::vec4 FromQuat(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 
 }  // namespace
 
-bool Tween::TargetGone() const {
-    if (!targetLife) return false;
-    if (!targetLife->alive) return true;
-    if (targetComponent) return targetComponent->IsMarkedForDestroy() || targetObject->IsMarkedForDestroy();
-    return targetObject && targetObject->IsMarkedForDestroy();
+bool Tween::Binding::Gone() const {
+    if (!life) return false;
+    if (!life->alive) return true;
+    if (component && component->IsMarkedForDestroy()) return true;
+    return object && object->IsMarkedForDestroy();
 }
 
 glm::vec4 Tween::Read() const {

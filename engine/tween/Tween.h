@@ -68,12 +68,26 @@ public:
     glm::vec4 from{0.0f};    // captured when the tween starts
     glm::vec4 to{0.0f};
 
-    // The bound target, if any: the tween dies with it and never touches it once it is marked
-    // for destroy. Transform tweens are bound to the transform's object.
-    const Object* target = nullptr;
-    const GameObject* targetObject = nullptr;      // the target, or the target component's object
-    const Component* targetComponent = nullptr;   // set when the target is a component
-    std::shared_ptr<Life> targetLife;
+    // A lifetime the tween is tied to: it dies with the target and never touches anything once
+    // the target is marked for destroy.
+    struct Binding {
+        const Object* target = nullptr;
+        const GameObject* object = nullptr;        // the target, or the target component's object
+        const Component* component = nullptr;     // set when the target is a component
+        std::shared_ptr<Life> life;               // null: nothing bound
+
+        // True when the target is deleted or marked for destroy (its object included).
+        bool Gone() const;
+        // Bound to exactly this object or component.
+        bool Holds(const Object* o) const { return life && target == o; }
+        // Bound to this object itself, or to one of its components.
+        bool Covers(const GameObject* obj) const { return life && object == obj; }
+    };
+    // What the tween writes into: the transform's object, or the target given to To(). Set once,
+    // when the tween is made; the tween can never outlive it.
+    Binding owner;
+    // The target added by SetTarget (a later SetTarget replaces this one, never the owner).
+    Binding extra;
     Transform* transform = nullptr;               // for the Transform properties
 
     std::function<glm::vec4()> get;               // Custom only
@@ -82,8 +96,8 @@ public:
     std::function<void()> onComplete;             // once, when the last loop ends
     std::function<void()> onKill;                 // once, when the tween dies for any reason
 
-    // True when the bound target is deleted or marked for destroy.
-    bool TargetGone() const;
+    // True when either bound target is deleted or marked for destroy.
+    bool TargetGone() const { return owner.Gone() || extra.Gone(); }
 
     glm::vec4 Read() const;
     void Write(const glm::vec4& v) const;

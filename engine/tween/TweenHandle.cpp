@@ -77,7 +77,7 @@ TweenHandle TweenHandle::SetIgnoreTimeScale(bool on) const {
 }
 
 TweenHandle TweenHandle::SetTarget(Object& target) const {
-    if (Tween* t = Live()) TweenSystem::Current()->Bind(*t, target);
+    if (Tween* t = Live()) TweenSystem::Current()->AddTarget(*t, target);
     return *this;
 }
 

@@ -54,8 +54,9 @@ public:
     TweenHandle SetLoops(int loops, LoopType type = LoopType::Restart) const;
     // Runs on real time, unaffected by the game's time scale (keeps going while it is 0).
     TweenHandle SetIgnoreTimeScale(bool on = true) const;
-    // Binds it to a GameObject or Component: it dies, without touching anything, when that is
-    // destroyed. The Transform tweens are bound to their object already.
+    // Binds it to a GameObject or Component as well: it dies, without touching anything, when
+    // that is destroyed. What it writes into (a transform's object, the target given to To())
+    // stays bound too, so it also dies with that. A second call replaces the first one's target.
     TweenHandle SetTarget(Object& target) const;
 
     // Each replaces the previous callback of its kind (not from inside that same callback).

@@ -4,7 +4,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/tween/TweenLink.h"
 
 namespace engine {
 
@@ -18,6 +17,8 @@ TweenSystem::TweenSystem() {
     if (Engine* e = Engine::Current()) {
         gameClock_ = e->time().time;
         realClock_ = e->time().realtime;
+        world_ = &e->world();
+        world_->Subscribe(this);
     }
     order_.reserve(1024);
     current_ = this;
@@ -25,6 +26,7 @@ TweenSystem::TweenSystem() {
 
 TweenSystem::~TweenSystem() {
     // No callbacks at shutdown: the objects they would reach are already gone.
+    if (world_) world_->Unsubscribe(this);
     if (current_ == this) current_ = nullptr;
 }
 
@@ -69,26 +71,36 @@ Tween* TweenSystem::Find(uint32_t slot, uint64_t id) const {
     return t->id == id ? t : nullptr;
 }
 
-void TweenSystem::Bind(Tween& t, Object& target) {
-    t.target = &target;
-    t.targetLife = target.life();
-    t.targetComponent = nullptr;
-    t.targetObject = nullptr;
+void TweenSystem::MakeBinding(Tween::Binding& b, Object& target) {
+    b = Tween::Binding{};
     GameObject* go = nullptr;
     if (auto* c = dynamic_cast<Component*>(&target)) {
-        t.targetComponent = c;
+        b.component = c;
         go = &c->gameObject();
     } else {
         go = dynamic_cast<GameObject*>(&target);
     }
-    t.targetObject = go;
     if (!go) {
         Log::Warning("Tween target is neither a scene object nor a component; it is not tracked");
-        t.target = nullptr;
-        t.targetLife.reset();
+        b = Tween::Binding{};
         return;
     }
-    if (!go->IsMarkedForDestroy() && !go->GetComponent<TweenLink>()) go->AddComponent<TweenLink>();
+    b.target = &target;
+    b.object = go;
+    b.life = target.life();
+}
+
+void TweenSystem::Bind(Tween& t, Object& target) { MakeBinding(t.owner, target); }
+
+void TweenSystem::AddTarget(Tween& t, Object& target) { MakeBinding(t.extra, target); }
+
+void TweenSystem::OnObjectMarkedForDestroy(GameObject& obj) { KillBoundTo(&obj); }
+
+void TweenSystem::OnComponentMarkedForDestroy(Component& c) {
+    for (size_t i = 0; i < order_.size(); ++i) {  // by index: kill callbacks may create tweens
+        Tween* t = order_[i];
+        if (t->alive && (t->owner.Holds(&c) || t->extra.Holds(&c))) Die(*t);  // never written again
+    }
 }
 
 void TweenSystem::Advance(double gameClock, double realClock) {
@@ -208,7 +220,7 @@ int TweenSystem::KillTarget(const Object* target, bool complete) {
     // By index: kill callbacks may create tweens.
     for (size_t i = 0; i < order_.size(); ++i) {
         Tween* t = order_[i];
-        if (t->alive && t->target == target) {
+        if (t->alive && (t->owner.Holds(target) || t->extra.Holds(target))) {
             Kill(*t, complete);
             ++killed;
         }
@@ -220,7 +232,7 @@ int TweenSystem::KillBoundTo(const GameObject* obj) {
     int killed = 0;
     for (size_t i = 0; i < order_.size(); ++i) {
         Tween* t = order_[i];
-        if (t->alive && t->targetObject == obj && t->targetLife) {
+        if (t->alive && (t->owner.Covers(obj) || t->extra.Covers(obj))) {
             Die(*t);  // the target is going: never written again
             ++killed;
         }

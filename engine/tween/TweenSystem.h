@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
 
-class TweenSystem : public System {
+// It watches the world for destroys, so the tweens bound to an object or component die, and their
+// kill callbacks run, inside the Destroy() call, while the target and its scene still exist.
+class TweenSystem : public System, public World::DestroyObserver {
 public:
     // Phase 6 runs systems by ascending order(): tweens first, then animation clips.
     static constexpr int kOrder = -100;
@@ -45,9 +48,16 @@ public:
     // The tween with this slot and id, while its storage has not been recycled (it may be dead).
     Tween* Find(uint32_t slot, uint64_t id) const;
 
-    // Binds a tween to a GameObject or a Component: it is killed, without touching the target,
-    // as soon as the target (or the component's object) is marked for destroy.
+    // Binds a new tween to what it writes into, a GameObject or a Component: it is killed,
+    // without touching the target, as soon as the target (or the component's object) is marked
+    // for destroy.
     void Bind(Tween& t, Object& target);
+    // Ties the tween to one more target as well (replacing the one added before): it then dies
+    // with whichever goes first. The owner binding is kept.
+    void AddTarget(Tween& t, Object& target);
+
+    void OnObjectMarkedForDestroy(GameObject& obj) override;
+    void OnComponentMarkedForDestroy(Component& c) override;
 
     // Jumps to the end value, then (complete) runs OnComplete; then OnKill. Harmless on a dead one.
     void Kill(Tween& t, bool complete);
@@ -61,8 +71,8 @@ public:
 
     // Kills the tweens bound to exactly this target; returns how many.
     int KillTarget(const Object* target, bool complete);
-    // Kills the tweens bound to this object or to one of its components (its link calls this when
-    // the object is marked for destroy).
+    // Kills, without touching anything, the tweens bound to this object or to one of its
+    // components (the object is being destroyed).
     int KillBoundTo(const GameObject* obj);
     void KillAll(bool complete = false);
     // Forgets every tween without running any callback or touching any target. For test
@@ -79,6 +89,9 @@ private:
     void Finish(Tween& t);  // end value, completed, OnComplete
     void Die(Tween& t);     // dead, OnKill
     void Recycle();
+    // Fills b for target; leaves it empty (with a warning) when the target is neither an object
+    // nor a component.
+    static void MakeBinding(Tween::Binding& b, Object& target);
 
     static TweenSystem* current_;
     std::vector<std::unique_ptr<Tween>> slots_;  // stable addresses: callbacks may add tweens
@@ -88,6 +101,7 @@ private:
     double gameClock_ = 0;
     double realClock_ = 0;
     bool advancing_ = false;
+    World* world_ = nullptr;  // the world watched for destroys
 };
 
 }  // namespace engine

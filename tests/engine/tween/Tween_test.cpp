@@ -11,6 +11,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/Resources.h"
 #include "engine/tween/Install.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/tween/Tweens.h"
@@ -230,7 +232,7 @@ struct Death {
     const char* name;
     // Returns the object to destroy, given the tweened gauge.
     std::function<void(Gauge&)> destroy;
-    bool killedAtOnce;  // true when the kill callback runs inside Destroy()
+    int diesWithIt;  // how many of the two tweens die with it (inside Destroy())
 };
 
 class TargetDeath : public TweenTest, public testing::WithParamInterface<Death> {};
@@ -255,12 +257,10 @@ TEST_P(TargetDeath, TweenDiesWithoutTouchingTheTarget) {
     GetParam().destroy(*g);
     EXPECT_FALSE(value.IsActive());
     EXPECT_FALSE(value.IsPlaying());
-    if (GetParam().killedAtOnce) {
-        EXPECT_EQ(kills, 2);
-    }
+    EXPECT_EQ(kills, GetParam().diesWithIt);
     Step(12);
     EXPECT_EQ(writes, 2);
-    EXPECT_EQ(kills, GetParam().killedAtOnce ? 2 : 1 + 1);
+    EXPECT_EQ(kills, 2);  // the scale tween that lived on has finished by now
     value.Play();
     value.Restart();
     scale.Kill(true);
@@ -270,12 +270,89 @@ TEST_P(TargetDeath, TweenDiesWithoutTouchingTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, TargetDeath,
-    testing::Values(Death{"ObjectDestroyed", [](Gauge& g) { Destroy(&g.gameObject()); }, true},
+    testing::Values(Death{"ObjectDestroyed", [](Gauge& g) { Destroy(&g.gameObject()); }, 2},
                     Death{"ParentDestroyed",
-                          [](Gauge& g) { Destroy(&g.transform().parent()->gameObject()); }, true},
+                          [](Gauge& g) { Destroy(&g.transform().parent()->gameObject()); }, 2},
                     // Only the component goes: the scale tween on its object lives on.
-                    Death{"ComponentDestroyed", [](Gauge& g) { Destroy(&g); }, false}),
+                    Death{"ComponentDestroyed", [](Gauge& g) { Destroy(&g); }, 1}),
     [](const testing::TestParamInfo<Death>& i) { return std::string(i.param.name); });
+
+// A scale tween on "Arrow" given an extra target with SetTarget: it stays bound to the arrow it
+// writes and is bound to the extra target as well; whichever goes first takes it down.
+struct Retarget {
+    const char* name;
+    bool targetIsComponent;  // SetTarget gets the "Quiver" object's Gauge, else the object itself
+    bool destroyWritten;     // destroy the arrow, else the extra target
+};
+
+class RetargetDeath : public TweenTest, public testing::WithParamInterface<Retarget> {};
+
+TEST_P(RetargetDeath, TweenDiesWithEitherBinding) {
+    GameObject* arrow = GameObject::Create("Arrow");
+    GameObject* quiver = GameObject::Create("Quiver");
+    Gauge* g = quiver->AddComponent<Gauge>();
+    Object& extra = GetParam().targetIsComponent ? static_cast<Object&>(*g) : static_cast<Object&>(*quiver);
+    int kills = 0;
+    TweenHandle h = DOScale(arrow->transform(), 3.0f, 1.0f).SetEase(Ease::Linear).SetTarget(extra).OnKill([&] {
+        ++kills;
+    });
+    Step(2);
+    ASSERT_FLOAT_EQ(arrow->transform().localScale().x, 1.5f);
+
+    if (GetParam().destroyWritten) {
+        Destroy(arrow);
+    } else if (GetParam().targetIsComponent) {
+        Destroy(g);
+    } else {
+        Destroy(quiver);
+    }
+    EXPECT_EQ(kills, 1);  // inside Destroy(), while everything still exists
+    EXPECT_FALSE(h.IsActive());
+    // Frames after the arrow is freed: a step that still wrote its scale would write freed memory.
+    Step(8);
+    EXPECT_EQ(kills, 1);
+    if (!GetParam().destroyWritten) {
+        EXPECT_FLOAT_EQ(arrow->transform().localScale().x, 1.5f);  // and never touched again
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RetargetDeath,
+                         testing::Values(Retarget{"WrittenObjectOfComponentTarget", true, true},
+                                         Retarget{"WrittenObjectOfObjectTarget", false, true},
+                                         Retarget{"ComponentTarget", true, false},
+                                         Retarget{"ObjectTarget", false, false}),
+                         [](const testing::TestParamInfo<Retarget>& i) { return std::string(i.param.name); });
+
+TEST_F(TweenTest, KillTweensFindsARetargetedTweenByEitherTarget) {
+    GameObject* quiver = GameObject::Create("Quiver");
+    TweenHandle a = DOScale(tr(), 3.0f, 1.0f).SetTarget(*quiver);
+    TweenHandle b = DOLocalMoveX(tr(), 3.0f, 1.0f).SetTarget(*quiver);
+    EXPECT_EQ(KillTweens(*bow), 2);
+    EXPECT_FALSE(a.IsActive());
+    EXPECT_FALSE(b.IsActive());
+    TweenHandle c = DOScale(tr(), 3.0f, 1.0f).SetTarget(*quiver);
+    EXPECT_EQ(KillTweens(*quiver), 1);
+    EXPECT_FALSE(c.IsActive());
+}
+
+TEST_F(TweenTest, TweenedObjectHasOnlyTheGamesComponentsAndCopiesCleanly) {
+    ComponentRegistry::Register<Gauge>("Gauge");
+    auto* g = static_cast<Gauge*>(ComponentRegistry::Add(*bow, "Gauge"));
+    GameObject* child = GameObject::Create("Arrow", &tr());
+    DOScale(tr(), 2.0f, 1.0f);
+    To(*g, [g] { return g->fill; }, [g](float f) { g->fill = f; }, 1.0f, 1.0f);
+    DOLocalMoveX(child->transform(), 1.0f, 1.0f).SetTarget(*bow);
+    Step();
+    EXPECT_EQ(bow->components().size(), 1u);
+    EXPECT_EQ(bow->GetComponents<Component>().size(), 1u);
+    EXPECT_TRUE(child->components().empty());
+
+    Log::ClearCapture();
+    GameObject* copy = Instantiate(bow);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(Log::Contains("has no registered type"));
+    EXPECT_EQ(copy->components().size(), 1u);
+}
 
 TEST_F(TweenTest, TweenOnAnObjectAlreadyBeingDestroyedNeverWrites) {
     Gauge* g = bow->AddComponent<Gauge>();
@@ -295,10 +372,9 @@ TEST_F(TweenTest, ComponentDestroyedAloneLeavesTheObjectsTweensRunning) {
     To(*g, [g] { return g->fill; }, [g](float f) { g->fill = f; }, 1.0f, 1.0f).OnKill([&] { ++kills; });
     TweenHandle scale = DOScale(arrow->transform(), 3.0f, 0.5f);
     Destroy(g);
-    Step();  // the value tween notices at its next step
     EXPECT_EQ(kills, 1);
     EXPECT_TRUE(scale.IsPlaying());
-    Step(3);
+    Step(4);
     EXPECT_EQ(arrow->transform().localScale(), glm::vec3(3));
 }
 
