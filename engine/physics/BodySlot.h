@@ -16,6 +16,8 @@ struct ColliderSlot;
 struct BodySlot {
     Rigidbody* rb = nullptr;
     size_t index = 0;  // position in the world's body list
+    // Tells a body that left the world and came back (a new slot) from the one it was.
+    uint64_t serial = 0;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;  // a body without solid colliders

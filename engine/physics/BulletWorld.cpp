@@ -111,6 +111,7 @@ void BulletWorld::AddBody(Rigidbody* rb) {
     auto b = std::make_unique<BodySlot>();
     b->rb = rb;
     b->index = bodies_.size();
+    b->serial = ++lastSerial_;
     rb->slot_ = b.get();
     bodies_.push_back(std::move(b));
     // The colliders of the object and its children may join the new body.

@@ -103,6 +103,7 @@ private:
     std::vector<std::unique_ptr<BodySlot>> bodies_;
     std::vector<ColliderSlot*> reattach_;  // colliders whose body may have changed
     std::vector<ColliderSlot*> pending_;   // added, placed at the next step or ray cast
+    uint64_t lastSerial_ = 0;
 };
 
 }  // namespace engine

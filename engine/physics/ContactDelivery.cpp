@@ -33,7 +33,11 @@ void ContactDelivery::Deliver(std::vector<ContactEvent> enters) {
 
 void ContactDelivery::DeliverEnter(const ContactEvent& e) {
     if (!Live(e.a) || !Live(e.b)) return;
-    if (e.swept && !BulletWorld::SlotOf(e.swept)) return;  // its body is gone: it touched nothing more
+    if (e.swept) {
+        // Its body left the world (and may be back, not yet built): it touched nothing more.
+        const BodySlot* b = BulletWorld::SlotOf(e.swept);
+        if (!b || b->serial != e.sweptSerial) return;
+    }
     MoveToContact(e);
     std::vector<Ref<Component>> receivers;
     for (int side = 0; side < 2; ++side) {

@@ -1,5 +1,6 @@
 #pragma once
 // A pair of colliders that began to touch during a step, as the sweeps and the contact scan find it.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -12,6 +13,7 @@ struct ContactEvent {
     Collider* a = nullptr;  // the moving side when swept
     Collider* b = nullptr;
     Rigidbody* swept = nullptr;  // the body whose sweep found it; null for a resting contact
+    uint64_t sweptSerial = 0;    // the serial of that body's slot
     float fraction = 0;          // of the step at first contact: 0 at its start, 1 at its end
     bool trigger = false;
     bool hasPose = false;  // swept: the body is put where it touched before the callbacks

@@ -88,6 +88,7 @@ void SweepTest::RecordHit(BodySlot& b, ColliderSlot& s, const Hit& h) {
     e.a = s.c;
     e.b = h.other;
     e.swept = b.rb;
+    e.sweptSerial = b.serial;
     e.fraction = h.fraction;
     e.trigger = s.trigger || h.other->isTrigger;
     e.hasPose = true;
