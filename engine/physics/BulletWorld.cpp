@@ -166,14 +166,6 @@ void BulletWorld::Reattach() {
     }
 }
 
-uint64_t BulletWorld::ParentChain(const Transform& t) {
-    uint64_t h = 0;
-    for (const Transform* p = t.parent(); p; p = p->parent()) h = h * 1000003u ^ reinterpret_cast<uintptr_t>(p);
-    return h;
-}
-
-bool BulletWorld::FieldsChanged(const ColliderSlot& s) { return s.c->isTrigger != s.trigger || !(s.c->Key() == s.key); }
-
 void BulletWorld::Replace(ColliderSlot& s, bool rebuildShape) {
     if (rebuildShape) {
         s.trigger = s.c->isTrigger;
@@ -215,14 +207,6 @@ void BulletWorld::ComputeLocal(ColliderSlot& s, const btTransform& bodyInverse) 
     s.localPos = t.localPosition();
     s.localRot = t.localRotation();
     s.localScale = t.localScale();
-}
-
-bool BulletWorld::LocalMayHaveChanged(const ColliderSlot& s) {
-    const Transform& t = s.c->transform();
-    const Transform* bt = &s.body->rb->transform();
-    if (&t == bt) return false;  // on the body's own object: only the centre, a field
-    return t.parent() != bt || t.localPosition() != s.localPos || t.localRotation() != s.localRot ||
-           t.localScale() != s.localScale;
 }
 
 bool BulletWorld::BuildShape(ColliderSlot& s, bool convexOnly) {

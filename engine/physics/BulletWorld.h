@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "engine/physics/BodySlot.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/ColliderSlot.h"
 
 namespace engine {
 
 class Collider;
 class Rigidbody;
-class Transform;
 
 class BulletWorld {
 public:
@@ -62,7 +62,8 @@ public:
     // Moves the colliders whose body may have changed into the body they now belong to.
     void Reattach();
     // True when a collider's trigger flag or shape fields changed since it was placed.
-    static bool FieldsChanged(const ColliderSlot& s);
+    // Inline: asked of every collider before every step and ray cast.
+    static bool FieldsChanged(const ColliderSlot& s) { return s.c->isTrigger != s.trigger || !(s.c->Key() == s.key); }
     // Takes a collider out and places it again, with a new shape when rebuildShape.
     void Replace(ColliderSlot& s, bool rebuildShape);
 
@@ -74,9 +75,12 @@ public:
     // The collider's pose relative to its body, remembered with the local values it came from.
     static void ComputeLocal(ColliderSlot& s, const btTransform& bodyInverse);
     // Identifies the chain of parents, so a re-parenting is noticed without searching for bodies.
-    static uint64_t ParentChain(const Transform& t);
-    // False when the collider's offset from its body cannot have changed.
-    static bool LocalMayHaveChanged(const ColliderSlot& s);
+    // Inline: asked of every collider that moved.
+    static uint64_t ParentChain(const Transform& t) {
+        uint64_t h = 0;
+        for (const Transform* p = t.parent(); p; p = p->parent()) h = h * 1000003u ^ reinterpret_cast<uintptr_t>(p);
+        return h;
+    }
 
 private:
     void RemoveBodyFromWorld(BodySlot& b);

@@ -17,6 +17,15 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
            std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-6f;
 }
 
+// False when the collider's offset from its body cannot have changed.
+bool LocalMayHaveChanged(const ColliderSlot& s) {
+    const Transform& t = s.c->transform();
+    const Transform* bt = &s.body->rb->transform();
+    if (&t == bt) return false;  // on the body's own object: only the centre, a field
+    return t.parent() != bt || t.localPosition() != s.localPos || t.localRotation() != s.localRot ||
+           t.localScale() != s.localScale;
+}
+
 }  // namespace
 
 void PoseSync::SceneToWorld(bool beforeStep) {
@@ -50,7 +59,7 @@ void PoseSync::SyncCollider(ColliderSlot& s) {
     }
     if (s.body) {
         // The body recomputes its colliders' offsets when it is synced.
-        if (BulletWorld::LocalMayHaveChanged(s)) s.body->localsDirty = true;
+        if (LocalMayHaveChanged(s)) s.body->localsDirty = true;
     } else if (s.objInWorld) {
         btTransform pose = ColliderPose(*c);
         if (!FinitePose(pose)) {
