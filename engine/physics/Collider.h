@@ -21,7 +21,7 @@ class btCollisionShape;
 namespace engine {
 
 class Rigidbody;
-class Physics;
+class BulletWorld;
 
 class Collider : public Component {
 public:
@@ -51,7 +51,7 @@ public:
     };
 
 protected:
-    friend class Physics;
+    friend class BulletWorld;
     // Builds the shape for the given world scale; convexOnly when it must move with a body.
     // Null when the fields describe nothing (logged).
     virtual std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale, bool convexOnly) const = 0;

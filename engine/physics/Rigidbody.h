@@ -11,7 +11,8 @@
 
 namespace engine {
 
-class Physics;
+class BulletWorld;
+class PoseSync;
 
 // How AddForce changes the velocity.
 enum class ForceMode {
@@ -45,7 +46,8 @@ public:
     void OnMarkedForDestroy() override;
 
 private:
-    friend class Physics;
+    friend class BulletWorld;
+    friend class PoseSync;
     void* slot_ = nullptr;  // owned by Physics while in the world
     glm::vec3 velocity_{0.0f};
     glm::vec3 angularVelocity_{0.0f};

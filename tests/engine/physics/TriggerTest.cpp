@@ -1,5 +1,6 @@
 // Trigger contacts of fast bodies: nothing is missed, the first ring touched comes first, and
 // callbacks may destroy what they touch.
+#include <algorithm>
 #include <cmath>
 
 #include "PhysicsFixture.h"
@@ -156,6 +157,28 @@ TEST_P(DestroyInCallback, LaterCallbacksOfTheStepAreDropped) {
 INSTANTIATE_TEST_SUITE_P(Table, DestroyInCallback,
                          ::testing::Values(Kill::Body, Kill::Collider, Kill::ArrowObject, Kill::RingObject,
                                            Kill::DeactivateArrow));
+
+TEST_F(StackedRings, BodySwitchedOffAndOnInTheCallbackStopsWhereItTouchedThenFliesOn) {
+    Build();
+    engine::Rigidbody* arrow = Shoot(0.0f, 150.0f);
+    bool switched = false;
+    arrowRec->onTrigger = [arrow, &switched](engine::Collider& other) {
+        if (other.gameObject().name != "yello" || switched) return;
+        switched = true;
+        arrow->SetEnabled(false);  // the body leaves the world and comes back at once, not yet built
+        arrow->SetEnabled(true);
+    };
+    for (int i = 0; i < 10 && journal.empty(); ++i) Frames(1);
+    // The second ring, crossed by the old body's motion in the same step, is not reported.
+    EXPECT_EQ(journal, (std::vector<std::string>{"arrow<-yello", "yello<-arrow"}));
+    const float tipAtTouch = 10.0f - 0.02f - 0.005f;  // front face of the centre disc
+    EXPECT_NEAR(arrow->transform().position().z + 0.4f, tipAtTouch, 0.02f);
+    // The body that came back carries on from there, through the second ring.
+    Frames(5);
+    EXPECT_TRUE(arrow->inWorld());
+    EXPECT_GT(arrow->transform().position().z, 12.0f);
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "red<-arrow"), journal.end()) << ::testing::PrintToString(journal);
+}
 
 TEST_F(StackedRings, EnterIsReportedOnceWhileTheBodyStaysInside) {
     engine::GameObject* zone = Object("zone", {0, 0, 5});
