@@ -39,6 +39,9 @@ void Routine::promise_type::unhandled_exception() {
 
 bool Routine::ChildAwaiter::await_suspend(Handle parent) {
     RoutineState* ps = parent.promise().state;
+    // A parent stopped while it ran (its owner was destroyed) starts nothing more: it suspends
+    // here and the scheduler destroys its frame.
+    if (ps->stopped) return true;
     auto parentShared = ps->self.lock();
     RoutineHandle h = Current().Start(std::move(child), ps->ownerRaw, ps);
     const auto& cs = h.state();
