@@ -19,9 +19,11 @@ void Component::SetEnabled(bool on) {
 
 bool Component::isActiveAndEnabled() const { return enabled_ && go_ && go_->activeInHierarchy(); }
 
+bool Component::OnItsWayOut() const { return IsMarkedForDestroy() || (go_ && go_->IsMarkedForDestroy()); }
+
 RoutineHandle Component::StartRoutine(Routine routine) {
     // A component on its way out starts nothing (kill callbacks fire while a scene is torn down).
-    if (IsMarkedForDestroy() || (go_ && go_->IsMarkedForDestroy())) return {};
+    if (OnItsWayOut()) return {};
     if (!go_ || !go_->activeInHierarchy()) {
         Log::Warning("Routine couldn't be started because the object '" + (go_ ? go_->name : std::string("?")) +
                      "' is inactive");
@@ -37,13 +39,13 @@ void Component::StopRoutine(const RoutineHandle& handle) {
 void Component::StopAllRoutines() { Engine::Get().scheduler().StopAllOwnedBy(this); }
 
 void Component::Invoke(const std::string& name, float delay, std::function<void()> fn) {
-    if (!go_ || !go_->activeInHierarchy()) return;
+    if (!go_ || !go_->activeInHierarchy() || OnItsWayOut()) return;
     auto& s = Engine::Get().scheduler();
     s.Invoke(this, name, Engine::Get().time().time + double(delay), -1.0f, std::move(fn));
 }
 
 void Component::InvokeRepeating(const std::string& name, float first, float period, std::function<void()> fn) {
-    if (!go_ || !go_->activeInHierarchy()) return;
+    if (!go_ || !go_->activeInHierarchy() || OnItsWayOut()) return;
     auto& s = Engine::Get().scheduler();
     s.Invoke(this, name, Engine::Get().time().time + double(first), period, std::move(fn));
 }

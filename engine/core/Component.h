@@ -7,13 +7,20 @@
 //  OnEnable   after Awake, and each time the component or its object becomes active again.
 //  Start      once, before the first Update, in the Start phase of the frame after the component
 //             became ready; every object created in the same file has had Awake and OnEnable.
-//             Components start in execution order, then creation order.
-//  Update     each frame while the object is active and the component enabled.
+//             Components start (and update) in execution order, then the creation order of
+//             their objects, then the order they were added to their object.
+//  Update     each frame while the object is active, the component enabled and neither marked
+//             for destroy.
 //  OnDisable  when the component or its object stops being active, and before OnDestroy.
-//  OnDestroy  at the end of the frame in which Destroy() was called (children first).
+//  OnDestroy  at the end of the frame in which Destroy() marked the component or its object
+//             (children first). What was marked goes even if it was moved out of the marked
+//             tree; an object moved into (or created under) a marked tree is marked as it joins
+//             and goes with it. A component that never woke (added to an object already marked)
+//             gets neither OnDisable nor OnDestroy.
 //
 // Deactivating the object stops this component's routines and repeating calls; disabling the
-// component only stops its Update.
+// component only stops its Update. Destroy() stops them at once, when it marks: none runs later
+// in that frame, and a marked component starts no routine and schedules no call.
 #include <functional>
 #include <string>
 
@@ -81,6 +88,8 @@ private:
     friend class GameObject;
     friend class World;
     friend class ComponentRegistry;
+
+    bool OnItsWayOut() const;  // it or its object is marked for destroy
 
     GameObject* go_ = nullptr;
     std::string typeName_;

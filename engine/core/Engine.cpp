@@ -124,7 +124,7 @@ void Engine::Frame(float realDelta) {
     // 4. Update.
     world_.RunUpdates();
     // 5. Routines and repeating calls.
-    scheduler_.RunFrame(time_);
+    scheduler_.RunFrame();
     // 6. Tweens, then animation (by system order).
     for (System* s : animateOrder_) s->OnAnimate(time_.deltaTime);
     // 7. Render, then end-of-frame routines.

@@ -116,7 +116,7 @@ private:
     TimeState time_;
     Input input_;
     World world_;
-    Scheduler scheduler_;
+    Scheduler scheduler_{time_};  // reads time_, declared before it
     SceneManager scenes_;
     std::vector<std::unique_ptr<System>> systems_;
     std::vector<System*> animateOrder_;

@@ -22,7 +22,7 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::OnParentChanged(bool wasActiveInHierarchy) {
-    if (world_) world_->ActivationChanged(this, wasActiveInHierarchy);
+    if (world_) world_->ParentChanged(this, wasActiveInHierarchy);
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
@@ -41,22 +41,26 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
     return g;
 }
 
+bool GameObject::IsFindable(const GameObject* g) {
+    return g && !g->IsMarkedForDestroy() && !g->building_ && g->activeInHierarchy();
+}
+
 GameObject* GameObject::Find(const std::string& name) {
     for (GameObject* g : World::Current().Objects())
-        if (g && !g->IsMarkedForDestroy() && !g->building_ && g->name == name && g->activeInHierarchy()) return g;
+        if (IsFindable(g) && g->name == name) return g;
     return nullptr;
 }
 
 GameObject* GameObject::FindWithTag(const std::string& tag) {
     for (GameObject* g : World::Current().Objects())
-        if (g && !g->IsMarkedForDestroy() && !g->building_ && g->tag == tag && g->activeInHierarchy()) return g;
+        if (IsFindable(g) && g->tag == tag) return g;
     return nullptr;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
     std::vector<GameObject*> out;
     for (GameObject* g : World::Current().Objects())
-        if (g && !g->IsMarkedForDestroy() && !g->building_ && g->tag == tag && g->activeInHierarchy()) out.push_back(g);
+        if (IsFindable(g) && g->tag == tag) out.push_back(g);
     return out;
 }
 

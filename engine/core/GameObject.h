@@ -94,6 +94,9 @@ public:
 private:
     friend class World;
     friend class Component;
+    // What every search sees: an active object, not marked for destroy, not still being built.
+    static bool IsFindable(const GameObject* g);
+
     World* world_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -125,7 +128,7 @@ T* Component::GetComponent() const {
 template <class T>
 T* engine::GameObject::FindObjectOfType() {
     for (GameObject* g : World::Current().Objects())
-        if (g && !g->IsMarkedForDestroy() && g->activeInHierarchy())
+        if (IsFindable(g))
             for (auto& c : g->components_)
                 if (c->enabled() && !c->IsMarkedForDestroy())
                     if (auto* t = dynamic_cast<T*>(c.get())) return t;
@@ -136,7 +139,7 @@ template <class T>
 std::vector<T*> engine::GameObject::FindObjectsOfType() {
     std::vector<T*> out;
     for (GameObject* g : World::Current().Objects())
-        if (g && !g->IsMarkedForDestroy() && g->activeInHierarchy())
+        if (IsFindable(g))
             for (auto& c : g->components_)
                 if (c->enabled() && !c->IsMarkedForDestroy())
                     if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);

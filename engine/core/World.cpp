@@ -9,6 +9,13 @@
 
 namespace engine {
 
+bool World::RunsBefore(const Component* a, const Component* b) {
+    int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+    if (oa != ob) return oa < ob;
+    uint64_t ga = a->go_->seq_, gb = b->go_->seq_;
+    return ga != gb ? ga < gb : a->seq_ < b->seq_;
+}
+
 World& World::Current() { return Engine::Get().world(); }
 
 World::World() = default;
@@ -55,7 +62,9 @@ void World::OnComponentAttached(Component* c) {
 
 void World::ActivateComponent(Component* c) {
     GameObject* g = c->go_;
-    if (c->IsMarkedForDestroy() || g->building_) return;
+    // Nothing wakes on its way out: a component added to (or re-activated on) a marked object
+    // gets no Awake or OnEnable, and so no OnDisable or OnDestroy either.
+    if (c->IsMarkedForDestroy() || g->IsMarkedForDestroy() || g->building_) return;
     if (!c->awoken_) {
         c->awoken_ = true;
         c->Awake();
@@ -68,14 +77,28 @@ void World::ActivateComponent(Component* c) {
     }
 }
 
-void World::DeactivateComponent(Component* c) {
-    if (c->enableCalled_) {
-        c->enableCalled_ = false;
-        c->OnDisable();
-    }
+void World::CallOnDisable(Component* c) {
+    if (!c->enableCalled_) return;
+    c->enableCalled_ = false;
+    c->OnDisable();
+}
+
+void World::StopTimedWork(Component* c) {
     Scheduler& s = Engine::Get().scheduler();
     s.StopAllOwnedBy(c);
     s.CancelAllInvokes(c);
+}
+
+void World::WindDown(Component* c) {
+    CallOnDisable(c);
+    // After OnDisable: whatever it scheduled goes too.
+    StopTimedWork(c);
+}
+
+void World::Retire(Component* c) {
+    c->marked_ = true;
+    if (c->awoken_) c->OnDestroy();
+    ForgetComponent(c);
 }
 
 void World::QueueStart(Component* c) {
@@ -95,9 +118,8 @@ void World::ComponentEnabledChanged(Component* c) {
     if (g->building_ || !g->activeInHierarchy()) return;
     if (c->enabled_) {
         ActivateComponent(c);
-    } else if (c->enableCalled_) {
-        c->enableCalled_ = false;
-        c->OnDisable();
+    } else {
+        CallOnDisable(c);  // Update stops; routines and repeating calls go on
     }
 }
 
@@ -115,7 +137,7 @@ void World::ActivationChanged(GameObject* obj, bool wasActive) {
         for (size_t i = 0; i < g->components_.size(); ++i) {
             Component* c = g->components_[i].get();
             if (now) ActivateComponent(c);
-            else DeactivateComponent(c);
+            else WindDown(c);
         }
         auto& ch = g->transform().children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
@@ -136,10 +158,7 @@ void World::RunStarts() {
     if (startQueue_.empty()) return;
     std::vector<Component*> batch;
     batch.swap(startQueue_);
-    std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
-        int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
-        return oa != ob ? oa < ob : a->seq_ < b->seq_;
-    });
+    std::stable_sort(batch.begin(), batch.end(), RunsBefore);
     for (size_t i = 0; i < batch.size(); ++i) {
         Component* c = batch[i];
         if (!c) continue;  // destroyed while waiting
@@ -158,16 +177,34 @@ void World::RunStarts() {
     }
 }
 
+void World::CompactUpdateList() {
+    if (!updateListDirty_) return;
+    updateList_.erase(std::remove_if(updateList_.begin(), updateList_.end(),
+                                     [](Component* c) {
+                                         if (!c) return true;
+                                         if (c->noUpdate_) {
+                                             c->inUpdateList_ = false;
+                                             return true;
+                                         }
+                                         return false;
+                                     }),
+                      updateList_.end());
+    updateListDirty_ = false;
+}
+
+void World::MergePendingUpdates() {
+    if (pendingUpdate_.empty()) return;
+    // The list is sorted and free of holes: sort the newcomers alone and merge them in.
+    std::sort(pendingUpdate_.begin(), pendingUpdate_.end(), RunsBefore);
+    const auto mid = std::ptrdiff_t(updateList_.size());
+    updateList_.insert(updateList_.end(), pendingUpdate_.begin(), pendingUpdate_.end());
+    pendingUpdate_.clear();
+    std::inplace_merge(updateList_.begin(), updateList_.begin() + mid, updateList_.end(), RunsBefore);
+}
+
 void World::RunUpdates() {
-    if (!pendingUpdate_.empty()) {
-        for (Component* c : pendingUpdate_) updateList_.push_back(c);
-        pendingUpdate_.clear();
-        std::stable_sort(updateList_.begin(), updateList_.end(), [](Component* a, Component* b) {
-            if (!a || !b) return b == nullptr && a != nullptr;
-            int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
-            return oa != ob ? oa < ob : a->seq_ < b->seq_;
-        });
-    }
+    CompactUpdateList();  // holes left by the last destroy pass
+    MergePendingUpdates();
     const size_t n = updateList_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updateList_[i];
@@ -176,19 +213,7 @@ void World::RunUpdates() {
         c->Update();
         if (c->noUpdate_) updateListDirty_ = true;
     }
-    if (updateListDirty_) {
-        updateList_.erase(std::remove_if(updateList_.begin(), updateList_.end(),
-                                         [](Component* c) {
-                                             if (!c) return true;
-                                             if (c->noUpdate_) {
-                                                 c->inUpdateList_ = false;
-                                                 return true;
-                                             }
-                                             return false;
-                                         }),
-                          updateList_.end());
-        updateListDirty_ = false;
-    }
+    CompactUpdateList();
 }
 
 void World::Subscribe(DestroyObserver* o) {
@@ -217,25 +242,42 @@ void World::NotifyDestroyObservers(Fn&& fn) {
 
 void World::MarkDestroy(GameObject* obj) {
     if (obj->IsMarkedForDestroy() || obj->removed_) return;
-    destroyQueue_.push_back(obj);
+    // Every object of the subtree is queued on its own, so one moved out of the tree before the
+    // end of the frame still goes; one moved in is marked when it joins (ParentChanged).
     std::vector<GameObject*> stack{obj};
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
+        if (g->marked_ || g->removed_) continue;  // its subtree was marked with it
         g->marked_ = true;
-        for (auto& c : g->components_)
+        destroyQueue_.push_back(g);
+        // Hooks may add components or objects: index, and read the children afterwards.
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            StopTimedWork(c);
             if (!c->IsMarkedForDestroy()) c->OnMarkedForDestroy();
+        }
         NotifyDestroyObservers([g](DestroyObserver& o) { o.OnObjectMarkedForDestroy(*g); });
-        for (Transform* t : g->transform().children()) stack.push_back(&t->gameObject());
+        auto& ch = g->transform().children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
     }
 }
 
 void World::MarkDestroy(Component* c) {
     if (c->IsMarkedForDestroy()) return;
     c->marked_ = true;
+    StopTimedWork(c);
     c->OnMarkedForDestroy();
     NotifyDestroyObservers([c](DestroyObserver& o) { o.OnComponentMarkedForDestroy(*c); });
     componentDestroyQueue_.push_back(c);
+}
+
+void World::ParentChanged(GameObject* obj, bool wasActive) {
+    // Joining a tree marked for destroy marks the newcomer: it goes with the tree. Marked first,
+    // so an activation change on the way in wakes nothing.
+    Transform* p = obj->transform().parent();
+    if (p && p->gameObject().IsMarkedForDestroy()) MarkDestroy(obj);
+    ActivationChanged(obj, wasActive);
 }
 
 void World::ForgetComponent(Component* c) {
@@ -259,15 +301,8 @@ void World::PurgeDeadFromLists() {
 void World::DestroyComponentNow(Component* c) {
     GameObject* g = c->go_;
     if (g->removed_) return;
-    if (c->enableCalled_) {
-        c->enableCalled_ = false;
-        c->OnDisable();
-    }
-    if (c->awoken_) c->OnDestroy();
-    Scheduler& s = Engine::Get().scheduler();
-    s.StopAllOwnedBy(c);
-    s.CancelAllInvokes(c);
-    ForgetComponent(c);
+    WindDown(c);
+    Retire(c);
     auto& comps = g->components_;
     for (auto it = comps.begin(); it != comps.end(); ++it)
         if (it->get() == c) {
@@ -282,21 +317,9 @@ void World::DestroyNow(GameObject* obj) {
     auto children = obj->transform().children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyNow(&(*it)->gameObject());
     obj->marked_ = true;
-    for (auto& c : obj->components_) {
-        if (c->enableCalled_) {
-            c->enableCalled_ = false;
-            c->OnDisable();
-        }
-    }
-    for (size_t i = 0; i < obj->components_.size(); ++i) {
-        Component* c = obj->components_[i].get();
-        c->marked_ = true;
-        if (c->awoken_) c->OnDestroy();
-        Scheduler& s = Engine::Get().scheduler();
-        s.StopAllOwnedBy(c);
-        s.CancelAllInvokes(c);
-        ForgetComponent(c);
-    }
+    // Every OnDisable of the object before its first OnDestroy.
+    for (size_t i = 0; i < obj->components_.size(); ++i) WindDown(obj->components_[i].get());
+    for (size_t i = 0; i < obj->components_.size(); ++i) Retire(obj->components_[i].get());
     // Detach from the parent without activation bookkeeping: the object is gone.
     if (Transform* p = obj->transform().parent()) {
         auto& sib = const_cast<std::vector<Transform*>&>(p->children());
@@ -342,10 +365,6 @@ void World::DestroyScene(int sceneHandle) {
 void World::DestroyAll() {
     for (GameObject* g : objects_)
         if (!g->removed_ && !g->transform().parent()) MarkDestroy(g);
-    FlushDestroyed();
-    // Anything left (marked objects that were moved out of a destroyed tree) goes now.
-    for (GameObject* g : objects_)
-        if (!g->removed_) DestroyNow(g);
     FlushDestroyed();
 }
 

@@ -62,16 +62,26 @@ public:
     // Activation and component bookkeeping (called by GameObject and Component).
     void OnComponentAttached(Component* c);
     void ActivationChanged(GameObject* obj, bool wasActive);
+    void ParentChanged(GameObject* obj, bool wasActive);
     void ComponentEnabledChanged(Component* c);
     void SetScene(GameObject* root, int sceneHandle);
 
     size_t liveObjectCount() const { return liveObjects_; }
 
 private:
+    // The run order of Start and Update: execution order, then the creation order of the
+    // objects, then the order components were added to their object.
+    static bool RunsBefore(const Component* a, const Component* b);
     void ActivateComponent(Component* c);    // Awake if needed, then OnEnable if enabled
-    void DeactivateComponent(Component* c);  // OnDisable, stop routines and calls
+    // The one teardown path: WindDown on deactivation; WindDown then Retire on destruction.
+    void CallOnDisable(Component* c);        // OnDisable if OnEnable ran
+    void StopTimedWork(Component* c);        // its routines and repeating calls
+    void WindDown(Component* c);             // OnDisable, then stop routines and calls
+    void Retire(Component* c);               // OnDestroy if it woke, then forget it
     void QueueStart(Component* c);
     void AddToUpdateList(Component* c);
+    void CompactUpdateList();                // drops holes and components without frame work
+    void MergePendingUpdates();
     void DestroyNow(GameObject* obj);
     void DestroyComponentNow(Component* c);
     void ForgetComponent(Component* c);
@@ -85,7 +95,7 @@ private:
     std::vector<Component*> pendingUpdate_;
     std::vector<GameObject*> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
-    std::vector<GameObject*> destroyQueue_;
+    std::vector<GameObject*> destroyQueue_;  // every marked object, in marking order
     std::vector<Component*> componentDestroyQueue_;
     uint64_t nextSeq_ = 1;
     size_t liveObjects_ = 0;

@@ -11,8 +11,9 @@
 //
 // A routine runs synchronously up to its first suspension inside StartRoutine. It is resumed only
 // by the engine's frame (phase 5 for frame, time and condition waits, phase 7 for EndOfFrame).
-// When its owner is destroyed or deactivated it is stopped: its frame is destroyed and it is
-// never resumed again.
+// Every wait counts from the engine's clock at the moment it is awaited, wherever that is.
+// When its owner is marked for destroy or deactivated it is stopped: its frame is destroyed and
+// it is never resumed again (a routine that destroys its own owner runs on to its next wait).
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -128,6 +129,8 @@ private:
 
 // --- Awaitables (only inside an engine::Routine).
 
+// Resumes in the first routine phase at least `seconds` of game time after the moment it was
+// awaited, and never in that same frame.
 struct Wait {
     explicit Wait(float seconds) : seconds(seconds) {}
     float seconds;
@@ -136,12 +139,15 @@ struct Wait {
     void await_resume() const {}
 };
 
+// Resumes in the frame after the one it was awaited in, never the same one.
 struct NextFrame {
     bool await_ready() const { return false; }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const {}
 };
 
+// Resumes after the render of the frame it was awaited in (of the next frame when awaited during
+// the end-of-frame pass itself or after it).
 struct EndOfFrame {
     bool await_ready() const { return false; }
     void await_suspend(Routine::Handle h) const;

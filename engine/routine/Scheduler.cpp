@@ -39,6 +39,9 @@ void Routine::promise_type::unhandled_exception() {
 
 bool Routine::ChildAwaiter::await_suspend(Handle parent) {
     RoutineState* ps = parent.promise().state;
+    // A parent stopped while it ran (its owner was destroyed) starts nothing more: it suspends
+    // here and the scheduler destroys its frame.
+    if (ps->stopped) return true;
     auto parentShared = ps->self.lock();
     RoutineHandle h = Current().Start(std::move(child), ps->ownerRaw, ps);
     const auto& cs = h.state();
@@ -145,19 +148,17 @@ void Scheduler::StopAllOwnedBy(Component* owner) {
 
 bool Scheduler::Ready(RoutineState& s) const {
     switch (s.wait) {
-        case WaitKind::Time: return frame_ > s.suspendFrame && time_ + kTimeEpsilon >= s.resumeAt;
-        case WaitKind::Frame: return frame_ > s.suspendFrame;
-        case WaitKind::Until: return frame_ > s.suspendFrame && s.pred && s.pred();
-        case WaitKind::While: return frame_ > s.suspendFrame && s.pred && !s.pred();
+        case WaitKind::Time: return frame() > s.suspendFrame && time() + kTimeEpsilon >= s.resumeAt;
+        case WaitKind::Frame: return frame() > s.suspendFrame;
+        case WaitKind::Until: return frame() > s.suspendFrame && s.pred && s.pred();
+        case WaitKind::While: return frame() > s.suspendFrame && s.pred && !s.pred();
         case WaitKind::Handle:
         case WaitKind::Child: return !s.awaited || s.awaited->done || s.awaited->stopped;
         default: return false;
     }
 }
 
-void Scheduler::RunFrame(const TimeState& t) {
-    frame_ = t.frameCount;
-    time_ = t.time;
+void Scheduler::RunFrame() {
     const size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         auto s = routines_[i];
@@ -177,7 +178,7 @@ void Scheduler::RunFrame(const TimeState& t) {
             e->cancelled = true;
             continue;
         }
-        if (time_ + kTimeEpsilon < e->due) continue;
+        if (time() + kTimeEpsilon < e->due) continue;
         if (e->period < 0) e->cancelled = true;  // a single call is gone once it runs
         else e->due += std::max(double(e->period), 1e-4);
         // Entries live until the compaction after this pass, so a call that cancels its own

@@ -1,5 +1,7 @@
 #pragma once
-// Runs the routines and repeating calls of every component on the engine's clock.
+// Runs the routines and repeating calls of every component on the engine's clock. Every wait reads
+// that clock at the moment it is awaited (Start, Update, a contact, a click or a routine), so a
+// Wait(0.5) resumes 30 frames later at 60 Hz wherever it was asked, as an Invoke(0.5) does.
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,7 +14,8 @@ namespace engine {
 
 class Scheduler {
 public:
-    Scheduler() = default;
+    // The clock is the engine's own; the scheduler never keeps a copy of it.
+    explicit Scheduler(const TimeState& clock) : clock_(clock) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -22,7 +25,7 @@ public:
     void StopAllOwnedBy(Component* owner);
 
     // Phase 5: frame, time, condition and handle waits; then the repeating calls that are due.
-    void RunFrame(const TimeState& t);
+    void RunFrame();
     // Phase 7: end-of-frame waits.
     void RunEndOfFrame();
 
@@ -36,9 +39,9 @@ public:
     size_t liveRoutines() const;
     size_t liveInvokes() const;
 
-    // Current bookkeeping used by the awaitables.
-    uint64_t frame() const { return frame_; }
-    double time() const { return time_; }
+    // The clock in force right now, used by the awaitables.
+    uint64_t frame() const { return clock_.frameCount; }
+    double time() const { return clock_.time; }
     uint64_t eofGeneration() const { return eofGeneration_; }
 
 private:
@@ -60,8 +63,7 @@ private:
 
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<std::unique_ptr<InvokeEntry>> invokes_;
-    uint64_t frame_ = 0;
-    double time_ = 0;
+    const TimeState& clock_;
     uint64_t eofGeneration_ = 0;
     bool inEndOfFrame_ = false;
 };

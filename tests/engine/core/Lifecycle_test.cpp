@@ -2,6 +2,8 @@
 // Update, execution order, deferred destruction, Find and activation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,170 @@ TEST_F(LifecycleTest, ChildrenAreDestroyedFirstAndWithTheirParent) {
     Step();
     EXPECT_EQ(events, (std::vector<std::string>{"c.OnDisable", "c.OnDestroy", "p.OnDisable", "p.OnDestroy"}));
     EXPECT_FALSE(childRef) << "the child was deleted with its parent";
+}
+
+// Reparenting in the frame a tree is marked for destroy. What was marked goes, wherever it has
+// moved by the end of the frame; an object that joins a marked tree is marked as it joins and
+// goes with it. Once marked, an object stays marked.
+struct MoveCase {
+    const char* name;
+    // Gets the marked parent, its child, the child's own child and a live bystander; returns the
+    // object whose fate is checked.
+    GameObject* (*move)(GameObject* parent, GameObject* child, GameObject* grandchild, GameObject* bystander);
+};
+
+const MoveCase kMoveCases[] = {
+    {"ChildMovedToTheRoot",
+     [](GameObject*, GameObject* c, GameObject*, GameObject*) {
+         c->transform().SetParent(nullptr);
+         return c;
+     }},
+    {"ChildMovedUnderALiveObject",
+     [](GameObject*, GameObject* c, GameObject*, GameObject* b) {
+         c->transform().SetParent(&b->transform());
+         return c;
+     }},
+    {"GrandchildMovedUnderALiveObject",
+     [](GameObject*, GameObject*, GameObject* gc, GameObject* b) {
+         gc->transform().SetParent(&b->transform());
+         return gc;
+     }},
+    {"LiveObjectMovedIn",
+     [](GameObject* p, GameObject*, GameObject*, GameObject* b) {
+         b->transform().SetParent(&p->transform());
+         return b;
+     }},
+    {"LiveObjectMovedInAndOutAgain",
+     [](GameObject* p, GameObject*, GameObject*, GameObject* b) {
+         b->transform().SetParent(&p->transform());
+         b->transform().SetParent(nullptr);
+         return b;
+     }},
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
+class MovedDuringDestroy : public LifecycleTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MovedDuringDestroy, WhatWasMarkedOrJoinedGoesWithItsHooks) {
+    Recorder* p = Make("P", "p");
+    Recorder* c = Make("C", "c", 0, &p->transform());
+    Recorder* gc = Make("G", "g", 0, &c->transform());
+    Recorder* b = Make("B", "b");
+    GameObject* bystanderParent = GameObject::Create("Holder");
+    b->transform().SetParent(&bystanderParent->transform());
+    Step();
+    events.clear();
+
+    Destroy(&p->gameObject());
+    GameObject* moved = GetParam().move(&p->gameObject(), &c->gameObject(), &gc->gameObject(), &b->gameObject());
+    const std::string tag = moved->GetComponent<Recorder>()->tagName;
+    Ref<GameObject> movedRef(moved);
+    const bool bystanderMoved = moved == &b->gameObject();
+    EXPECT_TRUE(moved->IsMarkedForDestroy());
+    EXPECT_EQ(GameObject::Find(moved->name), nullptr) << "marked, so no longer found";
+    Step();
+
+    EXPECT_FALSE(movedRef) << "deleted at the end of the frame";
+    EXPECT_EQ(std::count(events.begin(), events.end(), tag + ".OnDisable"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), tag + ".OnDestroy"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), tag + ".Update"), 0) << "a marked object is not updated";
+    auto at = [&](const std::string& e) { return std::find(events.begin(), events.end(), e) - events.begin(); };
+    EXPECT_LT(at(tag + ".OnDisable"), at(tag + ".OnDestroy"));
+    EXPECT_EQ(engine.world().liveObjectCount(), bystanderMoved ? 1u : 2u)
+        << "only the holder (and the bystander when it was not moved in) remains";
+    EXPECT_NE(GameObject::Find("Holder"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, MovedDuringDestroy, ::testing::ValuesIn(kMoveCases),
+                         [](const ::testing::TestParamInfo<MoveCase>& i) { return std::string(i.param.name); });
+
+// Every search sees the same objects: active, not marked for destroy, not still being built.
+struct HiddenCase {
+    const char* name;
+    void (*hide)(GameObject* g);
+};
+
+const HiddenCase kHiddenCases[] = {
+    {"Visible", [](GameObject*) {}},
+    {"Marked", [](GameObject* g) { Destroy(g); }},
+    {"Inactive", [](GameObject* g) { g->SetActive(false); }},
+    {"UnderAnInactiveParent",
+     [](GameObject* g) {
+         GameObject* p = GameObject::Create("parent");
+         p->SetActive(false);
+         g->transform().SetParent(&p->transform());
+     }},
+};
+
+void PrintTo(const HiddenCase& c, std::ostream* os) { *os << c.name; }
+
+class EverySearch : public LifecycleTest, public ::testing::WithParamInterface<HiddenCase> {};
+
+TEST_P(EverySearch, FindsTheSameObjects) {
+    const bool visible = std::string(GetParam().name) == "Visible";
+    Recorder* r = Make("Sought", "s");
+    GameObject* g = &r->gameObject();
+    g->tag = "Quarry";
+    GetParam().hide(g);
+    // A twin still being built by a loader is never found.
+    GameObject* building = engine.world().CreateObject("Sought", 0, true);
+    building->tag = "Quarry";
+    building->AddComponent<Recorder>();
+
+    GameObject* expected = visible ? g : nullptr;
+    EXPECT_EQ(GameObject::Find("Sought"), expected);
+    EXPECT_EQ(GameObject::FindWithTag("Quarry"), expected);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Quarry"), visible ? std::vector<GameObject*>{g} : std::vector<GameObject*>{});
+    EXPECT_EQ(GameObject::FindObjectOfType<Recorder>(), visible ? r : nullptr);
+    EXPECT_EQ(GameObject::FindObjectsOfType<Recorder>(), visible ? std::vector<Recorder*>{r} : std::vector<Recorder*>{});
+    engine.world().Awaken(building);
+    EXPECT_NE(GameObject::Find("Sought"), nullptr) << "found once awake";
+}
+
+INSTANTIATE_TEST_SUITE_P(States, EverySearch, ::testing::ValuesIn(kHiddenCases),
+                         [](const ::testing::TestParamInfo<HiddenCase>& i) { return std::string(i.param.name); });
+
+// A child created under a tree already marked is marked with it and never wakes.
+TEST_F(LifecycleTest, ObjectCreatedUnderAMarkedTreeGoesWithItWithoutWaking) {
+    Recorder* p = Make("P", "p");
+    Step();
+    Destroy(&p->gameObject());
+    events.clear();
+    Recorder* late = Make("Late", "late", 0, &p->transform());
+    Ref<GameObject> lateRef(&late->gameObject());
+    EXPECT_TRUE(late->gameObject().IsMarkedForDestroy());
+    Step();
+    EXPECT_FALSE(lateRef);
+    EXPECT_EQ(events, (std::vector<std::string>{"p.OnDisable", "p.OnDestroy"}));
+}
+
+// Components run by execution order, then the creation order of their objects, then the order
+// they were added: a component added later to an older object runs before a newer object's.
+TEST_F(LifecycleTest, LateComponentsJoinTheOrderOfTheirObject) {
+    Recorder* a = Make("A", "a");
+    Recorder* b = Make("B", "b");
+    Step();
+    auto add = [](GameObject& g, const char* tag, int order) {
+        auto* r = g.AddComponent<Recorder>();
+        r->tagName = tag;
+        r->order = order;
+    };
+    add(a->gameObject(), "a2", 0);
+    add(b->gameObject(), "b-first", -5);
+    add(a->gameObject(), "a3", 0);
+    events.clear();
+    Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"b-first.Start", "a2.Start", "a3.Start", "b-first.Update",
+                                                "a.Update", "a2.Update", "a3.Update", "b.Update"}));
+    // Removing one keeps the others in place; a newcomer still finds its slot.
+    Destroy(a);  // the first component of A alone
+    Step();
+    add(b->gameObject(), "b2", 0);
+    events.clear();
+    Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"b2.Start", "b-first.Update", "a2.Update", "a3.Update",
+                                                "b.Update", "b2.Update"}));
 }
 
 TEST_F(LifecycleTest, DeactivationStopsUpdateAndCallsOnDisableOnTheSubtree) {

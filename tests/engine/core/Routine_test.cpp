@@ -1,6 +1,7 @@
 // Timed routines and repeating calls on the engine clock, stepped at a fixed 60 Hz.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,74 @@ TEST_F(RoutineTest, OwnerDestroyedOrDeactivatedMidWaitStopsTheRoutine) {
     g->SetActive(true);
     Step(3);
     EXPECT_EQ(ticks, at) << "deactivation stops routines for good";
+}
+
+// Destroy() stops a component's routines and repeating calls at once, as tweens and physics
+// forget it: none of them runs later in the frame it was marked in, and it can start no more.
+// A sibling component that was not destroyed keeps its own.
+struct MarkCase {
+    const char* name;
+    void (*destroy)(GameObject* parent, GameObject* obj, Host* victim);
+    bool siblingKeepsRunning;
+};
+
+const MarkCase kMarkCases[] = {
+    {"TheObject", [](GameObject*, GameObject* obj, Host*) { Destroy(obj); }, false},
+    {"TheComponent", [](GameObject*, GameObject*, Host* victim) { Destroy(victim); }, true},
+    {"TheParentOfTheObject", [](GameObject* parent, GameObject*, Host*) { Destroy(parent); }, false},
+};
+
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
+
+class MarkedForDestroy : public RoutineTest, public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(MarkedForDestroy, StopsRoutinesAndRepeatingCallsAtOnce) {
+    GameObject* parent = GameObject::Create("parent");
+    obj->transform().SetParent(&parent->transform());
+    Host* sibling = obj->AddComponent<Host>();
+    int victimTicks = 0, siblingTicks = 0, victimCalls = 0, siblingCalls = 0;
+    RoutineHandle victimLoop = host->StartRoutine(Forever(host, &victimTicks));
+    sibling->StartRoutine(Forever(sibling, &siblingTicks));
+    host->InvokeRepeating("tick", 0.0f, 0.01f, [&] { ++victimCalls; });
+    sibling->InvokeRepeating("tick", 0.0f, 0.01f, [&] { ++siblingCalls; });
+    Step(2);
+    ASSERT_GT(victimCalls, 0);
+
+    GetParam().destroy(parent, obj, host);
+    EXPECT_FALSE(victimLoop.IsRunning());
+    EXPECT_FALSE(host->IsInvoking("tick"));
+    EXPECT_FALSE(host->StartRoutine(Forever(host, &victimTicks))) << "nothing starts on its way out";
+    host->Invoke("late", 0.0f, [&] { ++victimCalls; });
+    EXPECT_FALSE(host->IsInvoking("late"));
+
+    const int ticks = victimTicks, calls = victimCalls, sTicks = siblingTicks, sCalls = siblingCalls;
+    Step();  // the routine phase of this frame runs before the destroy pass
+    EXPECT_EQ(victimTicks, ticks);
+    EXPECT_EQ(victimCalls, calls);
+    EXPECT_EQ(siblingTicks > sTicks, GetParam().siblingKeepsRunning);
+    EXPECT_EQ(siblingCalls > sCalls, GetParam().siblingKeepsRunning);
+}
+
+INSTANTIATE_TEST_SUITE_P(Destroying, MarkedForDestroy, ::testing::ValuesIn(kMarkCases),
+                         [](const ::testing::TestParamInfo<MarkCase>& i) { return std::string(i.param.name); });
+
+// A routine that destroys its own object runs on to its next wait, and no further: a child
+// routine it then awaits is never started.
+TEST_F(RoutineTest, RoutineThatDestroysItsOwnerEndsAtItsNextWait) {
+    std::vector<std::string> seen;  // outlives the host
+    auto child = [](std::vector<std::string>* out) -> Routine {
+        out->push_back("child");
+        co_await NextFrame();
+    };
+    auto r = [child](GameObject* g, std::vector<std::string>* out) -> Routine {
+        Destroy(g);
+        out->push_back("destroyed");
+        co_await child(out);
+        out->push_back("after");
+    };
+    host->StartRoutine(r(obj, &seen));
+    Step(3);
+    EXPECT_EQ(seen, (std::vector<std::string>{"destroyed"}));
 }
 
 TEST_F(RoutineTest, WaitWhileAndWaitUntilCheckEachFrame) {
