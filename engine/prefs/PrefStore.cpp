@@ -475,7 +475,9 @@ bool PrefStore::Write(const std::string& key, const Entry& entry) {
     // store, for the closing log line.
     if (!path_.empty()) pending_[key] = entry;
     if (backing_ != Backing::File) return true;
-    return WritePending(kFrameWaitMs, key);
+    // While the file is failing, only the end-of-frame Flush waits for it: a frame with many
+    // writes then still waits kFrameWaitMs once.
+    return WritePending(failing_ ? 0 : kFrameWaitMs, key);
 }
 
 bool PrefStore::WritePending(int maxWaitMs, const std::string& key) {
