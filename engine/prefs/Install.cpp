@@ -12,10 +12,14 @@ namespace engine {
 namespace {
 
 // Ties the global store to the engine that opened it: when that engine goes, its file is closed,
-// so the next engine (the next test) opens its own.
+// so the next engine (the next test) opens its own. Once a frame it retries the writes that met a
+// lock or an error, briefly (PrefStore::kFrameWaitMs); closing retries them once more.
 class PrefsLifetime : public System {
 public:
     explicit PrefsLifetime(PrefStore* store) : store_(store) {}
+    void OnEndFrame() override {
+        if (PrefStore::GlobalIfOpen() == store_) store_->Flush();
+    }
     ~PrefsLifetime() override {
         if (PrefStore::GlobalIfOpen() == store_) PrefStore::CloseGlobal();
     }

@@ -2,11 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -21,8 +24,12 @@ constexpr const char* kSelectAll = "SELECT key, kind, i, f, s FROM prefs";
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, kind, i, f, s) VALUES(?1, ?2, ?3, ?4, ?5) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, i = excluded.i, f = excluded.f, s = excluded.s";
-// A writer from another process holds the lock at most for one statement; wait a little for it.
-constexpr int kBusyTimeoutMs = 500;
+// While opening, each step waits this long for a lock before the whole attempt is retried.
+constexpr int kOpenStepWaitMs = 50;
+// At close, each retry of the pending values waits this long for a lock.
+constexpr int kShutdownStepWaitMs = 200;
+// Keys named in the closing log line about values that were not stored.
+constexpr size_t kKeysListed = 12;
 // Files that belong to a database beside the main file and move with it.
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
@@ -80,6 +87,22 @@ std::string MoveAside(const std::string& path, std::string& error) {
     return dest;
 }
 
+// "file:" URI for path, with every byte that has a meaning in a URI percent-encoded.
+std::string FileUri(const std::string& path) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
 int32_t ClampToInt32(sqlite3_int64 v) {
     if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
@@ -99,8 +122,9 @@ std::unique_ptr<PrefStore> PrefStore::OpenInMemory() { return std::unique_ptr<Pr
 std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path) {
     std::unique_ptr<PrefStore> store(new PrefStore());
     std::string reason;
-    OpenResult result = store->TryOpen(path, reason);
-    if (result == OpenResult::Ok) return store;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kOpenWaitMs);
+    OpenResult result = store->TryOpenUntil(path, Access::Write, deadline, reason);
+    if (result == OpenResult::CannotWrite) result = store->OpenReadable(path, deadline, reason);
 
     if (result == OpenResult::Damaged) {
         store->CloseDb();
@@ -111,52 +135,122 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path) {
         } else {
             Log::Warning("PlayerPrefs: the preference file " + Quoted(path) + " is damaged (" + reason +
                          "); moved it to " + Quoted(dest) + " and started a fresh store");
-            result = store->TryOpen(path, reason);
-            if (result == OpenResult::Ok) return store;
+            result = store->TryOpenUntil(path, Access::Write,
+                                         Clock::now() + std::chrono::milliseconds(kOpenWaitMs), reason);
+            // A fresh file that cannot be written is no better than none.
+            if (result == OpenResult::CannotWrite) result = OpenResult::Unusable;
         }
+    }
+
+    if (result == OpenResult::Ok) {
+        if (store->backing_ == Backing::ReadOnly)
+            Log::Warning("PlayerPrefs: the preference file " + Quoted(path) + " cannot be written (" + reason +
+                         "); loaded its " + std::to_string(store->cache_.size()) +
+                         " values, changes are kept in memory for this run only");
+        return store;
     }
 
     store->CloseDb();
     store->cache_.clear();
-    store->path_.clear();
-    Log::Error("PlayerPrefs: cannot use the preference file " + Quoted(path) + " (" + reason +
-               "); values are kept in memory for this run only");
+    store->backing_ = Backing::Memory;
+    if (result == OpenResult::Busy) {
+        // The file is left as it is: values set now without having seen the file's would
+        // overwrite the player's progress once the other copy lets go.
+        Log::Error("PlayerPrefs: the preference file " + Quoted(path) + " stayed locked (" + reason +
+                   "); another copy of the game seems to be running; values are kept in memory for this "
+                   "run only and the file is left alone");
+    } else {
+        Log::Error("PlayerPrefs: cannot use the preference file " + Quoted(path) + " (" + reason +
+                   "); values are kept in memory for this run only");
+    }
+    // The path stays known for the closing log line about values that were not stored.
     return store;
 }
 
-PrefStore::OpenResult PrefStore::TryOpen(const std::string& path, std::string& reason) {
+PrefStore::OpenResult PrefStore::TryOpenUntil(const std::string& path, Access access, Clock::time_point deadline,
+                                              std::string& reason) {
+    // Back-off between attempts; each attempt also waits kOpenStepWaitMs inside SQLite.
+    auto pause = std::chrono::milliseconds(10);
+    for (;;) {
+        const OpenResult result = TryOpen(path, access, reason);
+        if (result != OpenResult::Busy || Clock::now() + pause >= deadline) return result;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(200));
+    }
+}
+
+PrefStore::OpenResult PrefStore::OpenReadable(const std::string& path, Clock::time_point deadline,
+                                              std::string& reason) {
+    std::string why = reason;
+    OpenResult result = TryOpenUntil(path, Access::Read, deadline, reason);
+    // A WAL file in a read-only folder without its -shm cannot be read the usual way; as an
+    // immutable file SQLite reads it without locks or a shared index. The store never writes it.
+    if (result == OpenResult::CannotWrite) result = TryOpenUntil(path, Access::ReadImmutable, deadline, reason);
+    if (result == OpenResult::CannotWrite) result = OpenResult::Unusable;
+    if (result == OpenResult::Ok) reason = why;  // the log line tells why it cannot be written
+    return result;
+}
+
+PrefStore::OpenResult PrefStore::TryOpen(const std::string& path, Access access, std::string& reason) {
     CloseDb();
     cache_.clear();
     path_ = path;
+    backing_ = Backing::Memory;
     const bool existed = IsRegularFile(path);
 
-    // Damaged means the bytes of the file are the problem (move it aside); Unusable means the
-    // place is (locked, read-only, no folder), so the file is left alone.
+    // Damaged means the bytes of the file are the problem (move it aside); every other outcome is
+    // about the place or the moment (locked, read-only, no folder, no permission) and leaves the
+    // file alone.
     auto fail = [&](int rc) {
         reason = ErrorText(db_, rc);
-        const int primary = rc & 0xff;
-        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return OpenResult::Damaged;
-        if (primary == SQLITE_CANTOPEN && existed) return OpenResult::Damaged;
-        return OpenResult::Unusable;
+        switch (rc & 0xff) {
+            case SQLITE_CORRUPT:
+            case SQLITE_NOTADB: return OpenResult::Damaged;
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+            case SQLITE_PROTOCOL: return OpenResult::Busy;
+            case SQLITE_READONLY:
+            case SQLITE_PERM:
+            case SQLITE_AUTH:
+            case SQLITE_FULL:
+            case SQLITE_IOERR: return OpenResult::CannotWrite;
+            // An existing file that cannot be opened may still be readable; a new one needs a folder.
+            case SQLITE_CANTOPEN: return existed ? OpenResult::CannotWrite : OpenResult::Unusable;
+            default: return OpenResult::Unusable;
+        }
     };
 
     if (path.empty()) {
         reason = "no file name";
         return OpenResult::Unusable;
     }
-    if (Exists(path) && !existed) {
+    // Something else in the way (a folder, a socket). Another copy of the game may have created
+    // the file since the first look, so look again before saying so.
+    if (!existed && Exists(path) && !IsRegularFile(path)) {
         reason = "not a regular file";
         return OpenResult::Unusable;
     }
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (access != Access::Write && !existed) {
+        reason = "cannot create the file";
+        return OpenResult::Unusable;
+    }
+    int rc = SQLITE_OK;
+    if (access == Access::Write) {
+        rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    } else if (access == Access::Read) {
+        rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    } else {
+        rc = sqlite3_open_v2((FileUri(path) + "?immutable=1").c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                             nullptr);
+    }
     if (rc != SQLITE_OK) return fail(rc);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, kOpenStepWaitMs);
     // Until the file has proved sound, closing must not checkpoint: that would write into a
     // damaged file and remove the -wal beside it before either is moved aside.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (sqlite3_db_readonly(db_, "main") == 1) {
+    if (access == Access::Write && sqlite3_db_readonly(db_, "main") == 1) {
         reason = "the file is read-only";
-        return OpenResult::Unusable;
+        return OpenResult::CannotWrite;
     }
 
     // SQLite opens any file lazily; only reading the pages tells a garbage file from a database.
@@ -185,11 +279,19 @@ PrefStore::OpenResult PrefStore::TryOpen(const std::string& path, std::string& r
         for (const char* sql : {kSelectAll, kUpsert}) {
             rc = sqlite3_prepare_v2(db_, sql, -1, &probe, nullptr);
             sqlite3_finalize(probe);
-            if (rc != SQLITE_OK) {
+            if ((rc & 0xff) == SQLITE_ERROR) {
                 reason = "unexpected prefs table: " + ErrorText(db_, rc);
                 return OpenResult::Damaged;
             }
+            if (rc != SQLITE_OK) return fail(rc);
         }
+    }
+
+    if (access != Access::Write) {
+        if (hasTable && !Load(reason, rc)) return fail(rc);
+        CloseDb();  // everything is in the cache; nothing is ever written through this connection
+        backing_ = Backing::ReadOnly;
+        return OpenResult::Ok;
     }
 
     sqlite3_stmt* journal = nullptr;
@@ -209,21 +311,21 @@ PrefStore::OpenResult PrefStore::TryOpen(const std::string& path, std::string& r
     rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
 
-    if (!PrepareAndLoad(reason)) return OpenResult::Damaged;
+    rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    if (!Load(reason, rc)) return fail(rc);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // From here on a lock held by someone else may cost a frame at most a few milliseconds.
+    sqlite3_busy_timeout(db_, kFrameWaitMs);
+    backing_ = Backing::File;
     return OpenResult::Ok;
 }
 
-bool PrefStore::PrepareAndLoad(std::string& reason) {
-    int rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
-    if (rc != SQLITE_OK) {
-        reason = "unexpected prefs table: " + ErrorText(db_, rc);
-        return false;
-    }
+bool PrefStore::Load(std::string& reason, int& rc) {
     sqlite3_stmt* select = nullptr;
     rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &select, nullptr);
     if (rc != SQLITE_OK) {
-        reason = "unexpected prefs table: " + ErrorText(db_, rc);
+        reason = ErrorText(db_, rc);
         return false;
     }
     size_t unknown = 0;
@@ -251,8 +353,10 @@ bool PrefStore::PrepareAndLoad(std::string& reason) {
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) {
         reason = ErrorText(db_, rc);
+        cache_.clear();
         return false;
     }
+    rc = SQLITE_OK;
     if (unknown > 0)
         Log::Warning("PlayerPrefs: ignored " + std::to_string(unknown) + " rows of unknown kind in " + Quoted(path_));
     return true;
@@ -265,11 +369,51 @@ void PrefStore::CloseDb() {
     db_ = nullptr;
 }
 
-PrefStore::~PrefStore() { CloseDb(); }
+PrefStore::~PrefStore() {
+    FlushAtClose();
+    CloseDb();
+}
+
+void PrefStore::FlushAtClose() {
+    std::lock_guard lock(mutex_);
+    if (backing_ == Backing::File && !pending_.empty()) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kShutdownWaitMs);
+        // The wait inside each attempt paces a lock; the pause paces an error that comes at once.
+        while (!WritePending(kShutdownStepWaitMs, pending_.begin()->first) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (pending_.empty() || path_.empty()) return;
+    std::string keys;
+    size_t listed = 0;
+    for (const auto& [key, entry] : pending_) {
+        if (listed++ == kKeysListed) {
+            keys += ", ...";
+            break;
+        }
+        keys += (keys.empty() ? "" : ", ") + Quoted(key);
+    }
+    const char* why = backing_ == Backing::File       ? "the file stayed locked or failing"
+                      : backing_ == Backing::ReadOnly ? "the file cannot be written"
+                                                      : "the file could not be used";
+    Log::Error("PlayerPrefs: " + std::to_string(pending_.size()) + " values set in this run are not stored in " +
+               Quoted(path_) + " (" + why + "): " + keys);
+}
 
 size_t PrefStore::size() const {
     std::lock_guard lock(mutex_);
     return cache_.size();
+}
+
+size_t PrefStore::pendingCount() const {
+    std::lock_guard lock(mutex_);
+    return pending_.size();
+}
+
+bool PrefStore::Flush(int maxWaitMs) {
+    std::lock_guard lock(mutex_);
+    if (pending_.empty()) return true;
+    if (backing_ != Backing::File) return false;
+    return WritePending(maxWaitMs, pending_.begin()->first);
 }
 
 const PrefStore::Entry* PrefStore::Find(const std::string& key, Kind kind) const {
@@ -326,31 +470,58 @@ bool PrefStore::SetString(const std::string& key, const std::string& value) {
 
 bool PrefStore::Write(const std::string& key, const Entry& entry) {
     std::lock_guard lock(mutex_);
-    if (db_) {
-        sqlite3_reset(upsert_);
-        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int(upsert_, 2, static_cast<int>(entry.kind));
+    cache_[key] = entry;
+    // A store without a file has nothing to wait for; one with a path remembers what it could not
+    // store, for the closing log line.
+    if (!path_.empty()) pending_[key] = entry;
+    if (backing_ != Backing::File) return true;
+    // While the file is failing, only the end-of-frame Flush waits for it: a frame with many
+    // writes then still waits kFrameWaitMs once.
+    return WritePending(failing_ ? 0 : kFrameWaitMs, key);
+}
+
+bool PrefStore::WritePending(int maxWaitMs, const std::string& key) {
+    if (pending_.empty()) return true;
+    sqlite3_busy_timeout(db_, maxWaitMs);
+    // One transaction for everything pending: the values that waited land together or not at all.
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
+        const Entry& e = it->second;
+        sqlite3_bind_text(upsert_, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsert_, 2, static_cast<int>(e.kind));
         sqlite3_bind_null(upsert_, 3);
         sqlite3_bind_null(upsert_, 4);
         sqlite3_bind_null(upsert_, 5);
-        switch (entry.kind) {
-            case Kind::Int: sqlite3_bind_int64(upsert_, 3, entry.i); break;
-            case Kind::Float: sqlite3_bind_double(upsert_, 4, static_cast<double>(entry.f)); break;
+        switch (e.kind) {
+            case Kind::Int: sqlite3_bind_int64(upsert_, 3, e.i); break;
+            case Kind::Float: sqlite3_bind_double(upsert_, 4, static_cast<double>(e.f)); break;
             case Kind::String:
-                sqlite3_bind_text(upsert_, 5, entry.s.data(), static_cast<int>(entry.s.size()), SQLITE_STATIC);
+                sqlite3_bind_text(upsert_, 5, e.s.data(), static_cast<int>(e.s.size()), SQLITE_STATIC);
                 break;
         }
-        // Autocommit: the step is a whole transaction, synced to the WAL before it returns.
-        const int rc = sqlite3_step(upsert_);
+        rc = sqlite3_step(upsert_);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
         sqlite3_reset(upsert_);
         sqlite3_clear_bindings(upsert_);
-        if (rc != SQLITE_DONE) {
-            Log::Error("PlayerPrefs: could not store " + Quoted(key) + " in " + Quoted(path_) + ": " +
-                       ErrorText(db_, rc));
-            return false;
-        }
     }
-    cache_[key] = entry;
+    // With synchronous=FULL the commit is synced to the WAL before it returns.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    const std::string error = rc == SQLITE_OK ? std::string() : ErrorText(db_, rc);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kFrameWaitMs);
+
+    if (rc != SQLITE_OK) {
+        if (!failing_)
+            Log::Warning("PlayerPrefs: could not store " + Quoted(key) + " in " + Quoted(path_) + ": " + error +
+                         "; the value is kept and stored later");
+        failing_ = true;
+        return false;
+    }
+    if (failing_)
+        Log::Info("PlayerPrefs: stored " + std::to_string(pending_.size()) + " values that had waited in " +
+                  Quoted(path_));
+    failing_ = false;
+    pending_.clear();
     return true;
 }
 

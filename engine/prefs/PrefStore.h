@@ -1,22 +1,39 @@
 #pragma once
 // The preference store behind PlayerPrefs: one SQLite file with the table
 //   prefs(key TEXT PRIMARY KEY, kind INTEGER, i INTEGER, f REAL, s TEXT)
-// in WAL mode with synchronous=FULL. Every Set* is its own committed statement, so a value is on
-// disk when the call returns and survives the process being killed right after it.
+// in WAL mode with synchronous=FULL. Every Set* is its own committed transaction, so a value is on
+// disk when the call returns true and survives the process being killed right after it.
 //
-// Reads never touch the file: every row is loaded into a cache at open, and the cache is updated
-// only after a write has committed (a failed write is logged and leaves the old value readable).
+// Reads never touch the file: every row is loaded into a cache at open, and every write goes to
+// the cache first, so a read sees the last value set in this run whatever the file did with it.
 //
-// A file that cannot be opened, fails `PRAGMA quick_check` or holds a `prefs` table of another
-// shape is moved aside, with its -wal and -shm files, to "<file>.corrupt-<unix time>", and a fresh
-// store starts in its place. When no file can be used at all (unwritable folder, file locked by
-// another process, read-only file) the store keeps its values in memory for the run. No operation
-// throws; every failure is logged through engine::Log with a line starting "PlayerPrefs:".
+// What the open does with the file depends on what is wrong with it:
+// - damaged bytes (not a database, `PRAGMA quick_check` fails, a `prefs` table of another shape):
+//   the file and its -wal/-shm are moved aside to "<file>.corrupt-<unix time>", with a log line
+//   naming the new place, and a fresh store starts. Nothing else ever moves a file.
+// - busy (another copy of the game converting it to WAL, a writer mid-commit): retried with
+//   back-off for up to kOpenWaitMs. Still busy after that, the store says that another copy of
+//   the game holds the file and keeps this run's values in memory, leaving the file alone.
+// - readable but not writable (read-only file, read-only folder, disk full): its values are
+//   loaded and this run's writes are kept in memory only (backing() == Backing::ReadOnly).
+// - no usable place (no folder, a folder in the way, no permission to read): memory only.
+// Each of these is one log line starting "PlayerPrefs:". No operation throws.
+//
+// A write that fails on a usable file (busy, locked, I/O error) waits at most kFrameWaitMs for a
+// lock, is kept as pending and retried by the next write and by Flush(), which the engine calls
+// once a frame; pending values are retried once more, for up to kShutdownWaitMs, when the store
+// closes. Whatever could not be stored by then (or was kept in memory only) is named in a log line.
+//
+// Two copies of the game on one file share it: WAL lets the second read while the first writes,
+// every write is committed on its own, and the last write of a key wins. A copy does not see the
+// other's writes before its next start (the cache is loaded once).
 //
 // Keys are exact, case-sensitive byte strings. A read of an absent key, or of a key stored with
 // another kind (an int read of a float key, say), returns the caller's default; a write of another
 // kind replaces the value and its kind. Nothing is ever deleted.
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,7 +49,20 @@ public:
     // Stored in the `kind` column.
     enum class Kind : int { Int = 1, Float = 2, String = 3 };
 
-    // Opens or creates the file at path, recovering from a damaged file as described above.
+    // Where the values of the store live.
+    enum class Backing {
+        File,      // the file: writes are committed to it (or pending a retry)
+        ReadOnly,  // loaded from a file that cannot be written; writes stay in memory
+        Memory,    // nothing loaded; writes stay in memory
+    };
+
+    // Longest a write (or a per-frame Flush) waits for another connection's lock.
+    static constexpr int kFrameWaitMs = 3;
+    // Longest the open retries a busy file, and the close retries pending writes.
+    static constexpr int kOpenWaitMs = 2000;
+    static constexpr int kShutdownWaitMs = 2000;
+
+    // Opens or creates the file at path, handling an unusable file as described above.
     // Never returns null.
     static std::unique_ptr<PrefStore> Open(const std::string& path);
     // A store that lives in memory only (nothing is written anywhere).
@@ -47,15 +77,24 @@ public:
     float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
 
-    // True once the value is committed (or kept, for an in-memory store); false after a failed
-    // write, which is logged.
+    // True once the value is committed to the file, or kept by a store without a writable file;
+    // false when the write failed and is pending a retry (the new value is readable already).
     bool SetInt(const std::string& key, int32_t value);
     bool SetFloat(const std::string& key, float value);
     bool SetString(const std::string& key, const std::string& value);
 
-    // The file in use; empty for a store held in memory only.
+    // Writes the pending values (if any) in one transaction, waiting at most maxWaitMs for a lock.
+    // Cheap when nothing is pending; the engine calls it at the end of every frame. Returns true
+    // when no value of this run is missing from the file (always false for a ReadOnly or Memory
+    // store that was written to).
+    bool Flush(int maxWaitMs = kFrameWaitMs);
+    // Values set in this run that are not in the file yet (pending, or kept in memory only).
+    size_t pendingCount() const;
+
+    // The file the store was opened on, also when it could not be used; empty for OpenInMemory.
     const std::string& path() const { return path_; }
-    bool inMemory() const { return db_ == nullptr; }
+    Backing backing() const { return backing_; }
+    bool inMemory() const { return backing_ != Backing::File; }
     size_t size() const;
 
     // The process-wide store PlayerPrefs reads and writes. Global() never fails: before any file
@@ -75,20 +114,31 @@ private:
         float f = 0.0f;
         std::string s;
     };
-    enum class OpenResult { Ok, Damaged, Unusable };
+    // What an attempt to open found; CannotWrite asks for the next, more modest, Access.
+    enum class OpenResult { Ok, Damaged, Busy, CannotWrite, Unusable };
+    enum class Access { Write, Read, ReadImmutable };
+    using Clock = std::chrono::steady_clock;
 
     PrefStore() = default;
-    OpenResult TryOpen(const std::string& path, std::string& reason);
-    bool PrepareAndLoad(std::string& reason);
+    OpenResult TryOpen(const std::string& path, Access access, std::string& reason);
+    OpenResult TryOpenUntil(const std::string& path, Access access, Clock::time_point deadline, std::string& reason);
+    OpenResult OpenReadable(const std::string& path, Clock::time_point deadline, std::string& reason);
+    bool Load(std::string& reason, int& rc);
     void CloseDb();
     bool Write(const std::string& key, const Entry& entry);
+    bool WritePending(int maxWaitMs, const std::string& key);
+    void FlushAtClose();
     const Entry* Find(const std::string& key, Kind kind) const;
 
     std::string path_;
+    Backing backing_ = Backing::Memory;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     mutable std::mutex mutex_;  // the store is meant for the main thread; this keeps strays safe
     std::unordered_map<std::string, Entry> cache_;
+    // Values set in this run that are not in the file yet, by key (a later write replaces).
+    std::map<std::string, Entry> pending_;
+    bool failing_ = false;  // the last attempt to write pending_ failed (its log line is out)
 };
 
 }  // namespace engine

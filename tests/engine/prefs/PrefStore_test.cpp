@@ -193,24 +193,70 @@ TEST_F(PrefStoreFile, WriteSurvivesSigkillRightAfterItReturns) {
     EXPECT_EQ(store->GetString("name"), "archer");
 }
 
-// While another process holds the write lock the write fails after a short wait: it is logged,
-// reported, and the old value stays readable (the cache follows the file, not the wish).
-TEST_F(PrefStoreFile, FailedWriteIsLoggedAndLeavesTheOldValue) {
+// Another process holds the write lock. The write does not wait for it: the holder lets go on its
+// own after 1.5 s, so a write that waited seconds would find the lock gone and commit. The new
+// value is readable at once and kept; once the lock is gone the next flush stores everything that
+// waited, in one go.
+TEST_F(PrefStoreFile, WriteMeetingALockIsKeptReadableAndStoredOnceTheLockIsGone) {
     auto store = PrefStore::Open(path_);
     ASSERT_TRUE(store->SetInt("gems", 10));
+    {
+        prefs_test::LockHolder holder(path_, prefs_test::kWriteLock, 1500);
+        ASSERT_TRUE(holder.locked());
+        Log::ClearCapture();
 
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-
-    EXPECT_FALSE(store->SetInt("gems", 20));
-    EXPECT_EQ(store->GetInt("gems"), 10);
-    EXPECT_TRUE(Log::Contains("PlayerPrefs: could not store \"gems\""));
-
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    EXPECT_TRUE(store->SetInt("gems", 30));
-    EXPECT_EQ(PrefStore::Open(path_)->GetInt("gems"), 30);
+        EXPECT_FALSE(store->SetInt("gems", 20)) << "the write waited for the lock to go";
+        EXPECT_FALSE(store->SetString("name", "archer"));
+        EXPECT_EQ(store->GetInt("gems"), 20);
+        EXPECT_EQ(store->GetString("name"), "archer");
+        EXPECT_EQ(store->pendingCount(), 2u);
+        EXPECT_FALSE(store->Flush());
+        EXPECT_TRUE(Log::Contains("PlayerPrefs: could not store \"gems\""));
+        EXPECT_FALSE(Log::Contains("PlayerPrefs: could not store \"name\"")) << "one line per failing stretch";
+        // WAL lets readers through: the file still holds the value from before the lock.
+        EXPECT_EQ(RunCommand("sqlite3 " + path_ + " \"SELECT key, i, s FROM prefs ORDER BY key\""), "gems|10|\n");
+    }
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(store->pendingCount(), 0u);
+    EXPECT_TRUE(Log::Contains("PlayerPrefs: stored 2 values that had waited"));
+    EXPECT_EQ(RunCommand("sqlite3 " + path_ + " \"SELECT key, i, s FROM prefs ORDER BY key\""),
+              "gems|20|\nname||archer\n");
 }
+
+// Closing retries what is still pending; what a lasting lock keeps out is named in a log line.
+struct LockAtClose {
+    const char* name;
+    int releaseAfterMs;  // -1: the lock outlasts the store
+    bool stored;
+};
+void PrintTo(const LockAtClose& c, std::ostream* os) { *os << c.name; }
+
+class PrefStoreClosing : public prefs_test::PrefsTestDir, public ::testing::WithParamInterface<LockAtClose> {};
+
+TEST_P(PrefStoreClosing, RetriesPendingWritesAndNamesWhatItCouldNotStore) {
+    auto store = PrefStore::Open(path_);
+    ASSERT_TRUE(store->SetInt("gems", 10));
+    prefs_test::LockHolder holder(path_, prefs_test::kWriteLock, GetParam().releaseAfterMs);
+    ASSERT_TRUE(holder.locked());
+    ASSERT_FALSE(store->SetInt("currentlevel3star", 2));
+    Log::ClearCapture();
+
+    store.reset();
+    holder.Release();
+    const std::string onDisk = RunCommand("sqlite3 " + path_ + " \"SELECT key, i FROM prefs ORDER BY key\"");
+    if (GetParam().stored) {
+        EXPECT_EQ(onDisk, "currentlevel3star|2\ngems|10\n");
+        EXPECT_FALSE(Log::Contains("are not stored"));
+    } else {
+        EXPECT_EQ(onDisk, "gems|10\n");
+        EXPECT_TRUE(Log::Contains("PlayerPrefs: 1 values set in this run are not stored in \"" + path_ + "\""));
+        EXPECT_TRUE(Log::Contains("\"currentlevel3star\""));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, PrefStoreClosing,
+                         ::testing::Values(LockAtClose{"LockGoneBeforeTheEnd", 300, true},
+                                           LockAtClose{"LockOutlastsTheEnd", -1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
