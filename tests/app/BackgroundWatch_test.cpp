@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sqlite3.h>
 
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefStore.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -93,6 +96,36 @@ TEST_F(BackgroundAndFocus, ClockRunsOnlyWhenFocusedAndInTheForeground) {
     EXPECT_EQ(engine::Time::timeScale(), 0.75f);
 
     EXPECT_EQ(told, (std::vector<bool>{false, true, false, true})) << "listeners hear each stop and run once";
+}
+
+}  // namespace
+
+namespace {
+
+// A write that met another connection's lock is still pending when the game goes to the
+// background; the background event stores it at once, before any further frame.
+class BackgroundStore : public qf::SceneFixture {};
+
+TEST_F(BackgroundStore, PendingWritesAreStoredInsideTheEvent) {
+    Step(2);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(prefsPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    engine::PlayerPrefs::SetInt("gems", 42);
+    EXPECT_GT(engine::PrefStore::Global().pendingCount(), 0u) << "the lock kept the write pending";
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const uint64_t frame = engine::Time::frameCount();
+    Send(SDL_APP_WILLENTERBACKGROUND);
+    EXPECT_EQ(engine::Time::frameCount(), frame);
+    EXPECT_EQ(engine::PrefStore::Global().pendingCount(), 0u);
+    sqlite3_stmt* q = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT i FROM prefs WHERE key='gems'", -1, &q, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(q), SQLITE_ROW) << "the value is in the file";
+    EXPECT_EQ(sqlite3_column_int(q, 0), 42);
+    sqlite3_finalize(q);
+    sqlite3_close(other);
+    Send(SDL_APP_DIDENTERFOREGROUND);
 }
 
 }  // namespace
