@@ -1,5 +1,8 @@
 #include "dialogs/DialogInstall.h"
 
+#include <functional>
+#include <string>
+
 #include "audio/Setting.h"
 #include "dialogs/ExitleveDialog.h"
 #include "dialogs/GameOver.h"
@@ -8,6 +11,10 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/ui/UiActions.h"
 #include "progression/BowPattern.h"
+#include "progression/LevelMap.h"
+#include "progression/MapDialog.h"
+#include "progression/MapLevel.h"
+#include "progression/MapManager.h"
 #include "progression/Loadingbar.h"
 #include "services/ShopDialog.h"
 
@@ -47,7 +54,22 @@ void InstallDialogs() {
     UiActions::Register<Setting>("Setting", "Feedback", &Setting::Feedback);
 
     ComponentRegistry::Register<BowPattern>("BowPattern");
-    UiActions::Register<BowPattern>("BowPattern", "close", &BowPattern::close);
+    for (int n = 1; n <= 5; ++n)
+        UiActions::Register<BowPattern>("BowPattern", "SelectPattern" + std::to_string(n),
+                                        std::function<void(BowPattern&)>([n](BowPattern& b) { b.SelectPattern(n); }));
+    UiActions::Register<BowPattern>("BowPattern", "unLockBow", &BowPattern::unLockBow);
+    UiActions::Register<BowPattern>("BowPattern", "No", &BowPattern::No);
+    UiActions::Register<BowPattern>("BowPattern", "Close", &BowPattern::Close);
+    UiActions::Register<BowPattern>("BowPattern", "Play", &BowPattern::Play);
+
+    UiActions::Register<MapManager>("MapManager", "OnBack", &MapManager::OnBack);
+    UiActions::Register<MapManager>("MapManager", "OnSetting", &MapManager::OnSetting);
+    UiActions::Register<MapManager>("MapManager", "OnShop", &MapManager::OnShop);
+    ComponentRegistry::Register<LevelMap>("LevelMap");
+    ComponentRegistry::Register<MapLevel>("MapLevel");
+    ComponentRegistry::Register<MapDialog>("MapDialog");
+    UiActions::Register<MapDialog>("MapDialog", "Next", &MapDialog::Next);
+    UiActions::Register<MapDialog>("MapDialog", "Prev", &MapDialog::Prev);
 
     ComponentRegistry::Register<ShopDialog>("ShopDialog");
     UiActions::Register<ShopDialog>("ShopDialog", "close", &ShopDialog::close);

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Text.h"
+#include "progression/MapManager.h"
 #include "progression/PrefKeys.h"
 
 using engine::PlayerPrefs;
@@ -21,4 +23,20 @@ void GemController::Start() {
     }
     Gems = PlayerPrefs::GetInt(PrefKeys::gems);
     PlayerPrefs::SetInt(PrefKeys::versioncode, 15);
+    SetGemValue();
+}
+
+void GemController::SetGemValue() {
+    Gems = PlayerPrefs::GetInt(PrefKeys::gems);
+    PlayerPrefs::SetInt(PrefKeys::gems, Gems);
+    if (MapManager* map = MapManager::_instance; map && map->GemCounter)
+        map->GemCounter->text = Gems < 0 ? "0" : std::to_string(Gems);
+}
+
+int GemController::GetGemValue() { return PlayerPrefs::GetInt(PrefKeys::gems); }
+
+void GemController::AddGemValue(int Quantity) {
+    Gems = PlayerPrefs::GetInt(PrefKeys::gems) + Quantity;
+    PlayerPrefs::SetInt(PrefKeys::gems, Gems);
+    SetGemValue();
 }

@@ -10,4 +10,9 @@ public:
 
     int ExecutionOrder() const override { return -200; }
     void Start() override;
+
+    // Re-reads the balance, stores it again and shows it on the map's counter ("0" if negative).
+    static void SetGemValue();
+    static int GetGemValue();
+    static void AddGemValue(int Quantity);
 };

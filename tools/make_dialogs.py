@@ -279,23 +279,42 @@ def bow_pattern():
     cards = []
     for i, (name, colour, price, drift) in enumerate(PATTERNS):
         x = -440 + i * 220
-        cards.append({"name": "pattern%d" % (i + 1), "components": [rect(pos=(x, 0), size=(200, 300)),
-                                                                    image(INSET, 22)],
+        n = i + 1
+        label_text = "Selected" if n == 1 else str(price)
+        cards.append({"name": "pattern%d" % n, "components": [rect(pos=(x, 0), size=(200, 300)), image(INSET, 22)],
                       "children": [
                           label("name", name, (0, 118), (180, 40), 28, TITLE, True),
-                          {"name": "bow", "components": [rect(pos=(0, 40), size=(140, 110)),
+                          {"name": "bow", "components": [rect(pos=(0, 44), size=(140, 110)),
                                                          text("\u27B3", 96, colour, best_fit=False)]},
-                          label("drift", drift, (0, -28), (180, 30), 20, MUTED),
-                          {"name": "price", "components": [rect(pos=(0, -72), size=(170, 40))],
-                           "children": [label("value", "\u25C6 %d" % price if price else "owned", (0, 0), (170, 40),
-                                              26, "#C39BD3", True)]},
-                          button("select", "Select", "BowPattern.close", (0, -122), (160, 52), NEUTRAL, 24)]})
+                          label("drift", drift, (0, -26), (180, 30), 20, MUTED),
+                          {"name": "play", "components": [rect(pos=(0, -100), size=(170, 60)), image("#FFFFFF", 20),
+                                                          {"type": "Button",
+                                                           "onClick": ["BowPattern.SelectPattern%d" % n]}],
+                           "children": [{"name": "gem", "active": n != 1, "components": [
+                                             rect(pos=(-58, 0), size=(30, 40)), text("\u25C6", 24, GEM)]},
+                                        {"name": "txtLabel", "components": [
+                                            rect((0, 0), (1, 1), size=(-16, -8)),
+                                            text(label_text, 26, "#1B263B", True, best_fit=True)]}]},
+                          {"name": "lock", "active": n != 1, "components": [rect(pos=(0, 50), size=(190, 150)),
+                                                                           image("#0D1B2A99", 18, raycast=False)],
+                           "children": [label("sign", "locked", (0, 0), (170, 40), 24, BODY, True)]}]})
     kids = [label("title", "Choose your bow", (0, 240), (700, 70), 48, TITLE, True),
-            close_cross("BowPattern.close", (w / 2 - 48, h / 2 - 48)),
+            close_cross("BowPattern.Close", (w / 2 - 48, h / 2 - 48), name="Close"),
             {"name": "content", "components": [rect(pos=(0, -10), size=(1100, 320))], "children": cards},
-            button("Play", "Play", "BowPattern.close", (0, -232), (260, 80), GO, 38)]
-    write("BowPatternDialog", dialog("BowPatternDialog", "BowPattern", panel((w, h), kids),
-                                     "five bow patterns with their prices, and Play"))
+            button("Play", "Play", "BowPattern.Play", (0, -232), (260, 80), GO, 38)]
+    confirm = {"name": "conformation", "active": False,
+               "components": [rect((0, 0), (1, 1), size=(0, 0)), image("#00000000")],
+               "children": [panel((640, 340), [
+                   label("conformationtxt", "", (0, 50), (560, 140), 30, BODY),
+                   button("No", "No", "BowPattern.No", (-130, -100), (220, 80), STOP),
+                   button("unLockBow", "Unlock", "BowPattern.unLockBow", (130, -100), (220, 80), GEM)])]}
+    comp = {"type": "BowPattern", "content": "BowPatternDialog/panel/face/content",
+            "conformarionDialog": "BowPatternDialog/conformation",
+            "conformationtxt": "BowPatternDialog/conformation/panel/face/conformationtxt"}
+    d = dialog("BowPatternDialog", comp, panel((w, h), kids),
+               "five bow patterns: select an owned one, buy a locked one, and Play")
+    d["children"].append(confirm)
+    write("BowPatternDialog", d)
 
 
 def shop():

@@ -1,0 +1,120 @@
+#include "progression/LevelMap.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/tween/Tweens.h"
+#include "progression/MapLevel.h"
+#include "progression/PrefKeys.h"
+
+using namespace engine;
+
+LevelMap* LevelMap::_instance = nullptr;
+
+void LevelMap::fields(Fields& f) {
+    f("clickEnabled", clickEnabled);
+    f("walkToSelection", walkToSelection);
+    f("walkSecondsPerNode", walkSecondsPerNode);
+    f("playerMarker", playerMarker);
+    f("starsType", starsType);
+}
+
+void LevelMap::Awake() { _instance = this; }
+
+void LevelMap::OnDestroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+int LevelMap::StoredStars(int level) { return PlayerPrefs::GetInt(PrefKeys::mapStars(level)); }
+
+bool LevelMap::IsLocked(int level) { return level > 1 && StoredStars(level - 1) == 0; }
+
+void LevelMap::CompleteLevel(int level, int stars) {
+    if (IsLocked(level)) {
+        Log::Info("Can't complete locked level " + std::to_string(level) + ".");
+        return;
+    }
+    if (stars < 1 || stars > 3) {
+        Log::Info("Can't complete level " + std::to_string(level) + ". Invalid stars count " + std::to_string(stars) +
+                  ".");
+        return;
+    }
+    if (StoredStars(level) < stars) PlayerPrefs::SetInt(PrefKeys::mapStars(level), stars);
+    RefreshAll();
+}
+
+void LevelMap::RefreshAll() {
+    for (MapLevel* node : levels_) node->UpdateState(StoredStars(node->Number), IsLocked(node->Number));
+}
+
+MapLevel* LevelMap::FindLevel(int number) const {
+    for (MapLevel* node : levels_)
+        if (node->Number == number) return node;
+    return nullptr;
+}
+
+void LevelMap::SelectLevel(int number) {
+    if (IsLocked(number)) {
+        Log::Info("Level " + std::to_string(number) + " is locked");
+        return;
+    }
+    if (walkToSelection && playerMarker && markerLevel_ != 0 && markerLevel_ != number && FindLevel(number)) {
+        StopRoutine(walk_);
+        walk_ = StartRoutine(walkTo(number));
+        return;
+    }
+    PlaceMarker(number);
+    raiseReached(number);
+}
+
+void LevelMap::PlaceMarker(int number) {
+    MapLevel* node = FindLevel(number);
+    if (!node || !playerMarker) return;
+    Transform* pivot = node->PathPivot ? &node->PathPivot->transform() : &node->transform();
+    playerMarker->transform().SetPosition(pivot->position());
+    markerLevel_ = number;
+}
+
+Routine LevelMap::walkTo(int number) {
+    // Node by node along the path, so the marker follows the road rather than cutting across.
+    int step = number > markerLevel_ ? 1 : -1;
+    // A long way goes quicker per node: never more than about a second and a half in all.
+    float perNode = std::min(walkSecondsPerNode, 1.5f / float(std::abs(number - markerLevel_)));
+    while (markerLevel_ != number) {
+        int next = markerLevel_ + step;
+        MapLevel* node = FindLevel(next);
+        if (!node || !playerMarker) break;
+        Transform* pivot = node->PathPivot ? &node->PathPivot->transform() : &node->transform();
+        co_await DOMove(playerMarker->transform(), pivot->position(), perNode);
+        markerLevel_ = next;
+    }
+    PlaceMarker(number);
+    raiseReached(number);
+}
+
+void LevelMap::raiseReached(int number) {
+    // A copy: a subscriber may unsubscribe (or leave the scene) while being told.
+    auto subs = subscribers_;
+    for (auto& [id, fn] : subs)
+        if (fn) fn(number);
+}
+
+int LevelMap::Subscribe(LevelReached fn) {
+    subscribers_.emplace_back(nextSubscriber_, std::move(fn));
+    return nextSubscriber_++;
+}
+
+void LevelMap::Unsubscribe(int id) {
+    subscribers_.erase(std::remove_if(subscribers_.begin(), subscribers_.end(),
+                                      [id](const auto& s) { return s.first == id; }),
+                       subscribers_.end());
+}
+
+void LevelMap::AddNode(MapLevel* node) {
+    if (std::find(levels_.begin(), levels_.end(), node) == levels_.end()) levels_.push_back(node);
+}
+
+void LevelMap::RemoveNode(MapLevel* node) { levels_.erase(std::remove(levels_.begin(), levels_.end(), node), levels_.end()); }
