@@ -33,10 +33,23 @@ bool PatternSelected(int k) { return PlayerPrefs::GetInt(PrefKeys::selectedpatte
 
 glm::vec3 WorldPos(GameObject* g) { return g ? g->transform().position() : glm::vec3(0); }
 
-void SetMeshColour(GameObject* g, const std::string& hex) {
-    Color c;
-    if (!g || !Color::Parse(hex.c_str(), c)) return;
+// The material colour of pattern k (1..5) from a per-pattern list; false when the list has no
+// entry for it or the entry is not a colour.
+bool PatternColour(const std::vector<std::string>& mats, int k, Color& out) {
+    return size_t(k - 1) < mats.size() && Color::Parse(mats[size_t(k - 1)].c_str(), out);
+}
+
+void SetMeshColour(GameObject* g, const Color& c) {
+    if (!g) return;
     if (auto* mr = g->GetComponent<MeshRenderer>()) mr->material.color = c;
+}
+
+// The bow material covers the body of a pattern model: every mesh in it except trim (objects
+// tagged "trim" and what hangs under them: nocks, grip wrap), which keeps the model's own colour.
+void PaintBowBody(GameObject& g, const Color& c) {
+    if (g.CompareTag(Bow::kTrimTag)) return;
+    SetMeshColour(&g, c);
+    for (Transform* ch : g.transform().children()) PaintBowBody(ch->gameObject(), c);
 }
 }  // namespace
 
@@ -64,16 +77,22 @@ void Bow::OnDestroy() {
 void Bow::Start() {
     if (mainCam && LevelManager::_instance)
         if (auto* anim = mainCam->GetComponent<Animation>()) anim->Play(LevelManager::_instance->levestart);
+    // The materials of the pattern in use (the last selected one if several are).
+    bool paintBow = false;
+    hasArrowColour_ = false;
     for (int k = 1; k <= 5; ++k) {
         if (!PatternSelected(k)) continue;
-        if (size_t(k - 1) < bowMat.size()) SetMeshColour(&gameObject(), bowMat[size_t(k - 1)]);
+        if (PatternColour(bowMat, k, bowColour_)) paintBow = true;
+        if (PatternColour(arrowMat, k, arrowColour_)) hasArrowColour_ = true;
     }
+    if (paintBow) SetMeshColour(&gameObject(), bowColour_);
     for (int k = 1; k <= 5; ++k) {
         GameObject* model = size_t(k - 1) < bowPattern.size() ? bowPattern[size_t(k - 1)] : nullptr;
         if (!model) continue;
         bool shown = PatternSelected(k);
         model->SetActive(shown);
         if (shown) {
+            if (paintBow) PaintBowBody(*model, bowColour_);
             Transform* t0 = model->transform().GetChild(0);
             Transform* t1 = model->transform().GetChild(1);
             topAnchor = t0 ? &t0->gameObject() : nullptr;
@@ -266,11 +285,13 @@ Routine Bow::GenerateArrow() {
             }
             Laser = arrow && arrow->laserLine ? arrow->laserLine->GetComponent<LineRenderer>() : nullptr;
             if (auto* box = currentArrow->GetComponent<BoxCollider>()) box->SetEnabled(false);
-            // Each new arrow wears the colour of the pattern in use.
-            for (int k = 1; k <= 5; ++k)
-                if (PatternSelected(k) && size_t(k - 1) < arrowMat.size())
-                    if (Transform* mesh = currentArrow->transform().Find("arrowMesh"))
-                        SetMeshColour(&mesh->gameObject(), arrowMat[size_t(k - 1)]);
+            // Every arrow wears the arrow material chosen at level start.
+            if (hasArrowColour_) {
+                if (Transform* mesh = currentArrow->transform().Find("arrowMesh"))
+                    SetMeshColour(&mesh->gameObject(), arrowColour_);
+                else
+                    Log::Warning("The arrow template \"" + arrowTemplate + "\" has no \"arrowMesh\" child");
+            }
             if (arrow)
                 for (int k = 1; k <= 5; ++k)
                     if (size_t(k - 1) < arrow->arrowPattern.size() && arrow->arrowPattern[size_t(k - 1)])

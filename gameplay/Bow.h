@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/TweenHandle.h"
@@ -31,6 +32,8 @@ public:
     static constexpr glm::vec3 kRaisedArrowPosition{0.006500009f, -0.0001400004f, 0.004100001f};
     static constexpr glm::vec3 kHitAreaPressed{0, 0, 1.109f};
     static constexpr glm::vec3 kHitAreaReleased{0, -0.3f, 1.109f};
+    // Parts of a bow pattern model the bow material leaves alone (nocks, grip wrap).
+    static constexpr const char* kTrimTag = "trim";
 
     engine::GameObject* mainCam = nullptr;
     engine::LineRenderer* line1 = nullptr;
@@ -41,7 +44,7 @@ public:
     engine::GameObject* currentArrow = nullptr;
     engine::LineRenderer* Laser = nullptr;
     std::vector<std::string> arrowMat;   // material colours of the arrow per pattern ("#RRGGBB")
-    std::vector<std::string> bowMat;     // material colours of the bow per pattern
+    std::vector<std::string> bowMat;     // material colours of the bow body (riser, limbs) per pattern
     std::vector<engine::GameObject*> bowPattern;
     float cam_X_Rot = 0;       // aim yaw, degrees; positive turns right
     float cam_Pitch_Rot = 0;   // aim pitch, degrees; positive looks down
@@ -93,4 +96,8 @@ private:
     bool pressOnHitArea_ = false;  // the current press began on (and is still over) "hitArea"
     glm::vec3 arrowTemplatePos_{0};
     glm::quat arrowTemplateRot_{1, 0, 0, 0};
+    // The materials of the selected pattern, fixed at level start.
+    engine::Color bowColour_;
+    engine::Color arrowColour_;
+    bool hasArrowColour_ = false;
 };

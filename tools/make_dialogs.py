@@ -11,6 +11,8 @@ Buttons are named after the operation they run, so scripts and tests tap them by
 import json
 import os
 
+import bow_patterns
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Dialog")
 
 # Palette: night-blue boxes, warm gold titles, clear button colours.
@@ -269,9 +271,8 @@ def level_info():
                                     "the level card: number, limit and target from the level file"))
 
 
-PATTERNS = [("Classic", "#8B5A2B", 0, "strong drift"), ("Hunter", "#2E7D32", 40, "drift"),
-            ("Royal", "#1565C0", 80, "light drift"), ("Ember", "#C62828", 150, "no drift"),
-            ("Shadow", "#212121", 250, "no drift")]
+# The cards show the bow colour the level paints (tools/bow_patterns.py).
+PATTERNS = [(p["short"], p["bow"], p["price"], p["drift"]) for p in bow_patterns.PATTERNS]
 
 
 def bow_pattern():

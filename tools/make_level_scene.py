@@ -9,6 +9,8 @@ import json
 import math
 import os
 
+from bow_patterns import PATTERNS
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
 
 # --- quaternion helpers (x, y, z, w); rotation of v is q v q*
@@ -60,10 +62,16 @@ def mesh(kind, color, **kw):
     return c
 
 # ---------------------------------------------------------------- the bow
-def limb(name, sign, color, thick):
+# What stays a pattern's own colour (the nocks, the grip wrap) is tagged "trim"; the bow material
+# of the pattern in use paints every other mesh of the shown model at level start, so the model's
+# own colour for those parts is only the unpainted wood.
+UNPAINTED = "#9E9E9E"
+TRIM = "trim"
+
+def limb(name, sign, thick, bulge):
     # A curved limb from the grip up (or down) to its tip behind the grip (the string side, -X),
     # drawn as tapering segments along a curve that first bows forward.
-    base, ctrl, tip = [0.0, sign * 0.11, 0.0], [0.07, sign * 0.42, 0.0], [-0.16, sign * 0.62, 0.0]
+    base, ctrl, tip = [0.0, sign * 0.11, 0.0], [bulge, sign * 0.42, 0.0], [-0.16, sign * 0.62, 0.0]
     def at(t):
         return [(1 - t) ** 2 * base[i] + 2 * (1 - t) * t * ctrl[i] + t * t * tip[i] for i in range(3)]
     parts = []
@@ -76,76 +84,74 @@ def limb(name, sign, color, thick):
         angle = math.degrees(math.atan2(-d[0], d[1]))  # turns +Y onto the segment
         r = thick * (1.0 - 0.45 * (k + 0.5) / n)
         parts.append(obj(f"segment{k}", pos=add(GRIP, mul(mid, U)), euler=[0, 0, angle],
-                         components=[mesh("cylinder", color, radius=r * U, height=length * U * 1.04, segments=12)]))
+                         components=[mesh("cylinder", UNPAINTED, radius=r * U, height=length * U * 1.04, segments=12)]))
     return obj(name, children=parts)
 
-def bow_pattern(n, riser, limbs, thick):
+def nock(p, sign):
+    if p["tip"] == "cone":  # a horn point continuing the limb outwards
+        shape = mesh("cone", p["trim"], radius=0.016 * U, height=0.05 * U, segments=10)
+        return obj("nock", tag=TRIM, euler=[0, 0, 0 if sign > 0 else 180], components=[shape])
+    return obj("nock", tag=TRIM, components=[mesh("sphere", p["trim"], radius=0.015 * U, segments=10)])
+
+def bow_pattern(n, p):
+    # Children 0 and 1 are the string's ends; each carries its nock.
     top = add(GRIP, mul([-0.16, 0.62, 0.0], U))
     bottom = add(GRIP, mul([-0.16, -0.62, 0.0], U))
+    thick = 0.021 - 0.0005 * (n - 1)
     return obj(f"BowPattern{n}", active=(n == 1), children=[
-        obj("topAnchor", pos=top),
-        obj("bottomAnchor", pos=bottom),
-        obj("riser", pos=GRIP, components=[mesh("box", riser, size=rnd([0.05 * U, 0.26 * U, 0.045 * U], 8))]),
-        limb("upperLimb", +1, limbs, thick),
-        limb("lowerLimb", -1, limbs, thick),
-        obj("upperTip", pos=top, components=[mesh("sphere", riser, radius=0.014 * U, segments=10)]),
-        obj("lowerTip", pos=bottom, components=[mesh("sphere", riser, radius=0.014 * U, segments=10)]),
+        obj("topAnchor", pos=top, children=[nock(p, +1)]),
+        obj("bottomAnchor", pos=bottom, children=[nock(p, -1)]),
+        obj("riser", pos=GRIP, components=[mesh("box", UNPAINTED, size=rnd([0.05 * U, 0.26 * U, 0.045 * U], 8))],
+            children=[obj("grip", tag=TRIM, components=[
+                mesh("box", p["trim"], size=rnd([0.056 * U, 0.1 * U, 0.051 * U], 8))])]),
+        limb("upperLimb", +1, thick, p["bulge"]),
+        limb("lowerLimb", -1, thick, p["bulge"]),
     ])
-
-PATTERNS = [  # riser, limbs, limb radius (m)
-    ("#3B2414", "#8B5A2B", 0.021),
-    ("#1E222B", "#4C566A", 0.020),
-    ("#4A1010", "#B03A2E", 0.020),
-    ("#123540", "#2A9D8F", 0.019),
-    ("#6E5006", "#E9C46A", 0.019),
-]
-ARROW_COLOURS = ["#C8A165", "#9AA5B1", "#D4553F", "#3FB8A8", "#F2C94C"]
 
 def bow():
     string = {"type": "LineRenderer", "positions": [[0, 0, 0], [0, 0, 0]], "useWorldSpace": True,
               "startWidth": 0.003, "endWidth": 0.003, "startColor": "#EDE6D6", "endColor": "#EDE6D6"}
-    children = [bow_pattern(i + 1, *p) for i, p in enumerate(PATTERNS)]
+    children = [bow_pattern(i + 1, p) for i, p in enumerate(PATTERNS)]
     children += [obj("line1", components=[string]), obj("line2", components=[dict(string)])]
     return obj("BOW", pos=BOW_POS, rot=BOW_ROT, scale=BOW_SCALE, children=children, components=[
         {"type": "Bow", "line1": "Main Camera/BOW/line1", "line2": "Main Camera/BOW/line2",
          "arrowTemplate": "Gameplay/arrow", "force": 180, "reticalDistance": 3.1,
-         "bowMat": ["#6B4226", "#2E3440", "#7A1F1F", "#1F4E5F", "#B8860B"],
-         "arrowMat": ARROW_COLOURS,
+         "bowMat": [p["bow"] for p in PATTERNS],
+         "arrowMat": [p["shaft"] for p in PATTERNS],
          "bowPattern": [f"Main Camera/BOW/BowPattern{i}" for i in range(1, 6)]},
     ])
 
 # ---------------------------------------------------------------- the arrow
-def arrow_pattern(n, shaft, head, fletch, fletch_shape):
-    L = 0.8 * A                                    # 0.8 m long
-    r = 0.0045                                     # about 9 mm: visible in the target from the camera
+# Arrow model units: 1 unit along y is 5 m in flight (A); the shaft is 0.8 m long, about 9 mm thick
+# so that it stays visible in the target from the camera. A flying arrow casts no shadow: at its
+# speed nobody sees one, and a moving caster would redraw the shadow map every frame of the flight.
+SHAFT_LENGTH = 0.8 * A
+SHAFT_RADIUS = 0.0045
+
+def arrow_mesh():
+    # The shaft: the arrow material of the pattern in use paints it on every new arrow.
+    return obj("arrowMesh", components=[mesh("cylinder", UNPAINTED, radius=SHAFT_RADIUS, height=SHAFT_LENGTH, segments=10,
+                                             castShadows=False)])
+
+def arrow_pattern(n, p):
+    # The decoration of pattern n: head, cresting band and vanes; only the one in use is shown.
+    r = SHAFT_RADIUS
     vanes = []
-    for i, ang in enumerate((0, 120, 240)):
-        vanes.append(obj(f"vane{i}", pos=[0, -0.33 * A, 0], euler=[0, ang, 0], children=[
-            obj("blade", pos=[0.012, 0, 0], components=[
-                mesh(fletch_shape, fletch, size=[0.016, 0.11 * A, 0.004], radius=0.016,
-                     castShadows=False)])]))
-    # A flying arrow casts no shadow: at its speed nobody sees one, and a moving caster would
-    # redraw the shadow map every frame of the flight.
-    return obj(f"pattern{n}", active=(n == 1),
-               components=[mesh("cylinder", shaft, radius=r, height=L, segments=10, castShadows=False)],
-               children=[obj("arrowMesh", components=[mesh("cylinder", shaft, radius=r * 1.05, height=L * 0.55, segments=10,
-                                                            castShadows=False)]),
-                         obj("head", pos=[0, 0.41 * A, 0], components=[mesh("cone", head, radius=r * 2.2, height=0.05 * A,
-                                                                             segments=12, castShadows=False)])]
-               + vanes)
+    for i in range(p["vanes"]):
+        blade = mesh(p["vane"], p["fletch"], size=[0.016, 0.11 * A, 0.004], radius=0.016, castShadows=False)
+        vanes.append(obj(f"vane{i}", pos=[0, -0.33 * A, 0], euler=[0, i * 360.0 / p["vanes"], 0], children=[
+            obj("blade", pos=[0.012, 0, 0], components=[blade])]))
+    crest = obj("crest", pos=[0, -0.22 * A, 0], components=[
+        mesh("cylinder", p["crest"], radius=r * 1.25, height=0.05 * A, segments=10, castShadows=False)])
+    head = obj("head", pos=[0, 0.41 * A, 0], components=[
+        mesh("cone", p["head"], radius=r * 2.2, height=0.05 * A, segments=12, castShadows=False)])
+    return obj(f"pattern{n}", active=(n == 1), children=[head, crest] + vanes)
 
 def arrow():
     # The arrow lies on the bow (the template's pose) a little below and behind its raised pose.
     rest_pos = add(RAISED_POS, mul([-0.05, -0.06, 0.0], U))
     tilt = [math.sin(math.radians(-6) / 2), 0, 0, math.cos(math.radians(-6) / 2)]
     rest_rot = qmul(RAISED_ROT, tilt)
-    patterns = [
-        ("#C8A165", "#5A5A5A", "#E63946", "box"),
-        ("#9AA5B1", "#2B2D42", "#F1FAEE", "box"),
-        ("#D4553F", "#3D3D3D", "#FFD166", "disc"),
-        ("#3FB8A8", "#1D3557", "#A8DADC", "box"),
-        ("#F2C94C", "#8D6E63", "#6A4C93", "disc"),
-    ]
     reticle = obj("reticle", active=False, children=[
         obj("ring", components=[mesh("ring", "#FFEE55", radius=4.0, innerRadius=3.3, unlit=True, castShadows=False,
                                      segments=40)]),
@@ -154,8 +160,8 @@ def arrow():
     laser = obj("laser", pos=[0, 0.4 * A, 0], components=[
         {"type": "LineRenderer", "positions": [[0, 0, 0], [0, 2, 0]], "useWorldSpace": False,
          "startWidth": 0.004, "endWidth": 0.001, "startColor": "#FF3B30CC", "endColor": "#FF3B3000"}])
-    children = [obj("end", pos=[0, -0.4 * A, 0]), reticle, laser]
-    children += [arrow_pattern(i + 1, *p) for i, p in enumerate(patterns)]
+    children = [obj("end", pos=[0, -0.4 * A, 0]), reticle, laser, arrow_mesh()]
+    children += [arrow_pattern(i + 1, p) for i, p in enumerate(PATTERNS)]
     return obj("arrow", pos=rest_pos, rot=rest_rot, children=children, components=[
         {"type": "bollet", "laserLine": "arrow/laser", "reticalPointer": "arrow/reticle",
          "arrowPattern": [f"arrow/pattern{i}" for i in range(1, 6)]},
