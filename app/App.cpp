@@ -1,10 +1,6 @@
 #include "app/App.h"
 
 #include <SDL.h>
-#include "engine/resources/Resources.h"
-#include "progression/MapManager.h"
-
-#include <filesystem>
 
 #include <chrono>
 
@@ -21,7 +17,9 @@
 #include "engine/resources/Install.h"
 #include "engine/tween/Install.h"
 #include "engine/ui/Install.h"
+#include "dialogs/DialogLoader.h"
 #include "gameplay/GameInstall.h"
+#include "progression/SceneList.h"
 
 namespace app {
 
@@ -80,11 +78,9 @@ bool App::Boot() {
 }
 
 bool App::LoadStartScene() {
-    if (options_.scene == "Home" && engine_ && !std::filesystem::exists(std::filesystem::path(engine::Resources::Root()) / engine::Resources::SceneFile("Home"))) {
-        engine::Log::Info("App: this build has no home screen yet; opening level 1");
-        MapManager::currentlevel = 1;
-        return LoadScene("1");
-    }
+    // A scene of the game's list that this build does not have yet ("Practice", say) opens the
+    // nearest one it has, with a log line; any other name is loaded as given.
+    if (engine_ && SceneList::Contains(options_.scene)) return LoadScene(DialogLoader::PlayableScene(options_.scene));
     return LoadScene(options_.scene);
 }
 

@@ -20,6 +20,7 @@
 #include "gameplay/UIManager.h"
 #include "gameplay/bollet.h"
 #include "progression/PrefKeys.h"
+#include "progression/SceneList.h"
 
 using namespace engine;
 
@@ -110,6 +111,12 @@ GameObject* Bow::objectUnderPointer() const {
 }
 
 void Bow::Update() {
+    // The secondary mouse button leaves the level for the scene at position 2 of the build's
+    // scene list (the practice range), at once.
+    if (Input::GetMouseButtonDown(1)) {
+        DialogLoader::LoadSceneOrFallback(SceneList::At(2));
+        return;
+    }
     LevelManager* lm = LevelManager::_instance;
     if (Input::GetMouseButtonDown(0)) {
         GameObject* hit = objectUnderPointer();

@@ -6,6 +6,7 @@
 #include "dialogs/DialogInstall.h"
 #include "dialogs/DialogLoader.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/ui/UiActions.h"
 #include "gameplay/Bow.h"
 #include "gameplay/GamePlayUIData.h"
 #include "gameplay/LevelManager.h"
@@ -13,10 +14,12 @@
 #include "gameplay/UIManager.h"
 #include "gameplay/bollet.h"
 #include "progression/GemController.h"
+#include "progression/HomeScreen.h"
 #include "progression/MapManager.h"
 #include "platform/Reachability.h"
 
 using engine::ComponentRegistry;
+using engine::UiActions;
 
 void InstallGame(engine::Engine& engine, const engine::EngineConfig& config) {
     (void)engine;
@@ -30,6 +33,18 @@ void InstallGame(engine::Engine& engine, const engine::EngineConfig& config) {
     ComponentRegistry::Register<GamePlayUIData>("GamePlayUIData");
     ComponentRegistry::Register<GemController>("GemController");
     ComponentRegistry::Register<MapManager>("MapManager");
+    ComponentRegistry::Register<HomeScreen>("HomeScreen");
+    UiActions::Register<HomeScreen>("HomeScreen", "Play", &HomeScreen::Play);
+    UiActions::Register<HomeScreen>("HomeScreen", "time", &HomeScreen::time);
+    UiActions::Register<HomeScreen>("HomeScreen", "arcade", &HomeScreen::arcade);
+    UiActions::Register<HomeScreen>("HomeScreen", "Practice", &HomeScreen::Practice);
+    UiActions::Register<HomeScreen>("HomeScreen", "volume_both", &HomeScreen::volume_both);
+    UiActions::Register<HomeScreen>("HomeScreen", "info", &HomeScreen::info);
+    UiActions::Register<HomeScreen>("HomeScreen", "OurApp", &HomeScreen::OurApp);
+    UiActions::Register<HomeScreen>("HomeScreen", "rate", &HomeScreen::rate);
+    UiActions::Register<HomeScreen>("HomeScreen", "OnShareClicked", &HomeScreen::OnShareClicked);
+    UiActions::Register<HomeScreen>("HomeScreen", "Privacy", &HomeScreen::Privacy);
+    UiActions::Register<HomeScreen>("HomeScreen", "Feedback", &HomeScreen::Feedback);
     InstallDialogs();
 
     // Started straight into a level (--scene 7): that level is the one being played. --mode

@@ -28,6 +28,7 @@ void Loadingbar::Start() {
 }
 
 Routine Loadingbar::LoadALevel(std::string levelName) {
+    Log::Info("Loading scene \"" + levelName + "\"");
     async = SceneManager::LoadSceneAsync(DialogLoader::PlayableScene(levelName));
     std::shared_ptr<AsyncOperation> op = async;
     while (op && !op->isDone && !op->failed) co_await NextFrame();

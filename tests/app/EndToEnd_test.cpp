@@ -240,6 +240,25 @@ TEST_F(Binary, ScriptScreenshotInAWindow) {
     EXPECT_GT(Read(shot).size(), 100u);
 }
 
+// No --scene: the game opens on the home screen, whose Play and the mode dialog's arcade lead
+// to the map through the loading dialog.
+TEST_F(Binary, WithoutASceneTheGameOpensHomeAndPlayLeadsToTheMap) {
+    std::string script = WriteScript(
+        "frames 3\n"
+        "expect-pref ApplicationsLaunched 1\n"
+        "tap Play\n"
+        "wait 0.5\n"
+        "tap arcade\n"
+        "until \"Loading scene \\\"Map\\\"\" 5\n"
+        "wait 1\n");
+    EXPECT_EQ(Run("--headless --fixed-dt 0.0166667 --seed 7 --script '" + script + "' --prefs '" + Path("prefs.sqlite") +
+                  "' --log '" + Path("game.log") + "' --max-frames 600"),
+              0)
+        << Read(Path("stdout.txt")) << Read(Path("stderr.txt"));
+    const std::string log = Read(Path("game.log"));
+    EXPECT_NE(log.find("Loading scene \"Map\""), std::string::npos) << log;
+}
+
 TEST_F(Binary, HelpExitsZero) {
     EXPECT_EQ(Run("--help"), 0);
     EXPECT_NE(Read(Path("stdout.txt")).find("--max-frames N"), std::string::npos);

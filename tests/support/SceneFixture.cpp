@@ -35,6 +35,7 @@ void SceneFixture::SetUp() {
     options.network = "off";
     options.scene.clear();
     Configure(options);
+    options_ = options;
 
     app_ = std::make_unique<app::App>(options);
     ASSERT_TRUE(app_->Boot()) << "the game did not boot: " << app_->error();
@@ -42,6 +43,20 @@ void SceneFixture::SetUp() {
     driver_->SetLogStart(logStart_);
     BeforeStartScene();
     if (!options.scene.empty()) LoadScene(options.scene);
+}
+
+bool SceneFixture::Restart() {
+    driver_.reset();
+    app_.reset();  // closes the preference store; its file stays
+    app_ = std::make_unique<app::App>(options_);
+    if (!app_->Boot()) {
+        ADD_FAILURE() << "the game did not boot again: " << app_->error();
+        return false;
+    }
+    driver_ = std::make_unique<app::FrameDriver>(app_->engine(), options_.engine.fixedDt);
+    driver_->SetLogStart(engine::Log::LineCount());
+    BeforeStartScene();
+    return options_.scene.empty() || LoadScene(options_.scene);
 }
 
 void SceneFixture::TearDown() {

@@ -57,6 +57,10 @@ protected:
 
     // Loads a scene at once, as the start scene is loaded. False (and a failure) when it cannot.
     bool LoadScene(const std::string& name);
+    // Ends the running game and starts it again on the same preference file, as a player closing
+    // and reopening the app would (statics are reset by the boot; the start scene is loaded again
+    // when Configure named one). Log lines of both runs stay visible to HasLog and CountLog.
+    bool Restart();
 
     // Clock.
     void Step(int frames = 1);
@@ -110,6 +114,7 @@ private:
     std::unique_ptr<app::FrameDriver> driver_;
     std::string prefsPath_;
     size_t logStart_ = 0;
+    app::Options options_;
 };
 
 }  // namespace qf

@@ -1,0 +1,77 @@
+#include "progression/HomeScreen.h"
+
+#include "dialogs/DialogLoader.h"
+#include "dialogs/DialogLook.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kCloseTime = 0.3f;  // seconds of the dialogs' closing look
+}
+
+void HomeScreen::Update() {
+    if (Input::GetKeyDown(KeyCode::Escape)) StartRoutine(backKey());
+}
+
+Routine HomeScreen::backKey() {
+    for (const char* name : {"OurApps", "Setting"}) {
+        Ref<GameObject> dialog(GameObject::Find(name));
+        if (!dialog) continue;
+        DialogLook::Close(dialog.get(), kCloseTime);
+        co_await Wait(kCloseTime);
+        if (dialog) Destroy(dialog.get());
+        co_return;
+    }
+    Log::Info("Home: quitting the game");
+    if (Engine* engine = Engine::Current()) engine->Quit();
+}
+
+void HomeScreen::load(const char* scene) {
+    DialogLoader* dl = DialogLoader::_instance;
+    if (!dl) {
+        // Without the dialog manager there is no loading bar; the scene change still happens.
+        Log::Error("Home: no dialog manager; loading \"" + std::string(scene) + "\" at once");
+        DialogLoader::LoadSceneOrFallback(scene);
+        return;
+    }
+    dl->SceneName = scene;
+    dl->Dialog_Loading();
+}
+
+void HomeScreen::Play() {
+    if (DialogLoader::_instance)
+        DialogLoader::_instance->GameModeDialog();
+    else
+        Log::Error("Home: no dialog manager to open the game mode dialog");
+}
+
+void HomeScreen::time() {
+    if (DialogLoader::_instance) DialogLoader::_instance->mode = LIMIT::time;
+    load("Map");
+}
+
+void HomeScreen::arcade() {
+    if (DialogLoader::_instance) DialogLoader::_instance->mode = LIMIT::arcade;
+    load("Map");
+}
+
+void HomeScreen::Practice() { load("Practice"); }
+
+void HomeScreen::volume_both() {
+    if (DialogLoader::_instance)
+        DialogLoader::_instance->Dialod_Setting();
+    else
+        Log::Error("Home: no dialog manager to open the settings");
+}
+
+void HomeScreen::info() {}
+
+void HomeScreen::OurApp() { Log::Info("The maker's other apps are not available in this build"); }
+void HomeScreen::rate() { Log::Info("Rate is not available in this build"); }
+void HomeScreen::OnShareClicked() { Log::Info("Share is not available in this build"); }
+void HomeScreen::Privacy() { Log::Info("The privacy policy is not available in this build"); }
+void HomeScreen::Feedback() { Log::Info("Feedback is not available in this build"); }
