@@ -59,8 +59,9 @@ TEST(LevelScript, ArcadeLossGemContinueAndGiveUp) {
         "until Level 1 lost after 12 arrows, 0 hits 3\n"
         "wait 0.6\n"
         "tap GiveUp\n"
-        // There is no map scene yet: giving up lands on its fallback.
-        "until Scene \"Map\" is not in this build 2\n"
+        // Giving up goes to the map, whose first start stores "currentlevel" 0 (no level won).
+        "wait 1\n"
+        "expect-pref currentlevel 0\n"
         "expect-pref gems 0\n"
         "frames 5\n";
     std::ofstream(dir / "run.txt") << script;

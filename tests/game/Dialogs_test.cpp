@@ -569,12 +569,11 @@ TEST_F(Dialogs, LevelExitYesLeavesThroughTheLoadingDialogAndStoresNothing) {
     ASSERT_NE(Find("LevelExit"), nullptr);
     EXPECT_FALSE(dl->IsInvoking("decreaseLimit"));
     StepSeconds(0.5f);
-    LevelManager* old = lm;
     ASSERT_TRUE(Tap("yes"));
     EXPECT_EQ(dl->SceneName, "Map");
     EXPECT_FALSE(dl->IsInvoking("decreaseLimit")) << "the countdown stays stopped";
-    ASSERT_TRUE(RunUntil([old] { return LevelManager::_instance && LevelManager::_instance != old; }, 5));
-    EXPECT_TRUE(HasLog("Scene \"Map\" is not in this build"));
+    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name == "Map"; }, 5));
+    EXPECT_EQ(LevelManager::_instance, nullptr) << "the level is gone";
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::levelStar(1)), 2);
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::gems), 12);
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::currentlevel), 4);
