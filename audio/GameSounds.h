@@ -15,8 +15,10 @@
 //   levelMusic   level background, loops (64 s)    mapMusic    map background, loops (68.6 s)
 //
 // Each clip is made on its first request and cached for the run; the same samples every run.
-// Effects take a few milliseconds each; Prepare() makes them all up front (the music tracks
-// stay lazy, since they take longer). Unknown names give null and a log line. Thread-safe.
+// All twelve effects together take about 20 ms (Prepare() makes them up front); each music
+// track about 110 ms, so they stay lazy (ask from a worker thread to keep a frame smooth).
+// Unknown names give null and a log line. Thread-safe. Mono float at 44.1 kHz.
+// `build/write_sounds OUTDIR` writes them all as WAV and prints their measurements.
 #include <cstdint>
 #include <memory>
 #include <string>
