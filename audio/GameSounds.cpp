@@ -1,0 +1,139 @@
+#include "audio/GameSounds.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include "audio/EffectSounds.h"
+#include "audio/MusicComposer.h"
+#include "audio/SoundDsp.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+
+static_assert(GameSounds::kSampleRate == SoundDsp::kRate);
+
+namespace {
+
+using Lead = MusicComposer::Lead;
+
+// The levels: G major at 90 beats a minute, 24 bars (64 s). A quiet mallet opening, a flute
+// over an arpeggio, then the full band with bells; it ends on the dominant, leading home.
+MusicComposer::Style LevelStyle() {
+    MusicComposer::Style s;
+    s.seed = 1207;
+    s.bpm = 90;
+    s.tonic = 55;
+    s.sections = {
+        {{0, 5, 3, 4, 0, 5, 1, 4}, Lead::Mallet, true, false, 0},
+        {{3, 4, 2, 5, 3, 4, 0, 0}, Lead::Flute, true, true, 1},
+        {{5, 3, 0, 4, 5, 3, 1, 4}, Lead::Bell, true, true, 2},
+    };
+    return s;
+}
+
+// The map: D major at 112 beats a minute, 32 bars (68.6 s): brighter and busier, with a
+// drumless bell interlude before the last section.
+MusicComposer::Style MapStyle() {
+    MusicComposer::Style s;
+    s.seed = 3391;
+    s.bpm = 112;
+    s.tonic = 50;
+    s.sections = {
+        {{0, 4, 5, 3, 0, 4, 3, 4}, Lead::Pluck, true, true, 1},
+        {{5, 3, 0, 4, 5, 3, 4, 4}, Lead::Mallet, true, false, 2},
+        {{3, 0, 1, 4, 3, 0, 1, 4}, Lead::Bell, true, true, 0},
+        {{0, 4, 5, 3, 3, 4, 0, 4}, Lead::Pluck, true, true, 2},
+    };
+    return s;
+}
+
+struct Maker {
+    GameSounds::Entry entry;
+    std::function<SoundBuffer()> make;
+};
+
+GameSounds::Entry Effect(const char* name, double seconds, bool loops, const char* what) {
+    return {name, seconds, loops, false, 0, what};
+}
+
+GameSounds::Entry Music(const char* name, const MusicComposer::Style& style, const char* what) {
+    return {name, MusicComposer::Seconds(style), true, true, MusicComposer::BeatSeconds(style), what};
+}
+
+const std::vector<Maker>& Makers() {
+    static const std::vector<Maker> makers = {
+        {Effect("buttonTap", 0.12, false, "soft button tap"), EffectSounds::ButtonTap},
+        {Effect("getUpArrow", 0.8, false, "bow draw: wood creak and string tension"), EffectSounds::BowDraw},
+        {Effect("shootArrow", 0.75, false, "release: string twang, limb thump, arrow whoosh"), EffectSounds::Release},
+        {Effect("rightShoot", 0.45, false, "hit: a solid thunk into straw"), EffectSounds::Hit},
+        {Effect("bullseye", 1.8, false, "centre hit: the thunk and a bright ring"), EffectSounds::CentreHit},
+        {Effect("wrongShoot", 0.55, false, "miss: a dull thud"), EffectSounds::Miss},
+        {Effect("star1", 1.0, false, "first star chime"), [] { return EffectSounds::Star(1); }},
+        {Effect("star2", 1.0, false, "second star chime, higher"), [] { return EffectSounds::Star(2); }},
+        {Effect("star3", 1.0, false, "third star chime, highest, with a sparkle"), [] { return EffectSounds::Star(3); }},
+        {Effect("levelWin", 2.6, false, "short win fanfare"), EffectSounds::WinFanfare},
+        {Effect("levelFailed", 2.3, false, "short fail jingle"), EffectSounds::FailJingle},
+        {Effect("timeWarning", 1.0, true, "time warning: tick, tock and a soft beep each second"), EffectSounds::TimeWarning},
+        {Music("levelMusic", LevelStyle(), "level background music"), [] { return MusicComposer::Compose(LevelStyle()); }},
+        {Music("mapMusic", MapStyle(), "map background music"), [] { return MusicComposer::Compose(MapStyle()); }},
+    };
+    return makers;
+}
+
+const Maker* Find(const std::string& name) {
+    for (const Maker& m : Makers())
+        if (m.entry.name == name) return &m;
+    return nullptr;
+}
+
+std::mutex cacheMutex;
+std::map<std::string, std::shared_ptr<engine::AudioClip>>& Cache() {
+    static std::map<std::string, std::shared_ptr<engine::AudioClip>> cache;
+    return cache;
+}
+
+}  // namespace
+
+const std::vector<GameSounds::Entry>& GameSounds::Catalog() {
+    static const std::vector<Entry> entries = [] {
+        std::vector<Entry> out;
+        for (const Maker& m : Makers()) out.push_back(m.entry);
+        return out;
+    }();
+    return entries;
+}
+
+bool GameSounds::Has(const std::string& name) { return Find(name) != nullptr; }
+
+std::shared_ptr<engine::AudioClip> GameSounds::Generate(const std::string& name) {
+    const Maker* m = Find(name);
+    if (!m) {
+        engine::Log::Warning("Audio: the game has no sound named \"" + name + "\"");
+        return nullptr;
+    }
+    SoundBuffer b = m->make();
+    return std::make_shared<engine::AudioClip>(name, std::move(b.samples()), kSampleRate);
+}
+
+std::shared_ptr<engine::AudioClip> GameSounds::Clip(const std::string& name) {
+    {
+        std::lock_guard lock(cacheMutex);
+        auto it = Cache().find(name);
+        if (it != Cache().end()) return it->second;
+    }
+    // Made outside the lock so a music track does not hold up an effect asked for meanwhile;
+    // two threads racing for one name both make it and the first to finish is kept.
+    auto clip = Generate(name);
+    if (!clip) return nullptr;
+    std::lock_guard lock(cacheMutex);
+    auto [it, inserted] = Cache().emplace(name, clip);
+    return it->second;
+}
+
+double GameSounds::Prepare() {
+    auto start = std::chrono::steady_clock::now();
+    for (const Entry& e : Catalog())
+        if (!e.music) Clip(e.name);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}

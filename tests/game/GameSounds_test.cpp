@@ -1,0 +1,217 @@
+// The game's sounds are fit to play: every clip is there at its length, peaks with headroom,
+// carries no DC, is audible, starts and ends at silence (one-shots) or joins without a click
+// (loops), and is the same samples every time. The music does not repeat before its end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "audio/ClipStats.h"
+#include "audio/GameSounds.h"
+#include "audio/MusicComposer.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+struct Expect {
+    const char* name;
+    double minSeconds;
+    bool loops;
+};
+
+// What the game asks of each clip: long enough to carry its sound, and the loops that repeat.
+const Expect kClips[] = {
+    {"buttonTap", 0.05, false},   {"getUpArrow", 0.5, false}, {"shootArrow", 0.4, false},
+    {"rightShoot", 0.25, false},  {"bullseye", 1.0, false},   {"wrongShoot", 0.3, false},
+    {"star1", 0.5, false},        {"star2", 0.5, false},      {"star3", 0.5, false},
+    {"levelWin", 1.5, false},     {"levelFailed", 1.2, false}, {"timeWarning", 0.5, true},
+    {"levelMusic", 60.0, true},   {"mapMusic", 60.0, true},
+};
+
+class GameSoundClip : public ::testing::TestWithParam<Expect> {
+protected:
+    std::shared_ptr<engine::AudioClip> clip() const { return GameSounds::Clip(GetParam().name); }
+    ClipStats stats() const {
+        auto c = clip();
+        return ClipStats::Measure(c->samples(), c->sampleRate());
+    }
+};
+
+TEST_P(GameSoundClip, IsInTheCatalogAtItsLength) {
+    const Expect& x = GetParam();
+    auto c = clip();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->sampleRate(), GameSounds::kSampleRate);
+    EXPECT_GE(c->length(), x.minSeconds);
+    auto entry = std::find_if(GameSounds::Catalog().begin(), GameSounds::Catalog().end(),
+                              [&](const GameSounds::Entry& e) { return e.name == x.name; });
+    ASSERT_NE(entry, GameSounds::Catalog().end());
+    EXPECT_EQ(entry->loops, x.loops);
+    EXPECT_EQ(long(c->sampleCount()), std::lround(entry->seconds * GameSounds::kSampleRate));
+    for (float v : c->samples()) ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST_P(GameSoundClip, PeaksBelowFullScaleWithHeadroom) {
+    ClipStats s = stats();
+    EXPECT_LT(s.peak, 1.0);
+    EXPECT_LE(s.peakDb, -2.5) << "made for about -3 dBFS";
+    EXPECT_GE(s.peakDb, -8.0) << "too quiet beside the other sounds";
+}
+
+TEST_P(GameSoundClip, HasNoDcOffset) { EXPECT_LT(std::fabs(stats().dc), 1e-4); }
+
+TEST_P(GameSoundClip, IsAudible) { EXPECT_GT(stats().rms, 0.01) << "quieter than -40 dBFS rms"; }
+
+TEST_P(GameSoundClip, StartsAndEndsAtSilenceOrJoinsWithoutAClick) {
+    ClipStats s = stats();
+    if (GetParam().loops) {
+        // The jump from the last sample back to the first is an ordinary step of the sound.
+        EXPECT_LT(s.seamLocal, 4.0) << "seam step " << s.seamStep;
+        EXPECT_LT(s.seamRatio, 8.0) << "seam step " << s.seamStep;
+    } else {
+        EXPECT_LT(s.endLevel, 1e-3);
+    }
+}
+
+TEST_P(GameSoundClip, SameSamplesEveryTimeAndTheCacheSharesOneClip) {
+    auto made = GameSounds::Generate(GetParam().name);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->samples(), clip()->samples());
+    EXPECT_EQ(clip().get(), clip().get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, GameSoundClip, ::testing::ValuesIn(kClips),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GameSounds, CatalogHoldsExactlyTheGamesClips) {
+    std::vector<std::string> names;
+    for (const auto& e : GameSounds::Catalog()) names.push_back(e.name);
+    std::vector<std::string> expected;
+    for (const Expect& x : kClips) expected.push_back(x.name);
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+TEST(GameSounds, UnknownNameGivesNoClipAndALogLine) {
+    engine::Log::ClearCapture();
+    EXPECT_FALSE(GameSounds::Has("kazoo"));
+    EXPECT_EQ(GameSounds::Clip("kazoo"), nullptr);
+    EXPECT_TRUE(engine::Log::Contains("the game has no sound named \"kazoo\""));
+}
+
+TEST(GameSounds, MusicNeverFallsSilentAndDoesNotRepeatBeforeItsEnd) {
+    for (const char* name : {"levelMusic", "mapMusic"}) {
+        SCOPED_TRACE(name);
+        auto clip = GameSounds::Clip(name);
+        ASSERT_NE(clip, nullptr);
+        const auto& s = clip->samples();
+        const long n = long(s.size());
+        // Every two seconds has music in it.
+        const long window = 2 * GameSounds::kSampleRate;
+        for (long at = 0; at + window <= n; at += window) {
+            double sq = 0;
+            for (long i = at; i < at + window; ++i) sq += double(s[size_t(i)]) * s[size_t(i)];
+            EXPECT_GT(std::sqrt(sq / double(window)), 0.02) << "silent near " << at / GameSounds::kSampleRate << " s";
+        }
+        // Shifted by any whole number of bars, the track is not itself again: a piece that
+        // repeated after a few bars would match its shifted copy almost exactly.
+        auto entry = std::find_if(GameSounds::Catalog().begin(), GameSounds::Catalog().end(),
+                                  [&](const GameSounds::Entry& e) { return e.name == name; });
+        ASSERT_GT(entry->beatSeconds, 0);
+        const double bar = 4 * entry->beatSeconds * GameSounds::kSampleRate;
+        const int bars = int(std::lround(double(n) / bar));
+        double energy = 0;
+        for (long i = 0; i < n; i += 4) energy += double(s[size_t(i)]) * s[size_t(i)];
+        double closest = 1e9;
+        for (int k = 1; k < bars; ++k) {
+            long lag = std::lround(k * bar);
+            double diff = 0;
+            for (long i = 0; i < n; i += 4) {
+                double d = double(s[size_t(i)]) - s[size_t((i + lag) % n)];
+                diff += d * d;
+            }
+            closest = std::min(closest, diff / (2 * energy));
+        }
+        EXPECT_GT(closest, 0.3) << "some bars repeat the track almost sample for sample";
+    }
+}
+
+// The strongest frequency of a clip between lo and hi Hz over a stretch of it.
+double StrongestFrequency(const std::vector<float>& s, double from, double to, double lo, double hi) {
+    const double rate = GameSounds::kSampleRate;
+    size_t a = size_t(from * rate), b = std::min(s.size(), size_t(to * rate));
+    double best = 0, bestPower = -1;
+    for (double f = lo; f <= hi; f += 4) {
+        // Goertzel: the power of one frequency.
+        double w = 2 * 3.14159265358979323846 * f / rate, c = 2 * std::cos(w), s1 = 0, s2 = 0;
+        for (size_t i = a; i < b; ++i) {
+            double s0 = s[i] + c * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        double power = s1 * s1 + s2 * s2 - c * s1 * s2;
+        if (power > bestPower) {
+            bestPower = power;
+            best = f;
+        }
+    }
+    return best;
+}
+
+TEST(GameSounds, StarChimesRiseInPitch) {
+    double last = 0;
+    for (const char* name : {"star1", "star2", "star3"}) {
+        double f = StrongestFrequency(GameSounds::Clip(name)->samples(), 0.1, 0.4, 700, 2000);
+        EXPECT_GT(f, last * 1.1) << name << " at " << f << " Hz";
+        last = f;
+    }
+}
+
+TEST(MusicComposer, TheSeedChoosesTheTuneAndTheSameSeedGivesTheSameSamples) {
+    MusicComposer::Style style;
+    style.bpm = 120;
+    style.sections = {{{0, 3, 4, 0}, MusicComposer::Lead::Mallet, true, true, 1}};
+    style.seed = 5;
+    SoundBuffer a = MusicComposer::Compose(style), again = MusicComposer::Compose(style);
+    style.seed = 6;
+    SoundBuffer b = MusicComposer::Compose(style);
+    EXPECT_EQ(a.size(), long(std::lround(MusicComposer::Seconds(style) * GameSounds::kSampleRate)));
+    EXPECT_EQ(a.samples(), again.samples());
+    ASSERT_EQ(a.size(), b.size());
+    double diff = 0, energy = 0;
+    for (long i = 0; i < a.size(); ++i) {
+        double d = a.samples()[size_t(i)] - b.samples()[size_t(i)];
+        diff += d * d;
+        energy += double(a.samples()[size_t(i)]) * a.samples()[size_t(i)];
+    }
+    EXPECT_GT(diff / energy, 0.05) << "another seed should play another tune";
+}
+
+TEST(ClipStats, SeamOfAWholeCycleIsAnOrdinaryStepAndACutCycleIsAClick) {
+    struct Case {
+        const char* what;
+        double cycles;  // of a 441 Hz sine in the clip
+        bool click;
+    };
+    for (Case c : {Case{"whole cycles", 100, false}, Case{"cut at a quarter cycle", 100.25, true},
+                   Case{"cut at a half cycle past the peak", 100.6, true}}) {
+        const int rate = GameSounds::kSampleRate;
+        size_t n = size_t(c.cycles * rate / 441.0);
+        std::vector<float> s(n);
+        for (size_t i = 0; i < n; ++i) s[i] = float(0.5 * std::sin(2 * 3.14159265358979323846 * 441.0 * double(i) / rate));
+        ClipStats st = ClipStats::Measure(s, rate);
+        EXPECT_NEAR(st.peakDb, 20 * std::log10(0.5), 0.05) << c.what;
+        if (c.click) {
+            EXPECT_GT(st.seamLocal, 4.0) << c.what;
+        } else {
+            EXPECT_LT(st.seamLocal, 1.5) << c.what;
+            EXPECT_LT(std::fabs(st.dc), 1e-4) << c.what;  // whole cycles average out
+        }
+    }
+}
+
+}  // namespace
