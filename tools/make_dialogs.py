@@ -71,11 +71,15 @@ def button(name, caption, action, pos, size, color, font=None, active=True):
     return b
 
 
-def panel(size, children, radius=36):
-    """The dialog box: a rounded panel with a gold rim (a slightly larger box behind it)."""
-    w, h = size
-    return {"name": "panel", "components": [rect(size=size), image(PANEL_EDGE, radius + 4, raycast=True)],
-            "children": [{"name": "face", "components": [rect((0, 0), (1, 1), size=(-8, -8)),
+def panel(size, children, end_scale=1.0):
+    """The dialog box: a rounded panel with a gold rim (a slightly larger box behind it).
+
+    The rim and the corners are sized for the dialog's end scale so that every dialog shows the
+    same 4 px rim and 36 px corners on a 1280x720 screen."""
+    rim = round(4 / end_scale, 1)
+    radius = round(36 / end_scale, 1)
+    return {"name": "panel", "components": [rect(size=size), image(PANEL_EDGE, radius + rim, raycast=True)],
+            "children": [{"name": "face", "components": [rect((0, 0), (1, 1), size=(-2 * rim, -2 * rim)),
                                                          image(PANEL, radius)],
                           "children": children}]}
 
@@ -100,14 +104,14 @@ def write(name, obj):
 
 # --- small dialogs (ExitleveDialog): laid out for their end scale ---------------------------------
 
-def small(title, body, buttons, size=(620, 360), title_font=46, body_font=30, extra=None):
+def small(title, body, buttons, size=(620, 360), title_font=46, body_font=30, extra=None, end_scale=1.0):
     w, h = size
     kids = [label("title", title, (0, h / 2 - 62), (w - 80, 70), title_font, TITLE, True),
             label("message", body, (0, 12), (w - 90, h * 0.36), body_font, BODY)]
     kids += buttons
     if extra:
         kids += extra
-    return panel(size, kids)
+    return panel(size, kids, end_scale)
 
 
 def level_exit():
@@ -130,12 +134,12 @@ def gem_not_enough():
 
 def game_mode():
     w, h = 720, 420
-    kids = [label("title", "Choose a game mode", (0, 140), (w - 120, 70), 44, TITLE, True),
+    kids = [label("title", "Choose a game mode", (0, 140), (w - 220, 70), 44, TITLE, True),
             close_cross("ExitleveDialog.close", (w / 2 - 44, h / 2 - 44)),
             button("time", "\u23F1 Time", "ExitleveDialog.time", (-160, -10), (260, 110), NEUTRAL, 40),
-            label("timeInfo", "hit the targets\nbefore the clock runs out", (-160, -120), (300, 70), 22, MUTED),
+            label("timeInfo", "hit the targets\nbefore the clock runs out", (-160, -124), (320, 76), 24, MUTED),
             button("arcade", "\u27B6 Arcade", "ExitleveDialog.arcade", (160, -10), (260, 110), GO, 40),
-            label("arcadeInfo", "hit the targets\nwith the arrows you have", (160, -120), (300, 70), 22, MUTED)]
+            label("arcadeInfo", "hit the targets\nwith the arrows you have", (160, -124), (320, 76), 24, MUTED)]
     # The clock sign is the font's; the arrow sign too.
     kids[2]["children"][0]["components"][1]["text"] = "Time"
     kids[4]["children"][0]["components"][1]["text"] = "Arcade"
@@ -147,7 +151,7 @@ def under_construction():
     # End scale 0.4 in a level: everything is drawn large.
     p = small("More levels soon!", "You have played every level.\nNew ones are on their way.", [
         button("close", "Map", "ExitleveDialog.close", (0, -250), (420, 150), GO, 64)],
-        size=(1300, 760), title_font=104, body_font=62)
+        size=(1300, 760), title_font=104, body_font=62, end_scale=0.4)
     p["children"][0]["children"][0]["components"][0]["anchoredPosition"] = [0, 250]
     p["children"][0]["children"][0]["components"][0]["sizeDelta"] = [1200, 150]
     p["children"][0]["children"][1]["components"][0]["sizeDelta"] = [1200, 240]
@@ -156,13 +160,15 @@ def under_construction():
 
 
 def ads_not_load():
-    # End scale 0.35 in a level, 1 on the map: drawn large enough for the smaller one.
+    # End scale 0.35 in a level, 1 on the map: drawn large enough for the smaller one, small
+    # enough to fit a 4:3 window at the larger; the rim is drawn for a scale between the two.
     p = small("No video right now", "Please try again in a moment.", [
-        button("close", "OK", "ExitleveDialog.close", (0, -200), (360, 130), NEUTRAL, 60)],
-        size=(1100, 600), title_font=88, body_font=56)
-    p["children"][0]["children"][0]["components"][0]["anchoredPosition"] = [0, 190]
-    p["children"][0]["children"][0]["components"][0]["sizeDelta"] = [1000, 130]
-    p["children"][0]["children"][1]["components"][0]["sizeDelta"] = [1000, 150]
+        button("close", "OK", "ExitleveDialog.close", (0, -170), (340, 130), NEUTRAL, 58)],
+        size=(960, 540), title_font=80, body_font=54, end_scale=0.5)
+    p["children"][0]["children"][0]["components"][0]["anchoredPosition"] = [0, 160]
+    p["children"][0]["children"][0]["components"][0]["sizeDelta"] = [780, 120]
+    p["children"][0]["children"][1]["components"][0]["anchoredPosition"] = [0, 10]
+    p["children"][0]["children"][1]["components"][0]["sizeDelta"] = [860, 130]
     write("AdsNotLoad", dialog("AdsNotLoad", "ExitleveDialog", p, "no rewarded video is ready"))
 
 
@@ -199,48 +205,48 @@ def star_slot(i, x):
     tilt = [-1.12, 0.0, 1.2][i]
     y = 8 if i == 1 else -6
     return {"name": "slot%d" % (i + 1), "euler": [0, 0, tilt],
-            "components": [rect(pos=(x, y), size=(96, 96)), text("\u2605", 88, "#33415C", best_fit=False)],
+            "components": [rect(pos=(x, y), size=(96, 96)), text("\u2605", 80, "#33415C", best_fit=False)],
             "children": [{"name": "star%d" % (i + 1), "position": [0, 90, 0], "euler": [0, 0, 40], "scale": 0.0,
-                          "components": [rect(pos=(0, 90), size=(96, 96)), text("\u2605", 88, "#FFD166")]}]}
+                          "components": [rect(pos=(0, 90), size=(96, 96)), text("\u2605", 80, "#FFD166")]}]}
 
 
 def game_win():
-    w, h = 480, 330
-    kids = [label("title", "Level complete!", (0, 128), (w - 60, 48), 32, TITLE, True)]
+    w, h = 480, 350
+    kids = [label("title", "Level complete!", (0, 136), (w - 60, 48), 32, TITLE, True)]
     kids += [star_slot(i, x) for i, x in enumerate((-96, 0, 96))]
     for k in kids[1:]:
         k["components"][0]["anchoredPosition"][1] += 52
     kids += [stat("txtScore", "SCORE", (-94, -46)), stat("txtUsedArrow", "ARROWS USED", (94, -46))]
-    kids += [button("Back", "Map", "GameWin.btn_BackAndClose", (-150, -128), (130, 52), NEUTRAL, 22),
-             button("Restart", "Again", "GameWin.btn_Restart", (0, -128), (130, 52), VIDEO, 22),
-             button("Next", "Next", "GameWin.btn_Next", (150, -128), (130, 52), GO, 22)]
+    kids += [button("Back", "Map", "GameWin.btn_BackAndClose", (-150, -136), (130, 52), NEUTRAL, 22),
+             button("Restart", "Again", "GameWin.btn_Restart", (0, -136), (130, 52), VIDEO, 22),
+             button("Next", "Next", "GameWin.btn_Next", (150, -136), (130, 52), GO, 22)]
     comp = {"type": "GameWin", "txtScore": "GameWin/panel/face/txtScoreBox/txtScore",
             "txtUsedArrow": "GameWin/panel/face/txtUsedArrowBox/txtUsedArrow",
             "stars": ["GameWin/panel/face/slot%d/star%d" % (i, i) for i in (1, 2, 3)]}
-    write("GameWin", dialog("GameWin", comp, panel((w, h), kids, 26),
+    write("GameWin", dialog("GameWin", comp, panel((w, h), kids, 1.5),
                             "the level won dialog: stars, score, arrows used; Next, Again, Map"))
 
 
 def game_over():
-    w, h = 480, 330
-    kids = [label("title", "Level failed", (0, 128), (w - 60, 48), 32, STOP, True),
-            label("infoTxt", "out of time", (0, 84), (w - 60, 36), 24, BODY, False),
-            button("buyArrow", "\u25C6 5  for 3 arrows", "GameOver.BuyArrow", (-104, 6), (196, 84), GEM, 20),
-            button("buyTime", "\u25C6 5  for 30 seconds", "GameOver.BuyArrow", (-104, 6), (196, 84), GEM, 20,
+    w, h = 480, 350
+    kids = [label("title", "Level failed", (0, 136), (w - 60, 48), 32, STOP, True),
+            label("infoTxt", "out of time", (0, 90), (w - 60, 36), 24, BODY, False),
+            button("buyArrow", "\u25C6 5  for 3 arrows", "GameOver.BuyArrow", (-108, -2), (204, 84), GEM, 20),
+            button("buyTime", "\u25C6 5  for 30 seconds", "GameOver.BuyArrow", (-108, -2), (204, 84), GEM, 20,
                    active=False),
-            {"name": "Reward", "components": [rect(pos=(104, 6), size=(196, 84)), image(VIDEO, 22),
+            {"name": "Reward", "components": [rect(pos=(108, -2), size=(204, 84)), image(VIDEO, 25),
                                               {"type": "Button", "onClick": ["GameOver.Reward"]}],
              "children": [{"name": "rewardTxt", "components": [
                  rect((0, 0), (1, 1), size=(-14, -10)),
                  text("Watch video \nand get 30 second", 20, "#FFFFFF", True, best_fit=True)]}]},
-            button("GiveUp", "Give up", "GameOver.GiveUp", (0, -112), (190, 56), STOP, 24),
+            button("GiveUp", "Give up", "GameOver.GiveUp", (0, -120), (200, 60), STOP, 24),
             {"name": "loading", "active": False, "components": [rect((0, 0), (1, 1), size=(0, 0)),
-                                                                image("#0D1B2AE6", 26)],
+                                                                image("#0D1B2AE6", 24)],
              "children": [label("caption", "Loading a video\u2026", (0, 0), (360, 50), 26, BODY, True)]}]
     comp = {"type": "GameOver", "loading": "GameOver/panel/face/loading", "infoTxt": "GameOver/panel/face/infoTxt",
             "buyTime": "GameOver/panel/face/buyTime", "buyArrow": "GameOver/panel/face/buyArrow",
             "rewardTxt": "GameOver/panel/face/Reward/rewardTxt"}
-    write("GameOver", dialog("GameOver", comp, panel((w, h), kids, 26),
+    write("GameOver", dialog("GameOver", comp, panel((w, h), kids, 1.5),
                              "the game over dialog: give up, continue for gems or after a video"))
 
 
@@ -276,19 +282,19 @@ PATTERNS = [(p["short"], p["bow"], p["price"], p["drift"]) for p in bow_patterns
 
 
 def bow_pattern():
-    w, h = 1100, 600
+    w, h = 1040, 580
     cards = []
     for i, (name, colour, price, drift) in enumerate(PATTERNS):
-        x = -440 + i * 220
+        x = -392 + i * 196
         n = i + 1
         label_text = "Selected" if n == 1 else str(price)
-        cards.append({"name": "pattern%d" % n, "components": [rect(pos=(x, 0), size=(200, 300)), image(INSET, 22)],
+        cards.append({"name": "pattern%d" % n, "components": [rect(pos=(x, 0), size=(184, 300)), image(INSET, 22)],
                       "children": [
-                          label("name", name, (0, 118), (180, 40), 28, TITLE, True),
-                          {"name": "bow", "components": [rect(pos=(0, 44), size=(140, 110)),
+                          label("name", name, (0, 118), (170, 40), 28, TITLE, True),
+                          {"name": "bow", "components": [rect(pos=(0, 40), size=(150, 116)),
                                                          text("\u27B3", 96, colour, best_fit=False)]},
-                          label("drift", drift, (0, -26), (180, 30), 20, MUTED),
-                          {"name": "play", "components": [rect(pos=(0, -100), size=(170, 60)), image("#FFFFFF", 20),
+                          label("drift", drift, (0, -26), (170, 32), 22, MUTED),
+                          {"name": "play", "components": [rect(pos=(0, -100), size=(160, 60)), image("#FFFFFF", 20),
                                                           {"type": "Button",
                                                            "onClick": ["BowPattern.SelectPattern%d" % n]}],
                            "children": [{"name": "gem", "active": n != 1, "components": [
@@ -296,13 +302,13 @@ def bow_pattern():
                                         {"name": "txtLabel", "components": [
                                             rect((0, 0), (1, 1), size=(-16, -8)),
                                             text(label_text, 26, "#1B263B", True, best_fit=True)]}]},
-                          {"name": "lock", "active": n != 1, "components": [rect(pos=(0, 50), size=(190, 150)),
+                          {"name": "lock", "active": n != 1, "components": [rect(pos=(0, 50), size=(174, 150)),
                                                                            image("#0D1B2A99", 18, raycast=False)],
-                           "children": [label("sign", "locked", (0, 0), (170, 40), 24, BODY, True)]}]})
-    kids = [label("title", "Choose your bow", (0, 240), (700, 70), 48, TITLE, True),
-            close_cross("BowPattern.Close", (w / 2 - 48, h / 2 - 48), name="Close"),
-            {"name": "content", "components": [rect(pos=(0, -10), size=(1100, 320))], "children": cards},
-            button("Play", "Play", "BowPattern.Play", (0, -232), (260, 80), GO, 38)]
+                           "children": [label("sign", "locked", (0, 0), (160, 40), 24, BODY, True)]}]})
+    kids = [label("title", "Choose your bow", (0, 226), (640, 70), 48, TITLE, True),
+            close_cross("BowPattern.Close", (w / 2 - 50, h / 2 - 50), name="Close"),
+            {"name": "content", "components": [rect(pos=(0, -6), size=(980, 300))], "children": cards},
+            button("Play", "Play", "BowPattern.Play", (0, -222), (260, 80), GO, 38)]
     confirm = {"name": "conformation", "active": False,
                "components": [rect((0, 0), (1, 1), size=(0, 0)), image("#00000000")],
                "children": [panel((640, 340), [
@@ -322,58 +328,57 @@ def shop():
     # End scale 1 on the map, 0.6 in a level.
     w, h = 900, 560
     kids = [label("title", "Gem shop", (0, 205), (600, 80), 54, TITLE, True),
-            close_cross("ShopDialog.close", (w / 2 - 48, h / 2 - 48)),
+            close_cross("ShopDialog.close", (w / 2 - 54, h / 2 - 54), radius=42),
             {"name": "offer", "components": [rect(pos=(0, 10), size=(640, 230)), image(INSET, 26)],
              "children": [label("gem", "\u25C6 50", (0, 62), (400, 80), 64, "#C39BD3", True),
                           label("what", "free gems for a short video", (0, -8), (560, 44), 30, BODY),
                           label("timerString", "Watch a video", (0, -70), (560, 50), 32, "#FFFFFF", True)]},
-            button("watch", "Watch", "ShopDialog.close", (0, -190), (300, 90), VIDEO, 42)]
-    write("ShopDialog", dialog("ShopDialog", "ShopDialog", panel((w, h), kids),
+            button("watch", "Watch", "ShopDialog.close", (0, -186), (320, 100), VIDEO, 44)]
+    write("ShopDialog", dialog("ShopDialog", "ShopDialog", panel((w, h), kids, 0.8),
                                "gems for a rewarded video, with its cool-down"))
 
 
 def switch(holder, action, caption, colour, pos, shown):
     """One face of a two-state switch: the holder is what the dialog shows or hides, the button
     inside it carries the operation's name (both faces run the same operation)."""
-    return {"name": holder, "active": shown, "components": [rect(pos=pos, size=(230, 90))],
-            "children": [button(action, caption, "Setting." + action, (0, 0), (230, 90), colour, 40)]}
+    return {"name": holder, "active": shown, "components": [rect(pos=pos, size=(260, 104))],
+            "children": [button(action, caption, "Setting." + action, (0, 0), (260, 104), colour, 46)]}
 
 
 def setting():
-    # End scale 1 on the home screen and the map, 0.5 in a level: drawn large.
-    w, h = 1000, 600
-    kids = [label("title", "Settings", (0, 225), (600, 90), 64, TITLE, True),
-            close_cross("Setting.close", (w / 2 - 56, h / 2 - 56), radius=44),
-            label("musicCaption", "Music", (-160, 140), (220, 60), 40, BODY, True, align=3),
-            switch("btnMusicOn", "OnMusic", "On", GO, (-160, 60), True),
-            switch("btnMusicOff", "OnMusic", "Off", "#5C677D", (-160, 60), False),
-            label("soundCaption", "Sound", (160, 140), (220, 60), 40, BODY, True, align=3),
-            switch("btnSoundOn", "OnSound", "On", GO, (160, 60), True),
-            switch("btnSoundOff", "OnSound", "Off", "#5C677D", (160, 60), False),
-            label("volumeCaption", "Volume", (-330, -50), (220, 60), 40, BODY, True, align=3),
-            {"name": "soundSlider", "components": [rect(pos=(110, -50), size=(560, 40)), image(INSET, 20),
+    # End scale 1 on the home screen and the map, 0.5 in a level: drawn large, yet at 1 it still
+    # fits a 4:3 window.
+    w, h = 1080, 660
+    kids = [label("title", "Settings", (0, 246), (600, 100), 72, TITLE, True),
+            close_cross("Setting.close", (w / 2 - 66, h / 2 - 66), radius=52),
+            label("musicCaption", "Music", (-180, 152), (260, 66), 48, BODY, True),
+            switch("btnMusicOn", "OnMusic", "On", GO, (-180, 62), True),
+            switch("btnMusicOff", "OnMusic", "Off", "#5C677D", (-180, 62), False),
+            label("soundCaption", "Sound", (180, 152), (260, 66), 48, BODY, True),
+            switch("btnSoundOn", "OnSound", "On", GO, (180, 62), True),
+            switch("btnSoundOff", "OnSound", "Off", "#5C677D", (180, 62), False),
+            label("volumeCaption", "Volume", (-340, -62), (240, 66), 48, BODY, True, align=3),
+            {"name": "soundSlider", "components": [rect(pos=(130, -62), size=(600, 56)), image(INSET, 28),
                                                    {"type": "Slider", "value": 1, "minValue": 0, "maxValue": 1,
                                                     "fillRect": "Setting/panel/face/soundSlider/fillArea/fill",
                                                     "handleRect": "Setting/panel/face/soundSlider/handleArea/handle",
                                                     "onValueChanged": ["Setting.OnChangeSlider"]}],
-             "children": [{"name": "fillArea", "components": [rect((0, 0), (1, 1), size=(-20, -16))],
+             "children": [{"name": "fillArea", "components": [rect((0, 0), (1, 1), size=(-24, -20))],
                            "children": [{"name": "fill", "components": [rect((0, 0), (1, 1), size=(0, 0)),
-                                                                        image(TITLE, 12, raycast=False)]}]},
-                          {"name": "handleArea", "components": [rect((0, 0), (1, 1), size=(-40, 0))],
-                           "children": [{"name": "handle", "components": [rect((0, 0), (0, 1), size=(56, 24)),
-                                                                          image("#FFFFFF", 28)]}]}]},
-            button("rate", "Rate", "Setting.rate", (-330, -190), (200, 84), NEUTRAL, 34),
-            button("share", "Share", "Setting.share", (-110, -190), (200, 84), NEUTRAL, 34),
-            button("Feedback", "Feedback", "Setting.Feedback", (110, -190), (200, 84), NEUTRAL, 34),
-            button("Back", "Leave", "Setting.Back", (330, -190), (200, 84), STOP, 34)]
-    for k in (2, 5):
-        kids[k]["components"][1]["alignment"] = 4
+                                                                        image(TITLE, 18, raycast=False)]}]},
+                          {"name": "handleArea", "components": [rect((0, 0), (1, 1), size=(-60, 0))],
+                           "children": [{"name": "handle", "components": [rect((0, 0), (0, 1), size=(76, 32)),
+                                                                          image("#FFFFFF", 44)]}]}]},
+            button("rate", "Rate", "Setting.rate", (-378, -222), (236, 104), NEUTRAL, 42),
+            button("share", "Share", "Setting.share", (-126, -222), (236, 104), NEUTRAL, 42),
+            button("Feedback", "Feedback", "Setting.Feedback", (126, -222), (236, 104), NEUTRAL, 42),
+            button("Back", "Leave", "Setting.Back", (378, -222), (236, 104), STOP, 42)]
     comp = {"type": "Setting", "btnback": "Setting/panel/face/Back", "btnrate": "Setting/panel/face/rate",
             "btnshare": "Setting/panel/face/share", "btnfeedback": "Setting/panel/face/Feedback",
             "btnMusicOn": "Setting/panel/face/btnMusicOn", "btnMusicOff": "Setting/panel/face/btnMusicOff",
             "btnSoundOn": "Setting/panel/face/btnSoundOn", "btnSoundOff": "Setting/panel/face/btnSoundOff",
             "soundSlider": "Setting/panel/face/soundSlider"}
-    write("Setting", dialog("Setting", comp, panel((w, h), kids),
+    write("Setting", dialog("Setting", comp, panel((w, h), kids, 0.7),
                             "music and sound switches, the shared volume, rate/share/feedback and leave"))
 
 
@@ -387,7 +392,7 @@ def loading():
                                                                 fillAmount=0)]}]},
             label("value", "0", (0, -86), (200, 44), 30, BODY, True)]
     comp = {"type": "Loadingbar", "fullProgressBar": "loading/panel/face/bar/fill", "value": "loading/panel/face/value"}
-    write("loading", dialog("loading", comp, panel((w, h), kids), "the loading bar of a scene change"))
+    write("loading", dialog("loading", comp, panel((w, h), kids, 0.6), "the loading bar of a scene change"))
 
 
 if __name__ == "__main__":
