@@ -45,6 +45,12 @@ bool IsRegularFile(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
+uintmax_t FileSize(const std::string& path) {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(path, ec);
+    return ec ? std::numeric_limits<uintmax_t>::max() : size;
+}
+
 bool Exists(const std::string& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
@@ -122,6 +128,9 @@ std::unique_ptr<PrefStore> PrefStore::OpenInMemory() { return std::unique_ptr<Pr
 std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path) {
     std::unique_ptr<PrefStore> store(new PrefStore());
     std::string reason;
+    // SQLite takes an empty file for an empty database and uses it in place; the log still says
+    // so, because a file that held a player's progress may have been emptied by a crash.
+    const bool wasEmpty = IsRegularFile(path) && FileSize(path) == 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(kOpenWaitMs);
     OpenResult result = store->TryOpenUntil(path, Access::Write, deadline, reason);
     if (result == OpenResult::CannotWrite) result = store->OpenReadable(path, deadline, reason);
@@ -143,6 +152,8 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path) {
     }
 
     if (result == OpenResult::Ok) {
+        if (wasEmpty && store->backing_ == Backing::File)
+            Log::Info("PlayerPrefs: the preference file " + Quoted(path) + " was empty; started a fresh store in it");
         if (store->backing_ == Backing::ReadOnly)
             Log::Warning("PlayerPrefs: the preference file " + Quoted(path) + " cannot be written (" + reason +
                          "); loaded its " + std::to_string(store->cache_.size()) +

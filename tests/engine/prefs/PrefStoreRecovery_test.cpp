@@ -214,9 +214,10 @@ constexpr auto kReadOnlyFolder = kReadOnly | fs::perms::owner_exec | fs::perms::
 
 const StoreState kStates[] = {
     {"Sound", [](auto&, auto& p) { MakeSound(p); }, false, nullptr, 0, "File gems=7 won=1", Disk::Written, nullptr},
-    // SQLite takes an empty file for an empty database: nothing to keep, so it is used in place.
+    // SQLite takes an empty file for an empty database: nothing to keep, so it is used in place,
+    // with a line saying so.
     {"EmptyFile", [](auto&, auto& p) { WriteFile(p, ""); }, false, nullptr, 0, "File gems=-1 won=1", Disk::Written,
-     nullptr},
+     "was empty; started a fresh store in it"},
     {"ReadOnlyFile",
      [](auto& d, auto& p) {
          MakeSound(p);

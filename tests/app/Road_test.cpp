@@ -1,0 +1,232 @@
+// The real game binary on the whole road: home, the mode dialog, the map, the level card, the bow
+// pattern card, level 1 won by pointer moves, the win dialog's Back to the map. The store is then
+// read with the sqlite3 program, not through the game: what a player's next launch would find.
+// A second run is killed right after the win's stores and the next launch must find them.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Runs one query on the store file with the sqlite3 program; its output, trimmed.
+std::string Sql(const fs::path& store, const std::string& query) {
+    const std::string cmd = "sqlite3 -batch '" + store.string() + "' \"" + query + "\" 2>&1";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+// An integer key as the file holds it (kind 1 is an int); "absent" when there is no such row.
+std::string StoredInt(const fs::path& store, const std::string& key) {
+    std::string v = Sql(store, "SELECT CASE WHEN kind = 1 THEN i ELSE 'kind ' || kind END FROM prefs WHERE key = '" +
+                                   key + "'");
+    return v.empty() ? "absent" : v;
+}
+
+// Home → Play → arcade → the map → Level1 → the level card's Play → the pattern card's Play →
+// level 1 won with three centre hits.
+//
+// The aim rule: every frame the finger is down the aim steps; a direction counts after five
+// frames of movement that way and then keeps turning; without five upward frames the aim sinks.
+// So each shot lets the aim sink for a while (the arrow takes 0.3 s of that to come up), holds
+// the pitch with exactly five upward frames, then turns right for a fixed number of frames and
+// lets go at once. Level 1's target stands straight ahead 20 m off; the arrow leaves the bow a
+// little to the left of the camera's line, hence the turn. Found by trying: 25 and 19 frames put
+// the arrow in the yellow centre, with a frame to spare either way.
+//
+// Seed 1 draws 36 km/h on this road: 50 km/h or less is no wind, so no drift. Every random draw
+// before the level (home, map, dialogs) moves the wind; if this road stops winning, look at the
+// arrows' "Arrow touched" lines in the log printed by the failure first.
+std::string RoadToTheWin() {
+    std::string s =
+        "frames 3\n"
+        "tap Play\n"
+        "wait 0.5\n"
+        "tap arcade\n"
+        "until \"Loading scene \\\"Map\\\"\" 5\n"
+        "wait 1.5\n"
+        "tap Level1\n"
+        "wait 1\n"
+        "tap Play\n"  // the level card
+        "wait 1\n"
+        "tap Play\n"  // the bow pattern card
+        "until \"Loading scene \\\"1\\\"\" 5\n"
+        "until \"Level start 1 arrows 9 target 3\" 10\n"
+        "wait 0.5\n";
+    for (int shot = 0; shot < 3; ++shot) {
+        s += "press hitArea\n"
+             "frames 25\n"
+             "move 0 4 5\n"
+             "move 4 0 19\n"
+             "release\n";
+        s += shot < 2 ? "until \"Arrow touched \\\"yello\\\"\" 3\nwait 2.5\n" : "until \"Level 1 won:\" 5\n";
+    }
+    return s;
+}
+
+const char* kSeed = "1";
+
+class Road : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) / ("qf-road-" + std::to_string(getpid()) + "-" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        binary_ = std::string(QF_BINARY_DIR) + "/quiverfall";
+        ASSERT_TRUE(fs::exists(binary_)) << binary_ << " is not built";
+        ASSERT_EQ(std::system("command -v sqlite3 >/dev/null"), 0) << "the sqlite3 program is not installed";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path Store() const { return dir_ / "prefs.sqlite"; }
+    fs::path LogFile(const std::string& run) const { return dir_ / (run + ".log"); }
+    std::string WriteScript(const std::string& name, const std::string& text) const {
+        std::ofstream(dir_ / name) << text;
+        return (dir_ / name).string();
+    }
+    std::vector<std::string> Args(const std::string& run, const std::vector<std::string>& more) const {
+        std::vector<std::string> args = {binary_, "--headless", "--fixed-dt", "0.0166667", "--seed", kSeed,
+                                         "--prefs", Store().string(), "--log", LogFile(run).string()};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    // Runs the game to its end, bounded by `timeout`; the exit status, or -1 for a crash.
+    int Run(const std::string& run, const std::vector<std::string>& more) const {
+        std::string cmd = "timeout 240";
+        for (const std::string& a : Args(run, more)) cmd += " '" + a + "'";
+        cmd += " >'" + (dir_ / (run + ".out")).string() + "' 2>&1";
+        const int status = std::system(cmd.c_str());
+        if (status == -1 || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+    std::string Why(const std::string& run) const {
+        return "\n--- output of " + run + ":\n" + Read(dir_ / (run + ".out")) + "\n--- log:\n" + Read(LogFile(run));
+    }
+
+    fs::path dir_;
+    std::string binary_;
+};
+
+TEST_F(Road, HomeToTheMapToALevelWonAndBackToTheMapIsStored) {
+    const std::string script =
+        WriteScript("road.txt", RoadToTheWin() +
+                                    "wait 2\n"  // the stars fly in
+                                    "tap Back\n"
+                                    // The map's gem holder starts (the level's spoke before the win).
+                                    "until \"Prefas Definde\" 3\n"
+                                    "frames 10\n");
+    ASSERT_EQ(Run("road", {"--script", script, "--max-frames", "6000"}), 0) << Why("road");
+    const std::string log = Read(LogFile("road"));
+    EXPECT_NE(log.find("Level 1 won with score 300"), std::string::npos) << "three centre hits" << Why("road");
+
+    const std::string stars = StoredInt(Store(), "currentlevel1star");
+    struct Expect {
+        const char* key;
+        std::string value;
+    };
+    const Expect expects[] = {
+        {"currentlevel", "1"},
+        {"currentlevel1star", "3"},  // every arrow in the centre
+        {"gems", "16"},              // level 1's three-star reward on a fresh store
+        {"Level.001.StarsCount", stars},  // the map's own copy, synchronised when it started again
+        {"lastplayedlevel", "1"},
+        // First launch, by the home screen's gem holder.
+        {"ApplicationsLaunched", "1"},
+        {"pattern1", "1"},
+        {"pattern2", "0"},
+        {"pattern5", "0"},
+        {"selectedpattern1", "1"},
+        {"selectedpattern3", "0"},
+        {"versioncode", "15"},
+    };
+    for (const Expect& e : expects) EXPECT_EQ(StoredInt(Store(), e.key), e.value) << e.key;
+    EXPECT_GE(std::atoi(stars.c_str()), 1);
+    EXPECT_GT(std::atoi(StoredInt(Store(), "gems").c_str()), 0);
+    EXPECT_EQ(StoredInt(Store(), "Level.002.StarsCount"), "absent") << "level 2 is open, not completed";
+}
+
+TEST_F(Road, AWinSurvivesTheProcessBeingKilledRightAfterIt) {
+    // The run waits after the win until it is killed; the frame limit is a backstop only.
+    const std::string script = WriteScript("kill.txt", RoadToTheWin() + "wait 200\n");
+    const std::vector<std::string> args = Args("killed", {"--script", script, "--max-frames", "20000"});
+    const std::string out = (dir_ / "killed.out").string();
+
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        std::FILE* f = std::freopen(out.c_str(), "w", stdout);
+        if (f) dup2(fileno(stdout), 2);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+
+    // Poll the log for the line the win writes after its stores; the bound is generous (a loaded
+    // machine), nothing is timed.
+    bool won = false, ended = false;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Read(LogFile("killed")).find("Level 1 won:") != std::string::npos) {
+            won = true;
+            break;
+        }
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    }
+    ASSERT_TRUE(won) << (ended ? "the game ended before the win" : "no win within the bound") << Why("killed");
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the game ended by itself" << Why("killed");
+
+    // What the win stored is in the file (its write-ahead log) as the kill left it.
+    EXPECT_EQ(StoredInt(Store(), "currentlevel"), "1");
+    EXPECT_EQ(StoredInt(Store(), "currentlevel1star"), "3");
+    EXPECT_EQ(StoredInt(Store(), "gems"), "16");
+    EXPECT_EQ(StoredInt(Store(), "Level.001.StarsCount"), "absent") << "the map has not started since the win";
+
+    // The next launch opens the map on the same store: the map's start takes the win over.
+    ASSERT_EQ(Run("restart", {"--scene", "Map", "--max-frames", "30"}), 0) << Why("restart");
+    EXPECT_EQ(Read(LogFile("restart")).find("damaged"), std::string::npos) << Why("restart");
+    EXPECT_EQ(StoredInt(Store(), "currentlevel"), "1");
+    EXPECT_EQ(StoredInt(Store(), "currentlevel1star"), "3");
+    EXPECT_EQ(StoredInt(Store(), "gems"), "16");
+    EXPECT_EQ(StoredInt(Store(), "Level.001.StarsCount"), "3");
+}
+
+}  // namespace
