@@ -276,6 +276,7 @@ struct BackCase {
     const char* closes;                  // what the key closes
     bool animated;                       // with the closing animation, then gone after 0.3 s
     std::vector<std::string> openAfter;  // the map dialogs open once it is done
+    bool stillFromInfo = false;          // the pattern dialog stays, and still returns to the card
 };
 
 std::ostream& operator<<(std::ostream& os, const BackCase& c) { return os << c.name; }
@@ -302,7 +303,7 @@ const BackCase kBackCases[] = {
          d.Dialod_BowPattern();
          Confirmation()->SetActive(true);
      },
-     "conformation", true, {"BowPatternDialog"}},
+     "conformation", true, {"BowPatternDialog"}, true},
     {"PatternFromInfo",
      [](DialogLoader& d, MapManager& m) {
          m.isPatternFromInfo = true;
@@ -324,7 +325,6 @@ class MapBackKey : public MapScene, public ::testing::WithParamInterface<BackCas
 
 TEST_P(MapBackKey, ClosesTheTopmostDialog) {
     const BackCase& c = GetParam();
-    const bool patternFromInfo = std::string(c.name) == "PatternConfirmation";
     c.open(*dialogs, *manager);
     StepSeconds(0.5f);  // fully open
     ASSERT_NE(Find(c.closes), nullptr);
@@ -343,7 +343,7 @@ TEST_P(MapBackKey, ClosesTheTopmostDialog) {
     EXPECT_EQ(Find(c.closes), nullptr);
     EXPECT_EQ(OpenDialogs(), c.openAfter);
     EXPECT_FALSE(manager->isShopFromPattern);
-    EXPECT_EQ(manager->isPatternFromInfo, patternFromInfo) << "only the pattern dialog's own closing clears it";
+    EXPECT_EQ(manager->isPatternFromInfo, c.stillFromInfo);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Map");
     EXPECT_EQ(MapManager::_instance, manager) << "the map was not reloaded";
 }
