@@ -108,6 +108,13 @@ std::optional<glm::vec2> FrameDriver::Locate(const std::string& name, std::strin
         if (why) *why = "\"" + name + "\" is not on screen (no widget or camera places it)";
         return std::nullopt;
     }
+    // A press outside the window would land on nothing (or on whatever the clamp meets).
+    if (pos->x < 0 || pos->y < 0 || pos->x >= float(engine_.screenWidth) || pos->y >= float(engine_.screenHeight)) {
+        if (why)
+            *why = "\"" + name + "\" is placed outside the window, at (" + std::to_string(pos->x) + ", " +
+                   std::to_string(pos->y) + ")";
+        return std::nullopt;
+    }
     return pos;
 }
 
