@@ -52,7 +52,7 @@ void InstallGame(engine::Engine& engine, const engine::EngineConfig& config) {
     const app::Options& o = app::Options::Current();
     bool digits = !o.scene.empty() && o.scene.size() <= 4;
     for (char c : o.scene) digits = digits && std::isdigit(static_cast<unsigned char>(c));
-    if (digits) MapManager::currentlevel = std::stoi(o.scene);
+    MapManager::currentlevel = digits ? std::stoi(o.scene) : 1;
     DialogLoader::startMode = o.mode == "arcade" ? LIMIT::arcade : LIMIT::time;
     Bow::_gameStatus = GameStatus::initLevel;
     if (o.network == "on")
