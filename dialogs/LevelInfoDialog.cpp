@@ -1,6 +1,5 @@
 #include "dialogs/LevelInfoDialog.h"
 
-#include <sstream>
 #include <vector>
 
 #include "dialogs/DialogLoader.h"
@@ -9,32 +8,13 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
+#include "gameplay/LevelFile.h"
 #include "progression/MapManager.h"
 
 using namespace engine;
 
 namespace {
-void RemoveAll(std::string& s, const std::string& word) {
-    for (size_t at = s.find(word); at != std::string::npos; at = s.find(word, at)) s.erase(at, word.size());
-}
-
-std::string Trim(const std::string& s) {
-    const char* ws = " \t\r\n\f\v";
-    size_t b = s.find_first_not_of(ws);
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
-
-std::vector<std::string> SplitNonEmpty(const std::string& s, char sep) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(s);
-    while (std::getline(in, part, sep))
-        if (!part.empty()) parts.push_back(part);
-    return parts;
-}
-
-// The whole number a limit text starts with ("90" and " 90 " read 90); 0 when there is none.
+// The whole number a limit text starts with ("90" reads 90); 0 when there is none.
 int LeadingInt(const std::string& s) {
     try {
         return std::stoi(s);
@@ -66,10 +46,9 @@ void LevelInfoDialog::LoadDataFromLocalForLevelInfo(int currentLevel) {
 
 void LevelInfoDialog::ProcessGameDataFromString(const std::string& mapText) {
     bool arcade = DialogLoader::_instance && DialogLoader::_instance->mode == LIMIT::arcade;
-    for (std::string line : SplitNonEmpty(mapText, '\n')) {
+    for (const std::string& line : LevelFile::Lines(mapText)) {
         if (line.rfind("totalarrow", 0) == 0) {
-            RemoveAll(line, "totalarrow");
-            std::vector<std::string> parts = SplitNonEmpty(Trim(line), '/');
+            std::vector<std::string> parts = LevelFile::Pieces(LevelFile::ValueOf(line, "totalarrow"));
             if (arcade) {
                 if (ArrowLimitLabel) ArrowLimitLabel->text = "Arrow";
                 if (ArrowLimitvalue && !parts.empty()) ArrowLimitvalue->text = parts[0];
@@ -79,8 +58,7 @@ void LevelInfoDialog::ProcessGameDataFromString(const std::string& mapText) {
                     ArrowLimitvalue->text = DialogLoader::timeString(LeadingInt(parts[1]));
             }
         } else if (line.rfind("targetarrow", 0) == 0) {
-            RemoveAll(line, "targetarrow");
-            if (target) target->text = Trim(line);
+            if (target) target->text = LevelFile::ValueOf(line, "targetarrow");
         }
     }
 }

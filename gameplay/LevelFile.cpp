@@ -29,7 +29,7 @@ bool ParseFloat(std::string_view s, float& out) {
 }
 
 // Splits at every "/", dropping empty pieces.
-std::vector<std::string_view> Pieces(std::string_view value) {
+std::vector<std::string_view> PieceViews(std::string_view value) {
     std::vector<std::string_view> out;
     size_t start = 0;
     while (start <= value.size()) {
@@ -45,6 +45,24 @@ std::vector<std::string_view> Pieces(std::string_view value) {
 }  // namespace
 
 namespace LevelFile {
+
+std::vector<std::string> Pieces(std::string_view value) {
+    std::vector<std::string> out;
+    for (std::string_view piece : PieceViews(value)) out.emplace_back(piece);
+    return out;
+}
+
+std::vector<std::string> Lines(std::string_view text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > start) out.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
 
 std::string ValueOf(std::string_view line, std::string_view key) {
     std::string rest;
@@ -81,7 +99,7 @@ LevelFileData Parse(std::string_view text, bool useTimeElement) {
 
         if (starts("totalarrow")) {
             const std::string value = ValueOf(line, "totalarrow");  // the pieces point into it
-            auto pieces = Pieces(value);
+            auto pieces = PieceViews(value);
             size_t idx = useTimeElement ? 1 : 0;
             std::vector<int> values;
             for (auto p : pieces) {
@@ -120,7 +138,7 @@ LevelFileData Parse(std::string_view text, bool useTimeElement) {
         // "star" lines are recognised and carry nothing.
         auto readInts = [&](const char* key, auto& target) {
             const std::string value = ValueOf(line, key);  // the pieces point into it
-            auto pieces = Pieces(value);
+            auto pieces = PieceViews(value);
             if (pieces.size() > target.size()) {
                 fail(std::string("\"") + key + "\" has more than " + std::to_string(target.size()) + " values");
                 return;

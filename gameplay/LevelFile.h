@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct LevelFileData {
     std::optional<int> limit;          // the element of "totalarrow" for the mode in force
@@ -34,4 +35,8 @@ namespace LevelFile {
 LevelFileData Parse(std::string_view text, bool useTimeElement);
 // The remainder of a line after removing every occurrence of key, trimmed of blanks, tabs and CRs.
 std::string ValueOf(std::string_view line, std::string_view key);
+// A value split at every "/", empty pieces dropped ("10/90" -> "10", "90").
+std::vector<std::string> Pieces(std::string_view value);
+// The file's lines split at line feeds, empty lines dropped.
+std::vector<std::string> Lines(std::string_view text);
 }  // namespace LevelFile

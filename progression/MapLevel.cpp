@@ -1,12 +1,12 @@
 #include "progression/MapLevel.h"
 
-#include <sstream>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "gameplay/LevelFile.h"
 
 using namespace engine;
 
@@ -15,16 +15,6 @@ void Show(GameObject* obj, bool on) {
     if (obj) obj->SetActive(on);
 }
 
-void RemoveAll(std::string& s, const std::string& word) {
-    for (size_t at = s.find(word); at != std::string::npos; at = s.find(word, at)) s.erase(at, word.size());
-}
-
-std::string Trim(const std::string& s) {
-    const char* ws = " \t\r\n\f\v";
-    size_t b = s.find_first_not_of(ws);
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
 }  // namespace
 
 void MapLevel::fields(Fields& f) {
@@ -92,20 +82,12 @@ void MapLevel::UpdateStarsType(StarsType starsType) {
 void MapLevel::Targte_Arrow(int lvlNum) {
     auto text = Resources::LoadText("Level/" + std::to_string(lvlNum));
     if (!text) return;
-    std::istringstream in(*text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
+    for (const std::string& line : LevelFile::Lines(*text)) {
         if (line.rfind("totalarrow", 0) == 0) {
-            RemoveAll(line, "totalarrow");
-            std::istringstream parts(Trim(line));
-            std::string first;
-            while (std::getline(parts, first, '/') && first.empty()) {
-            }
-            if (arrow && !first.empty()) arrow->text = "Arrows " + first;
+            std::vector<std::string> parts = LevelFile::Pieces(LevelFile::ValueOf(line, "totalarrow"));
+            if (arrow && !parts.empty()) arrow->text = "Arrows " + parts[0];
         } else if (line.rfind("targetarrow", 0) == 0) {
-            RemoveAll(line, "targetarrow");
-            if (target) target->text = "Target " + Trim(line);
+            if (target) target->text = "Target " + LevelFile::ValueOf(line, "targetarrow");
         }
     }
 }

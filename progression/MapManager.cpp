@@ -1,5 +1,7 @@
 #include "progression/MapManager.h"
 
+#include <functional>
+
 #include "dialogs/DialogLoader.h"
 #include "dialogs/DialogLook.h"
 #include "engine/ui/Text.h"
@@ -83,54 +85,50 @@ void MapManager::Update() {
 
 Routine MapManager::backKey() {
     DialogLoader* dl = DialogLoader::_instance;
-    auto closeThen = [](GameObject* obj) { DialogLook::Close(obj, 0.3f); };
-    if (GameObject* info = GameObject::Find("LevelInfoDialog")) {
-        Ref<GameObject> d(info);
-        closeThen(info);
-        co_await Wait(0.3f);
-        if (d) Destroy(d.get());
-    } else if (GameObject* shop = GameObject::Find("ShopDialog")) {
-        Ref<GameObject> d(shop);
-        if (isShopFromPattern) {
-            isShopFromPattern = false;
-            if (dl) dl->Dialod_BowPattern();
-        }
-        closeThen(shop);
-        co_await Wait(0.3f);
-        if (d) Destroy(d.get());
-    } else if (Transform* conf = GameObject::Find("BowPatternDialog")
-                                     ? GameObject::Find("BowPatternDialog")->transform().Find("conformation")
-                                     : nullptr;
-               conf && conf->gameObject().activeSelf()) {
-        Ref<GameObject> d(&conf->gameObject());
-        closeThen(&conf->gameObject());
-        co_await Wait(0.3f);
-        if (d) d->SetActive(false);
-    } else if (GameObject* pattern = GameObject::Find("BowPatternDialog")) {
-        Ref<GameObject> d(pattern);
-        if (isPatternFromInfo) {
+    // The open dialog a press acts on, first match in this order: what happens at once, whether
+    // it closes with the standard look, and what becomes of it 0.3 s later.
+    enum class After { Destroy, Hide, Nothing };
+    GameObject* target = nullptr;
+    std::function<void()> now;
+    bool animate = true;
+    After after = After::Destroy;
+    auto reopenPatterns = [this, dl] {
+        if (!isShopFromPattern) return;
+        isShopFromPattern = false;
+        if (dl) dl->Dialod_BowPattern();
+    };
+    GameObject* patterns = GameObject::Find("BowPatternDialog");
+    Transform* confirm = patterns ? patterns->transform().Find("conformation") : nullptr;
+    if ((target = GameObject::Find("LevelInfoDialog"))) {
+    } else if ((target = GameObject::Find("ShopDialog"))) {
+        now = reopenPatterns;
+    } else if (confirm && confirm->gameObject().activeInHierarchy()) {
+        target = &confirm->gameObject();
+        after = After::Hide;
+    } else if ((target = patterns)) {
+        now = [this, dl] {
+            if (!isPatternFromInfo) return;
             isPatternFromInfo = false;
             if (dl) dl->Dialod_LevelInfo();
-        }
-        closeThen(pattern);
-        co_await Wait(0.3f);
-        if (d) Destroy(d.get());
-    } else if (GameObject* gems = GameObject::Find("GemNotEnughDialog")) {
-        Ref<GameObject> d(gems);
-        if (isShopFromPattern) {
-            isShopFromPattern = false;
-            if (dl) dl->Dialod_BowPattern();
-        }
-        closeThen(gems);
-        co_await Wait(0.3f);
-        if (d) Destroy(d.get());
-    } else if (GameObject* net = GameObject::Find("network")) {
-        Destroy(net);
-    } else if (GameObject* setting = GameObject::Find("Setting")) {
-        Destroy(setting);
+        };
+    } else if ((target = GameObject::Find("GemNotEnughDialog"))) {
+        now = reopenPatterns;
+    } else if ((target = GameObject::Find("network")) || (target = GameObject::Find("Setting"))) {
+        animate = false;
+        after = After::Nothing;
+        now = [target] { Destroy(target); };
     } else {
         DialogLoader::LoadSceneOrFallback("Home");
+        co_return;
     }
+    Ref<GameObject> dialog(target);
+    if (now) now();
+    if (!animate) co_return;
+    DialogLook::Close(target, 0.3f);
+    co_await Wait(0.3f);
+    if (!dialog) co_return;
+    if (after == After::Destroy) Destroy(dialog.get());
+    if (after == After::Hide) dialog->SetActive(false);
 }
 
 void MapManager::OnBack() { DialogLoader::LoadSceneOrFallback("Home"); }
