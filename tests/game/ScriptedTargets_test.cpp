@@ -469,6 +469,109 @@ TEST_F(Level23, PartsGoOnePerFrameBeforeTheHitCounts) {
     EXPECT_EQ(frames, int(children) + 1);
 }
 
+// --- Levels 21 and 25: lamps and balloons burst ---------------------------------------------
+
+struct BurstCase {
+    const char* name;
+    int level;
+    const char* hit;
+};
+
+class Bursts : public ScriptedLevel, public ::testing::WithParamInterface<BurstCase> {
+protected:
+    std::map<int, json> Sceneries() override {
+        auto leaf = [](const char* n) { return json{{"name", n}}; };
+        json mesh4 = {{"name", "Mesh4"}, {"tag", "target"}, {"position", {-1, 0, 0}}};
+        mesh4["components"] = json::array({Mesh(), MeshBox(0.3, true)});
+        mesh4["children"] = json::array({leaf("light"), leaf("flame"), leaf("keep")});
+        json glass = {{"name", "glass"}};
+        glass["components"] = json::array({Mesh(), MeshBox(0.2, false)});
+        glass["children"] = json::array({leaf("bulb"), leaf("spark"), leaf("stays")});
+        json mesh5 = {{"name", "Mesh5"}, {"tag", "target"}, {"position", {1, 0, 0}}};
+        mesh5["components"] = json::array({MeshBox(0.3, true)});
+        mesh5["children"] = json::array({glass});
+        json post = {{"name", "Post"}, {"position", {0, 2, 20}}};
+        post["components"] = json::array({MeshBox(0.05, false)});
+        post["children"] = json::array({mesh4, mesh5});
+        json balloon = {{"name", "Balloon"}, {"tag", "target"}, {"position", {0, 2, 20}}};
+        balloon["components"] = json::array({Mesh("sphere"), json{{"type", "SphereCollider"}, {"isTrigger", true},
+                                                                 {"radius", 0.5}}});
+        return {{21, Scenery(21, {post})}, {25, Scenery(25, {balloon})}};
+    }
+    static bool Gone(const char* n) { return engine::GameObject::Find(n) == nullptr; }
+};
+
+TEST_P(Bursts, TheHitObjectBurstsAndTheArrowIsHidden) {
+    const BurstCase& c = GetParam();
+    StartLevel(c.level);
+    GameObject* hit = Find(c.hit);
+    ASSERT_NE(hit, nullptr);
+    bollet* b = ShootInto(*hit->GetComponent<engine::Collider>());
+    ASSERT_NE(b, nullptr);
+    GameObject* arrow = &b->gameObject();
+    EXPECT_NE(hit->transform().Find("LampExplod"), nullptr) << "the lamp effect hangs on the hit object";
+    EXPECT_TRUE(ArrowHidden(arrow));
+    Step();
+    if (std::string(c.hit) == "Mesh4") {
+        EXPECT_FALSE(hit->GetComponent<engine::MeshRenderer>()->enabled());
+        EXPECT_FALSE(hit->GetComponent<engine::MeshCollider>()->enabled());
+        EXPECT_FALSE(Find("Post")->GetComponent<engine::MeshCollider>()->enabled());
+        EXPECT_TRUE(Gone("light"));
+        EXPECT_TRUE(Gone("flame"));
+        EXPECT_FALSE(Gone("keep"));
+    } else if (std::string(c.hit) == "Mesh5") {
+        GameObject* glass = Find("glass");
+        EXPECT_FALSE(glass->GetComponent<engine::MeshRenderer>()->enabled());
+        EXPECT_FALSE(glass->GetComponent<engine::MeshCollider>()->enabled());
+        EXPECT_FALSE(hit->GetComponent<engine::MeshCollider>()->enabled());
+        EXPECT_TRUE(Gone("bulb"));
+        EXPECT_TRUE(Gone("spark"));
+        EXPECT_FALSE(Gone("stays"));
+        EXPECT_TRUE(Find("Post")->GetComponent<engine::MeshCollider>()->enabled());
+    } else {
+        EXPECT_FALSE(hit->GetComponent<engine::MeshRenderer>()->enabled());
+        EXPECT_FALSE(hit->GetComponent<engine::SphereCollider>()->enabled());
+    }
+    ASSERT_TRUE(RunUntil([this] { return lm->rightThroughCount == 1; }, 1));
+    StepSeconds(2.1f);
+    EXPECT_EQ(hit->transform().Find("LampExplod"), nullptr) << "the effect goes at the end of the hit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Bursts,
+                         ::testing::Values(BurstCase{"Level21Mesh4", 21, "Mesh4"}, BurstCase{"Level21Mesh5", 21, "Mesh5"},
+                                           BurstCase{"Level25Balloon", 25, "Balloon"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- The practice range: every collision of its target pushes it -----------------------------
+
+class PracticePush : public ScriptedLevel {
+protected:
+    std::map<int, json> Sceneries() override { return {}; }
+    std::map<std::string, json> Files() override {
+        json floor = {{"name", "Floor"}, {"position", {0, -0.5, 0}}};
+        floor["components"] = json::array({json{{"type", "BoxCollider"}, {"size", {50, 1, 50}}}});
+        json ball = {{"name", "Ball"}, {"position", {0, 2, 0}}};
+        ball["components"] = json::array({json{{"type", "Rigidbody"}, {"mass", 1}},
+                                          json{{"type", "BoxCollider"}, {"size", {1, 1, 1}}},
+                                          json{{"type", "Main"}, {"AnimaTarget", "Ball"}}});
+        return {{"Scenes/Practice.json", json{{"objects", json::array({floor, ball})}}}};
+    }
+};
+
+TEST_F(PracticePush, TheTargetIsPushedSidewaysByItsLandings) {
+    MapManager::currentlevel = 32;  // the practice range's rule holds whatever level was played last
+    ASSERT_TRUE(LoadScene("Practice"));
+    auto* rb = Get<engine::Rigidbody>("Ball");
+    ASSERT_NE(rb, nullptr);
+    // It drops straight down onto a flat floor: only the pushes move it sideways.
+    float sideways = 0;
+    for (int i = 0; i < 240; ++i) {
+        Step();
+        sideways = std::max(sideways, std::abs(rb->velocity().x));
+    }
+    EXPECT_GT(sideways, 1.0f);
+}
+
 // --- Levels 31 to 34: an arrow stuck in a moving target moves with it ----------------------
 
 class MovingTargets : public ScriptedLevel, public ::testing::WithParamInterface<int> {
