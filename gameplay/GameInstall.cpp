@@ -11,6 +11,7 @@
 #include "gameplay/GamePlayUIData.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/LevelScenery.h"
+#include "gameplay/Main.h"
 #include "gameplay/UIManager.h"
 #include "gameplay/bollet.h"
 #include "progression/GemController.h"
@@ -29,6 +30,7 @@ void InstallGame(engine::Engine& engine, const engine::EngineConfig& config) {
     ComponentRegistry::Register<LevelScenery>("LevelScenery");
     ComponentRegistry::Register<Bow>("Bow");
     ComponentRegistry::Register<bollet>("bollet");
+    ComponentRegistry::Register<Main>("Main");
     ComponentRegistry::Register<UIManager>("UIManager");
     ComponentRegistry::Register<GamePlayUIData>("GamePlayUIData");
     ComponentRegistry::Register<GemController>("GemController");

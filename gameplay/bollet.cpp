@@ -9,8 +9,12 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tweens.h"
 #include "gameplay/Bow.h"
@@ -50,6 +54,48 @@ GameObject* MakeHolder(GameObject& arrow) {
     arrow.transform().SetParent(&holder->transform(), true);
     return holder;
 }
+
+// Hides the arrow: its visible meshes sit in children 3 to 7 (the shaft and the pattern models,
+// whose parts may be nested below them).
+void HideArrow(GameObject& arrow) {
+    for (size_t i = 3; i <= 7; ++i) {
+        Transform* c = arrow.transform().GetChild(i);
+        if (!c) break;
+        std::vector<MeshRenderer*> meshes;
+        c->gameObject().GetComponentsInChildren<MeshRenderer>(meshes, true);
+        for (MeshRenderer* m : meshes) m->SetEnabled(false);
+    }
+}
+
+template <class T>
+void Switch(GameObject* g, bool on) {
+    if (!g) return;
+    if (T* c = g->GetComponent<T>()) c->SetEnabled(on);
+}
+
+// Destroys the first two children of g, leaving the hit effect alone (it joined g just before).
+void DestroyFirstTwoChildren(GameObject* g, const GameObject* effect) {
+    if (!g) return;
+    int destroyed = 0;
+    for (size_t i = 0; i < g->transform().childCount() && destroyed < 2; ++i) {
+        GameObject& c = g->transform().GetChild(i)->gameObject();
+        if (&c == effect) continue;
+        Destroy(&c);
+        ++destroyed;
+    }
+}
+
+// The first child of g that is not the hit effect.
+GameObject* FirstChild(GameObject* g, const GameObject* effect) {
+    if (!g) return nullptr;
+    for (size_t i = 0; i < g->transform().childCount(); ++i) {
+        GameObject& c = g->transform().GetChild(i)->gameObject();
+        if (&c != effect) return &c;
+    }
+    return nullptr;
+}
+
+bool IsLampLevel(int level) { return level == 25 || level == 28 || level == 29 || level == 30; }
 
 bool IsRing(const std::string& n, float& points, const LevelManager* lm) {
     static const char* kRings[5] = {"yello", "red", "blue", "black", "white"};
@@ -190,11 +236,58 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
     DOMove(cam, glm::vec3(a.x - 1.0f, a.y, a.z - 5.0f), 0.6f);
     if (GameObject* go = GameObject::Find("GOEffect")) Destroy(go);
 
-    Ref<GameObject> effect(Instantiate("Effects/throughEffect"));
-    if (effect) {
-        effect->transform().SetPosition(transform().position() + glm::vec3(0, 0, -0.5f));
-        effect->transform().SetParent(&obj->transform(), true);
-        effect->transform().SetLocalScale(glm::vec3(1));
+    // The hit effect and what the level changes with the hit.
+    const glm::vec3 at = transform().position();
+    Ref<GameObject> parent(hitParent ? &hitParent->gameObject() : nullptr);
+    const bool lamp = level == 21 || IsLampLevel(level);
+    const bool partsTarget = level == 23 && parent && parent->GetComponent<MeshRenderer>();
+    Ref<GameObject> effect;
+    if (level != 23 || partsTarget) {
+        effect = Instantiate(lamp ? "Effects/LampExplod" : "Effects/throughEffect");
+        if (effect) {
+            effect->transform().SetPosition(at + (lamp ? glm::vec3(0, -2, -0.5f) : glm::vec3(0, 0, -0.5f)));
+            effect->transform().SetParent(&obj->transform(), true);
+            effect->transform().SetLocalScale(glm::vec3(1));
+        }
+    }
+    if (level == 21) {
+        if (obj->name == "Mesh5") {
+            GameObject* glass = FirstChild(obj.get(), effect.get());
+            Switch<MeshRenderer>(glass, false);
+            Switch<MeshCollider>(glass, false);
+            Switch<MeshCollider>(obj.get(), false);
+            DestroyFirstTwoChildren(glass, nullptr);
+        } else if (obj->name == "Mesh4") {
+            Switch<MeshRenderer>(obj.get(), false);
+            Switch<MeshCollider>(obj.get(), false);
+            Switch<MeshCollider>(parent.get(), false);
+            DestroyFirstTwoChildren(obj.get(), effect.get());
+        }
+        HideArrow(gameObject());
+    } else if (level == 23) {
+        if (partsTarget) {
+            // The target flies apart one part a frame; the hit counts once the last part is gone.
+            Switch<MeshRenderer>(parent.get(), false);
+            Switch<MeshCollider>(parent.get(), false);
+            for (size_t i = 0; parent && i < parent->transform().childCount(); ++i) {
+                GameObject& part = parent->transform().GetChild(i)->gameObject();
+                if (auto* sprite = part.GetComponent<SpriteRenderer>()) {
+                    sprite->SetEnabled(false);
+                } else if (part.GetComponent<MeshRenderer>()) {
+                    Switch<MeshRenderer>(&part, false);
+                    Switch<MeshCollider>(&part, false);
+                }
+                co_await NextFrame();
+            }
+            if (!Bow::_instance || !LevelManager::_instance) co_return;
+        }
+        HideArrow(gameObject());
+    } else if (IsLampLevel(level)) {
+        if (obj->GetComponent<MeshRenderer>() && obj->GetComponent<SphereCollider>()) {
+            Switch<MeshRenderer>(obj.get(), false);
+            Switch<SphereCollider>(obj.get(), false);
+        }
+        HideArrow(gameObject());
     }
 
     if (bow->line1 && bow->topAnchor && bow->bottomAnchor) {
@@ -215,6 +308,15 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
     co_await Wait(1.5f);
 
     if (!Bow::_instance || !LevelManager::_instance) co_return;
+    if (level == 27) {
+        // A sliding board is shot once: the hit part and its board go, and the arrow with them.
+        if (obj) {
+            Transform* p = obj->transform().parent();
+            obj->SetActive(false);
+            if (p) Switch<MeshRenderer>(&p->gameObject(), false);
+        }
+        HideArrow(gameObject());
+    }
     DOMove(cam, bow->init_CameraPos, 0.5f);
     DOLocalRotateQuaternion(cam, glm::quat(1, 0, 0, 0), 0.5f);
     if (animObj) {
