@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/ScreenLocator.h"
+#include "engine/net/Install.h"
 #include "engine/physics/Install.h"
 #include "engine/prefs/Install.h"
 #include "engine/render/Install.h"
@@ -72,6 +73,7 @@ bool App::Boot() {
     engine::InstallUi(*engine_, config);
     engine::InstallAudio(*engine_, config);
     engine::InstallAnimation(*engine_, config);
+    engine::InstallNet(*engine_, config);
     InstallGame(*engine_, config);
     backgroundWatch_ = std::make_unique<BackgroundWatch>(*engine_);
     return true;

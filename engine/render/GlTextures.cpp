@@ -8,18 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STBI_MAX_DIMENSIONS 4096
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "engine/net/ImageDecoder.h"
 
 namespace engine {
 namespace {
@@ -27,7 +16,6 @@ std::string& Root() {
     static std::string root = QF_RESOURCE_DIR;
     return root;
 }
-constexpr long long kPixelBudget = 4096LL * 4096LL;
 }  // namespace
 
 void GlTextures::SetResourceRoot(const std::string& dir) {
@@ -96,19 +84,12 @@ int GlTextures::FromResource(const std::string& path) {
         return 0;
     }
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int w = 0, h = 0, n = 0;
-    if (bytes.empty() || !stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n) ||
-        (long long)w * h > kPixelBudget) {
-        Log::Error("Texture: " + file + " is not a readable PNG/JPEG within 4096x4096");
+    DecodedImage img = ImageDecoder::Decode(bytes.data(), bytes.size());
+    if (!img.ok()) {
+        Log::Error("Texture: " + file + " is not a readable PNG/JPEG within 4096x4096 (" + img.error + ")");
         return 0;
     }
-    unsigned char* px = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
-    if (!px) {
-        Log::Error("Texture: cannot decode " + file + " (" + stbi_failure_reason() + ")");
-        return 0;
-    }
-    int id = Create(w, h, px);
-    stbi_image_free(px);
+    int id = Create(img.width, img.height, img.rgba.data());
     if (id) {
         glBindTexture(GL_TEXTURE_2D, glName(id));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

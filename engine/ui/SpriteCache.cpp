@@ -5,33 +5,12 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/net/ImageDecoder.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/resources/Resources.h"
 
-// Only the two formats the game ships, and a size cap, keep the decoder's attack surface small.
-// Static linkage keeps this copy private to the UI, whoever else decodes pictures.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_MAX_DIMENSIONS 4096
-#define STBI_NO_STDIO
-#define STBI_FAILURE_USERMSG
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#endif
-#include <stb/stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
 namespace engine {
 namespace {
-constexpr long long kPixelBudget = 4096LL * 4096LL;
-
 struct Entry {
     Sprite sprite;
     bool ok = false;
@@ -47,19 +26,11 @@ State& S() {
 }  // namespace
 
 bool SpriteCache::Decode(const std::string& bytes, int& width, int& height, std::vector<unsigned char>& rgba) {
-    if (bytes.empty() || bytes.size() > size_t(1) << 30) return false;
-    auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    int len = int(bytes.size());
-    int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(data, len, &w, &h, &comp)) return false;
-    if (w <= 0 || h <= 0 || (long long)w * h > kPixelBudget) return false;
-    stbi_uc* px = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
-    if (!px) return false;
-    width = w;
-    height = h;
-    rgba.resize(size_t(w) * h * 4);
-    std::memcpy(rgba.data(), px, rgba.size());
-    stbi_image_free(px);
+    DecodedImage img = ImageDecoder::Decode(bytes);
+    if (!img.ok()) return false;
+    width = img.width;
+    height = img.height;
+    rgba = std::move(img.rgba);
     return true;
 }
 
