@@ -37,7 +37,7 @@ State& S() {
 }
 }  // namespace
 
-void MobileAds::Reset(const AdsSettings& settings) {
+void MobileAds::Reset(AdsSettings settings) {
     State& s = S();
     s = State{};
     s.settings = settings;

@@ -22,7 +22,7 @@ namespace platform::ads {
 class MobileAds {
 public:
     // A fresh service for a new run of the game: nothing initialised, nothing loaded or pending.
-    static void Reset(const AdsSettings& settings);
+    static void Reset(AdsSettings settings);
     // The settings in force; a test may change them between loads.
     static AdsSettings& Settings();
 
