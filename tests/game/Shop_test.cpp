@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "dialogs/ExitleveDialog.h"
+#include "dialogs/GameOver.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 #include "platform/Reachability.h"
@@ -177,4 +178,28 @@ TEST_F(Shop, WithNoVideoLoadedTheAdsNotLoadedDialogAsksForANewOneWhenClosed) {
     EXPECT_TRUE(RunUntilLog("REWARD LOADED : True", 1.5f));
 }
 
+}  // namespace
+
+namespace {
+class ShopHandBack : public qf::ServicesScene {};
+
+TEST_F(ShopHandBack, ClosingTheShopOpenedFromALostLevelReopensTheGameOverDialog) {
+    StartLevel();
+    Lose();
+    auto* first = FindObjectOfType<GameOver>();
+    ASSERT_NE(first, nullptr);
+    engine::Destroy(&first->gameObject());  // the not-enough-gems dialog stood in for it
+    LevelManager::_instance->isGameOver = true;
+    LevelManager::_instance->isAnyDialog = false;
+    Step(1);
+    DialogLoader::_instance->Dialod_Shop();
+    Step(30);
+    auto* shop = FindObjectOfType<ShopDialog>();
+    ASSERT_NE(shop, nullptr);
+    shop->OnClose();
+    Step(1);
+    EXPECT_TRUE(LevelManager::_instance->isAnyDialog);
+    EXPECT_NE(FindObjectOfType<GameOver>(), nullptr);
+    ASSERT_TRUE(RunUntil([this] { return FindObjectOfType<ShopDialog>() == nullptr; }, 1));
+}
 }  // namespace
