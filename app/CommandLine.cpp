@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/ads/AdsSettings.h"
+
 namespace app {
 namespace {
 
@@ -51,6 +53,12 @@ std::string UsageText() {
            "                        the script ends), then exit\n"
            "  --feeds-base URL      server of the version and app-list documents (http or https)\n"
            "  --network on|off      force the network reachability state\n"
+           "  --ads K=V,...         ads stand-in: fill=0..1 (share of loads that succeed, 0.8),\n"
+           "                        delay=S (load time, 1.5), fail=TEXT (message of an unfilled load),\n"
+           "                        video=S (rewarded video length, 5), close=S (interstitial close\n"
+           "                        button delay, 3)\n"
+           "  --analytics FILE      analytics events file, one JSON line per event (default: beside\n"
+           "                        the preference store)\n"
            "  --window WxH          window size in pixels (default: the remembered size, 1280x720)\n"
            "  --fullscreen          start full screen\n"
            "  --help                this text\n"
@@ -86,7 +94,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         static const char* kValued[] = {"--fixed-dt", "--seed",       "--prefs",      "--log",
                                         "--scene",    "--mode",       "--script",     "--max-frames",
-                                        "--screenshot", "--feeds-base", "--network", "--window"};
+                                        "--screenshot", "--feeds-base", "--network", "--window",
+                                        "--ads",      "--analytics"};
         bool known = false;
         for (const char* k : kValued) known = known || name == k;
         if (!known) {
@@ -138,6 +147,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--network") {
             if (value != "on" && value != "off") return fail("--network must be on or off, not '" + value + "'");
             o.network = value;
+        } else if (name == "--ads") {
+            std::string why;
+            if (!platform::ads::AdsSettings::Parse(value, &why)) return fail("--ads: " + why);
+            o.ads = value;
+        } else if (name == "--analytics") {
+            o.analyticsPath = value;
         } else if (name == "--window") {
             size_t x = value.find('x');
             std::optional<uint64_t> w, h;

@@ -20,6 +20,8 @@ struct Options {
     std::string screenshot;        // --screenshot FILE
     std::string feedsBase;         // --feeds-base URL: empty means the game's built-in server
     std::string network;           // --network: "on", "off", or empty (sampled by the platform)
+    std::string ads;               // --ads key=value,...: the ads stand-in's settings (fill, delay, ...)
+    std::string analyticsPath;     // --analytics FILE: the events file (default: beside the prefs)
     bool help = false;             // --help
 
     // The options of the running game (set by the app at boot, and by the test fixture).

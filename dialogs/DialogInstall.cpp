@@ -16,6 +16,8 @@
 #include "progression/MapLevel.h"
 #include "progression/MapManager.h"
 #include "progression/Loadingbar.h"
+#include "services/AdsController.h"
+#include "services/AnalyticsController.h"
 #include "services/ShopDialog.h"
 
 using engine::ComponentRegistry;
@@ -72,7 +74,11 @@ void InstallDialogs() {
     UiActions::Register<MapDialog>("MapDialog", "Prev", &MapDialog::Prev);
 
     ComponentRegistry::Register<ShopDialog>("ShopDialog");
-    UiActions::Register<ShopDialog>("ShopDialog", "close", &ShopDialog::close);
+    UiActions::Register<ShopDialog>("ShopDialog", "WatchVideo", &ShopDialog::WatchVideo);
+    UiActions::Register<ShopDialog>("ShopDialog", "OnClose", &ShopDialog::OnClose);
+
+    ComponentRegistry::Register<AdsController>("AdsController");
+    ComponentRegistry::Register<AnalyticsController>("AnalyticsController");
 
     ComponentRegistry::Register<Loadingbar>("Loadingbar");
     UiActions::Register<Loadingbar>("Loadingbar", "OnMouseUton", &Loadingbar::OnMouseUton);

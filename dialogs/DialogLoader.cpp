@@ -17,11 +17,33 @@
 #include "gameplay/UIManager.h"
 #include "gameplay/bollet.h"
 #include "progression/MapManager.h"
+#include "services/AnalyticsController.h"
 
 using namespace engine;
 
 DialogLoader* DialogLoader::_instance = nullptr;
 LIMIT DialogLoader::startMode = LIMIT::time;
+
+namespace {
+std::function<DialogLoader::DateTime()>& Clock() {
+    static std::function<DialogLoader::DateTime()> clock;
+    return clock;
+}
+}  // namespace
+
+DialogLoader::DateTime DialogLoader::Now() { return Clock() ? Clock()() : std::chrono::system_clock::now(); }
+
+void DialogLoader::SetClock(std::function<DateTime()> clock) { Clock() = std::move(clock); }
+
+int32_t DialogLoader::DateTimeToUnixTimestamp(DateTime dateTime) {
+    // Truncated toward zero, as a cast of the seconds would.
+    auto secs = std::chrono::duration_cast<std::chrono::seconds>(dateTime.time_since_epoch()).count();
+    return static_cast<int32_t>(secs);
+}
+
+DialogLoader::DateTime DialogLoader::UnixTimeStampToDateTime(int32_t unixTimeStamp) {
+    return DateTime(std::chrono::seconds(unixTimeStamp));
+}
 
 void DialogLoader::Awake() { mode = startMode; }
 
@@ -265,10 +287,13 @@ Routine DialogLoader::Dialod_Preplay(int lvlNum) {
         Bow::_gameStatus = GameStatus::GenratedArrow;
         StartRoutine(bow->GenerateArrow());
     }
-    if (LevelManager::_instance)
+    if (LevelManager* lm = LevelManager::_instance) {
         Log::Info("Level start " + std::to_string(MapManager::currentlevel) + " arrows " +
-                  std::to_string(LevelManager::_instance->init_AvailableArrow) + " target " +
-                  std::to_string(LevelManager::_instance->init_targetArrow));
+                  std::to_string(lm->init_AvailableArrow) + " target " + std::to_string(lm->init_targetArrow));
+        if (AnalyticsController::_instance)
+            AnalyticsController::_instance->AnalyticsLevelStart(MapManager::currentlevel, lm->init_AvailableArrow,
+                                                                lm->init_targetArrow);
+    }
     if (banner) Destroy(banner.get());
 }
 

@@ -2,6 +2,9 @@
 // The dialog manager: one instance for the whole run, surviving every scene change. It opens every
 // dialog from its template under the right object of the current scene, holds the scene to load
 // next and the limit kind in force, and runs the level's pre-play sequence and countdown.
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -46,6 +49,14 @@ public:
     engine::Routine loadBonus_100Score();
     // Seconds as "mm:ss" ("100:00" from 6000 on).
     static std::string timeString(int value);
+
+    // The device clock as the game reads it (a test may put in its own), and the game's unit of
+    // every stored time: whole seconds since 1970-01-01 UTC, truncated, as a signed 32-bit value.
+    using DateTime = std::chrono::system_clock::time_point;
+    static DateTime Now();
+    static void SetClock(std::function<DateTime()> clock);  // empty: the device clock again
+    static int32_t DateTimeToUnixTimestamp(DateTime dateTime);
+    static DateTime UnixTimeStampToDateTime(int32_t unixTimeStamp);
 
     // True when the active scene is a level (none of "Home", "Map", "Practice").
     static bool InLevelScene();

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "gameplay/LevelManager.h"
 #include "progression/MapManager.h"
+#include "services/AdsController.h"
 
 using namespace engine;
 
@@ -58,7 +59,7 @@ void ExitleveDialog::close() {
         dl->SceneName = "Map";
         dl->Dialog_Loading();
     }
-    // "AdsNotLoad" asks the ads service for a rewarded video again once that service exists.
+    if (name == "AdsNotLoad" && AdsController::_instance) AdsController::_instance->RequestRewardBasedVideo();
     StartRoutine(closeWait());
 }
 

@@ -13,6 +13,8 @@
 #include "progression/GemController.h"
 #include "progression/MapManager.h"
 #include "progression/PrefKeys.h"
+#include "services/AdsController.h"
+#include "services/AnalyticsController.h"
 
 using namespace engine;
 
@@ -36,6 +38,9 @@ void GameOver::Start() {
         Log::Info("Level " + std::to_string(MapManager::currentlevel) + " lost after " +
                   std::to_string(lm->totalUsedArrowInLevel) + " arrows, " + std::to_string(lm->rightThroughCount) +
                   " hits");
+    if (LevelManager* lm = LevelManager::_instance; lm && AnalyticsController::_instance)
+        AnalyticsController::_instance->AnalyticsLevelEnd(MapManager::currentlevel, lm->rightThroughCount,
+                                                          lm->totalUsedArrowInLevel);
     StartRoutine(scaledObj());
     if (Bow::_instance) Bow::_instance->resetBow();
 }
@@ -88,15 +93,31 @@ void GameOver::Reward() {
         if (dl) dl->Dialod_networkNotReachable();
         return;
     }
-    // Rewarded videos come from the ads service, which this build does not carry yet.
-    Log::Info("No rewarded video service: the video continue is not available");
-    if (dl) dl->Dialog_adsNotLoad();
+    AdsController* ads = AdsController::_instance;
+    if (!ads) {
+        // A scene without the ads controller has no videos to offer.
+        Log::Info("No ads controller: the video continue is not available");
+        if (dl) dl->Dialog_adsNotLoad();
+        return;
+    }
+    if (ads->rewardBasedVideoLoaded()) {
+        ads->isRewardForGameover = true;
+        ads->ShowRewardBasedVideo();
+        return;
+    }
+    // Wait for one: the controller hides the indicator and plays the video when it arrives.
+    if (loading) loading->SetActive(true);
+    ads->isRewardForGameover = true;
+    ads->RequestRewardBasedVideo();
 }
 
 Routine GameOver::addOrPurchaseLimit() {
     leaving_ = true;
+    // The ads controller may own this routine: the dialog can be gone when the wait ends.
+    Ref<GameObject> self(&gameObject());
     DialogLook::Close(&gameObject(), 0.5f);
     co_await Wait(0.4f);
+    if (!self) co_return;
     LevelManager* lm = LevelManager::_instance;
     DialogLoader* dl = DialogLoader::_instance;
     if (lm) {

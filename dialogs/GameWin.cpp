@@ -14,6 +14,8 @@
 #include "progression/GemController.h"
 #include "progression/MapManager.h"
 #include "progression/PrefKeys.h"
+#include "services/AdsController.h"
+#include "services/AnalyticsController.h"
 
 using namespace engine;
 
@@ -45,6 +47,8 @@ void GameWin::OnEnable() {
     PlayerPrefs::SetInt(PrefKeys::gems, GemController::Gems);
     Log::Info("Level " + std::to_string(level) + " won: " + std::to_string(lm->starcount) + " stars, " +
               std::to_string(reward) + " gems");
+    if (AnalyticsController::_instance)
+        AnalyticsController::_instance->AnalyticsLevelUp(level, lm->starcount, lm->totalUsedArrowInLevel);
 }
 
 void GameWin::giveStars() {
@@ -60,8 +64,8 @@ void GameWin::giveStars() {
 }
 
 void GameWin::Start() {
-    // No ads service in this build: no interstitial is ever loaded.
-    Log::Info("Interstitial Load : False");
+    AdsController* ads = AdsController::_instance;
+    Log::Info(std::string("Interstitial Load : ") + (ads && ads->interstitialLoaded() ? "True" : "False"));
     if (LevelManager* lm = LevelManager::_instance) {
         if (txtScore) txtScore->text = std::to_string(std::lround(lm->Score));
         if (txtUsedArrow) txtUsedArrow->text = std::to_string(lm->usedArrow);
@@ -85,27 +89,35 @@ Routine GameWin::waitToScaledDialog() {
     co_await Wait(0.2f);
 }
 
-void GameWin::btn_Next() {
-    if (leaving_) return;
-    leaving_ = true;
-    next = true;
-    StartRoutine(waitToClose(0));
-}
+void GameWin::btn_Next() { leaveThroughAd(true); }
 
-void GameWin::btn_BackAndClose() {
+void GameWin::btn_BackAndClose() { leaveThroughAd(false); }
+
+void GameWin::leaveThroughAd(bool toNext) {
     if (leaving_) return;
-    leaving_ = true;
-    next = false;
-    StartRoutine(waitToClose(2));
+    AdsController* ads = AdsController::_instance;
+    if (ads && ads->interstitialLoaded()) {
+        // The ads controller runs the closing when the ad closes. Until then the buttons still
+        // work: an ad that never reports its end must not hold the player here.
+        gamewinInterstitial = true;
+        next = toNext;
+        ads->ShowInterstitial();
+        ads->RequestInterstitial();
+        return;
+    }
+    next = toNext;
+    StartRoutine(waitToClose(toNext ? 0 : 2));
 }
 
 void GameWin::btn_Restart() {
     if (leaving_) return;
-    leaving_ = true;
     StartRoutine(waitToClose(1));
 }
 
 Routine GameWin::waitToClose(int val) {
+    leaving_ = true;
+    // The ads controller may own this routine: the dialog can be gone when a wait ends.
+    Ref<GameObject> self(&gameObject());
     LevelManager* lm = LevelManager::_instance;
     if (lm) {
         lm->usedArrow = 0;
@@ -123,8 +135,10 @@ Routine GameWin::waitToClose(int val) {
         }
         DialogLook::Close(&gameObject(), 0.1f);
         co_await Wait(0.1f);
+        if (!self) co_return;
         if (LevelManager::_instance) LevelManager::_instance->isAnyDialog = false;
         Log::Info("WIN Next Button : " + std::to_string(MapManager::currentlevel));
+        dl = DialogLoader::_instance;
         if (dl) {
             dl->SceneName = std::to_string(MapManager::currentlevel);
             dl->Dialog_Loading();
@@ -141,6 +155,7 @@ Routine GameWin::waitToClose(int val) {
     } else if (val == 2) {
         DialogLook::Close(&gameObject(), 0.3f);
         co_await Wait(0.3f);
+        if (!self) co_return;
         DialogLoader::LoadSceneOrFallback("Map");
     }
 }

@@ -30,6 +30,8 @@ public:
 
 private:
     void giveStars();
+    // Next (true) or Back: through an interstitial when one is loaded.
+    void leaveThroughAd(bool toNext);
     engine::Routine waitToScaledDialog();
     bool recorded_ = false;  // the win is stored once, when the dialog first appears
     bool leaving_ = false;   // a button was taken; the others do nothing more

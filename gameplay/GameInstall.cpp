@@ -18,13 +18,15 @@
 #include "progression/HomeScreen.h"
 #include "progression/MapManager.h"
 #include "platform/Reachability.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/analytics/Analytics.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/core/Log.h"
 
 using engine::ComponentRegistry;
 using engine::UiActions;
 
 void InstallGame(engine::Engine& engine, const engine::EngineConfig& config) {
-    (void)engine;
-    (void)config;
     ComponentRegistry::Register<DialogLoader>("DialogLoader");
     ComponentRegistry::Register<LevelManager>("LevelManager");
     ComponentRegistry::Register<LevelScenery>("LevelScenery");
@@ -63,4 +65,18 @@ void InstallGame(engine::Engine& engine, const engine::EngineConfig& config) {
         platform::Reachability::Force(false);
     else
         platform::Reachability::Force(std::nullopt);
+
+    // The phone's ad and analytics services, fresh for this run. The command line was checked
+    // when it was read; a bad --ads here (a test's options) falls back to the defaults.
+    std::string why;
+    platform::ads::AdsSettings ads = platform::ads::AdsSettings::Parse(o.ads, &why).value_or(platform::ads::AdsSettings{});
+    if (!why.empty()) engine::Log::Warning("--ads: " + why);
+    ads.seed = config.seed;
+    platform::ads::MobileAds::Reset(ads);
+    std::string analyticsPath = o.analyticsPath;
+    if (analyticsPath.empty())
+        if (engine::PrefStore* store = engine::PrefStore::GlobalIfOpen())
+            analyticsPath = platform::analytics::Analytics::PathBesidePrefs(store->path());
+    platform::analytics::Analytics::Open(engine, analyticsPath);
+    DialogLoader::SetClock({});
 }

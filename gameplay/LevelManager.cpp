@@ -4,6 +4,7 @@
 
 #include "dialogs/ClosableDialog.h"
 #include "dialogs/DialogLoader.h"
+#include "dialogs/GameOver.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -20,6 +21,7 @@
 #include "gameplay/LevelFile.h"
 #include "gameplay/UIManager.h"
 #include "progression/MapManager.h"
+#include "services/AdsController.h"
 #include "progression/PrefKeys.h"
 
 using namespace engine;
@@ -157,6 +159,12 @@ void LevelManager::BackButton() {
         }
         if (GameObject::Find("LevelExit")) return;
     } else if (s == GameStatus::gameOver || s == GameStatus::gameWin || s == GameStatus::gameFailed) {
+        // Waiting for a video to continue: the back key only gives up the wait.
+        if (GameOver* over = GameObject::FindObjectOfType<GameOver>(); over && over->loading && over->loading->activeSelf()) {
+            over->loading->SetActive(false);
+            if (AdsController::_instance) AdsController::_instance->isRewardForGameover = false;
+            return;
+        }
         if (GameObject::Find("LevelExit")) return;
         if (GameObject* bow = GameObject::Find("BOW")) bow->transform().SetPosition(glm::vec3(0));
     } else {

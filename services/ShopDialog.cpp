@@ -1,27 +1,119 @@
 #include "services/ShopDialog.h"
 
+#include <cstdio>
+
 #include "dialogs/DialogLoader.h"
 #include "dialogs/DialogLook.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Text.h"
 #include "gameplay/LevelManager.h"
+#include "platform/Reachability.h"
+#include "progression/GemController.h"
+#include "progression/MapManager.h"
+#include "progression/PrefKeys.h"
+#include "services/AdsController.h"
 
 using namespace engine;
 
-void ShopDialog::fields(Fields& f) { f("nextAdsTimeInSec", nextAdsTimeInSec); }
+namespace {
+const char* kOfferText = "Watch video to\nget 50 coins";
 
-void ShopDialog::close() {
+int NowUnix() { return DialogLoader::DateTimeToUnixTimestamp(DialogLoader::Now()); }
+}  // namespace
+
+void ShopDialog::fields(Fields& f) {
+    f("timerString", timerString);
+    f("nextAdsTimeInSec", nextAdsTimeInSec);
+}
+
+void ShopDialog::showOffer() {
+    if (timerString) timerString->text = kOfferText;
+}
+
+void ShopDialog::startTimer() {
+    CancelInvoke("showTimer");
+    InvokeRepeating("showTimer", 0.0f, 1.0f, [this] { showTimer(); });
+}
+
+void ShopDialog::OnEnable() {
+    if (!PlayerPrefs::HasKey(PrefKeys::enableSpin)) {
+        PlayerPrefs::SetInt(PrefKeys::enableSpin, 1);
+        showOffer();
+        return;
+    }
+    if (PlayerPrefs::GetInt(PrefKeys::enableSpin) == 2 && NowUnix() < PlayerPrefs::GetInt(PrefKeys::nextadsin)) {
+        startTimer();
+        showTimer();  // the label shows the wait from the first frame on
+        return;
+    }
+    showOffer();
+}
+
+void ShopDialog::OnDisable() { CancelInvoke("showTimer"); }
+
+void ShopDialog::WatchVideo() {
+    DialogLoader* dl = DialogLoader::_instance;
+    if (!platform::Reachability::IsReachable()) {
+        if (dl) dl->Dialod_networkNotReachable();
+        return;
+    }
+    // A first video may be watched at once; after a reward only when the cool-down is over.
+    if (PlayerPrefs::GetInt(PrefKeys::enableSpin) != 1 && NowUnix() < PlayerPrefs::GetInt(PrefKeys::nextadsin))
+        return;
+    AdsController* ads = AdsController::_instance;
+    if (!ads || !ads->rewardBasedVideoLoaded()) {
+        if (dl) dl->Dialog_adsNotLoad();
+        return;
+    }
+    ads->isRewardForCoin = true;
+    ads->ShowRewardBasedVideo();
+}
+
+void ShopDialog::giveRewardCoin() {
+    PlayerPrefs::SetInt(PrefKeys::gems, PlayerPrefs::GetInt(PrefKeys::gems) + kRewardCoins);
+    GemController::SetGemValue();
+    PlayerPrefs::SetInt(PrefKeys::enableSpin, 2);
+    PlayerPrefs::SetInt(PrefKeys::nextadsin, NowUnix() + nextAdsTimeInSec);
+    startTimer();
+}
+
+void ShopDialog::showTimer() {
+    const int next = PlayerPrefs::GetInt(PrefKeys::nextadsin);
+    if (NowUnix() >= next) {
+        CancelInvoke("showTimer");
+        showOffer();
+        return;
+    }
+    // The components of the time left, as a clock shows them (the hours wrap at a day).
+    auto left = DialogLoader::UnixTimeStampToDateTime(next) - DialogLoader::Now();
+    long long secs = std::chrono::duration_cast<std::chrono::seconds>(left).count();
+    int h = int((secs / 3600) % 24), m = int((secs / 60) % 60), s = int(secs % 60);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, s);
+    if (timerString) timerString->text = std::string("Watch video in\n") + buf;
+}
+
+void ShopDialog::OnClose() {
     if (closing_) return;
     closing_ = true;
     StartRoutine(closeWait());
 }
 
 Routine ShopDialog::closeWait() {
+    Log::Info("NAME : " + gameObject().name);
     DialogLook::Close(&gameObject(), 0.3f);
-    co_await Wait(0.3f);
-    // Opened over a lost level, closing the shop hands the player back to the game over dialog.
-    if (LevelManager* lm = LevelManager::_instance) {
-        lm->isAnyDialog = false;
-        if (lm->isGameOver && DialogLoader::_instance) DialogLoader::_instance->Dialod_GameOver();
+    DialogLoader* dl = DialogLoader::_instance;
+    MapManager* map = MapManager::_instance;
+    LevelManager* lm = LevelManager::_instance;
+    if (map && map->isShopFromPattern) {
+        map->isShopFromPattern = false;
+        if (dl) dl->Dialod_BowPattern();
+    } else if (lm && lm->isGameOver) {
+        lm->isAnyDialog = true;
+        if (dl) dl->Dialod_GameOver();
     }
+    co_await Wait(0.3f);
     Destroy(&gameObject());
 }

@@ -328,13 +328,15 @@ def shop():
     # End scale 1 on the map, 0.6 in a level.
     w, h = 900, 560
     kids = [label("title", "Gem shop", (0, 205), (600, 80), 54, TITLE, True),
-            close_cross("ShopDialog.close", (w / 2 - 54, h / 2 - 54), radius=42),
+            close_cross("ShopDialog.OnClose", (w / 2 - 54, h / 2 - 54), radius=42),
             {"name": "offer", "components": [rect(pos=(0, 10), size=(640, 230)), image(INSET, 26)],
              "children": [label("gem", "\u25C6 50", (0, 62), (400, 80), 64, "#C39BD3", True),
                           label("what", "free gems for a short video", (0, -8), (560, 44), 30, BODY),
-                          label("timerString", "Watch a video", (0, -70), (560, 50), 32, "#FFFFFF", True)]},
-            button("watch", "Watch", "ShopDialog.close", (0, -186), (320, 100), VIDEO, 44)]
-    write("ShopDialog", dialog("ShopDialog", "ShopDialog", panel((w, h), kids, 0.8),
+                          label("timerString", "Watch video to\nget 50 coins", (0, -74), (560, 84), 30, "#FFFFFF",
+                                True)]},
+            button("watch", "Watch", "ShopDialog.WatchVideo", (0, -186), (320, 100), VIDEO, 44)]
+    comp = {"type": "ShopDialog", "timerString": "ShopDialog/panel/face/offer/timerString", "nextAdsTimeInSec": 300}
+    write("ShopDialog", dialog("ShopDialog", comp, panel((w, h), kids, 0.8),
                                "gems for a rewarded video, with its cool-down"))
 
 

@@ -13,6 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_level_scene import ADS_CONTROLLER  # noqa: E402
 from make_dialogs import BODY, GO, INSET, NEUTRAL, PANEL_EDGE, TITLE, image, rect, text  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
@@ -164,6 +165,8 @@ def scene():
     return {"_note": "the title screen: a range in the evening light behind the title and its buttons",
             "objects": [
                 obj("DialogLoader", components=[{"type": "DialogLoader"}]),
+                obj("AdsController", components=[ADS_CONTROLLER]),
+                obj("AnalyticsController", components=[{"type": "AnalyticsController"}]),
                 obj("GemController", components=[{"type": "GemController"}]),
                 obj("Sun", euler=[30, 35, 0], components=[
                     {"type": "Light", "color": "#FFE2B8", "intensity": 1.15, "shadows": True, "shadowDistance": 45},

@@ -324,9 +324,19 @@ def wind():
         obj("WindParticles2", pos=[0, 6, 8], euler=[90, 0, 0], components=[leaves]),
     ])
 
+ADS_CONTROLLER = {"type": "AdsController",
+                  "android_APP_ID": "ADS_APP_ID_PLACEHOLDER", "android_BANNER_ID": "ADS_BANNER_UNIT_PLACEHOLDER",
+                  "android_INTERTITIAL_ID": "ADS_INTERSTITIAL_UNIT_PLACEHOLDER",
+                  "android_REWARD_ID": "ADS_REWARD_UNIT_PLACEHOLDER",
+                  "testDevice1": "00000000000000000000000000000000", "testDevice2": "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"}
+
+
 def scene():
     return {"objects": [
         obj("DialogLoader", components=[{"type": "DialogLoader"}]),
+        # The ads ids are placeholders: the real ones are the publisher's settings, not code.
+        obj("AdsController", components=[ADS_CONTROLLER]),
+        obj("AnalyticsController", components=[{"type": "AnalyticsController"}]),
         obj("GemController", components=[{"type": "GemController"}]),
         obj("Sun", euler=[50, -30, 0], components=[
             {"type": "Light", "color": "#FFF4E0", "intensity": 1.1, "shadows": True, "shadowDistance": 60},

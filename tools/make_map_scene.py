@@ -174,6 +174,14 @@ def top_bar():
                        anchor=(1, 1))]}
 
 
+# The ads ids are placeholders: the real ones are the publisher's settings, not code.
+ADS_CONTROLLER = {"type": "AdsController",
+                  "android_APP_ID": "ADS_APP_ID_PLACEHOLDER", "android_BANNER_ID": "ADS_BANNER_UNIT_PLACEHOLDER",
+                  "android_INTERTITIAL_ID": "ADS_INTERSTITIAL_UNIT_PLACEHOLDER",
+                  "android_REWARD_ID": "ADS_REWARD_UNIT_PLACEHOLDER",
+                  "testDevice1": "00000000000000000000000000000000", "testDevice2": "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"}
+
+
 def scene():
     scroll = {"name": "MapScroll",
               "components": [rect((0, 0), (1, 1), size=(0, 0)), image("#2F6B3A", 0),
@@ -194,6 +202,8 @@ def scene():
     return {"_note": "the level map: 35 nodes on a winding road, the gem counter, back, shop and settings",
             "objects": [
                 {"name": "DialogLoader", "components": [{"type": "DialogLoader"}]},
+                {"name": "AdsController", "components": [ADS_CONTROLLER]},
+                {"name": "AnalyticsController", "components": [{"type": "AnalyticsController"}]},
                 {"name": "GemController", "components": [{"type": "GemController"}]},
                 {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.6, 0],
                  "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 100}]},

@@ -113,8 +113,10 @@ protected:
         return (dir_ / name).string();
     }
     std::vector<std::string> Args(const std::string& run, const std::vector<std::string>& more) const {
+        // No ad fills: an interstitial after the win would hold the way back to the map, and this
+        // road is about what the store keeps.
         std::vector<std::string> args = {binary_, "--headless", "--fixed-dt", "0.0166667", "--seed", kSeed,
-                                         "--prefs", Store().string(), "--log", LogFile(run).string()};
+                                         "--ads", "fill=0", "--prefs", Store().string(), "--log", LogFile(run).string()};
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }

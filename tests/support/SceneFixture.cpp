@@ -69,6 +69,8 @@ void SceneFixture::TearDown() {
 void SceneFixture::RemovePrefsFiles() {
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(prefsPath_ + suffix, ec);
+    // The analytics stand-in writes its events beside the store.
+    std::filesystem::remove(std::filesystem::path(prefsPath_).replace_extension(".analytics.jsonl"), ec);
 }
 
 bool SceneFixture::LoadScene(const std::string& name) {

@@ -1,0 +1,134 @@
+#include "platform/ads/AdOverlay.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+using namespace engine;
+
+namespace platform::ads {
+namespace {
+// Above every canvas of the game.
+constexpr int kOverlaySortOrder = 30000;
+
+RectTransform* Rect(GameObject* go, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pos, glm::vec2 size) {
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    return rt;
+}
+
+Text* Label(GameObject* parent, const char* name, const std::string& value, glm::vec2 pos, glm::vec2 size,
+            float fontSize) {
+    GameObject* go = GameObject::Create(name, &parent->transform());
+    Rect(go, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+    auto* t = go->AddComponent<Text>();
+    t->text = value;
+    t->fontSize = fontSize;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->fontStyle = FontStyle::Bold;
+    return t;
+}
+
+GameObject* ButtonObject(GameObject* parent, const char* name, const std::string& caption, glm::vec2 pos,
+                         glm::vec2 size, Color colour) {
+    GameObject* go = GameObject::Create(name, &parent->transform());
+    Rect(go, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+    auto* img = go->AddComponent<Image>();
+    img->color = colour;
+    img->cornerRadius = size.y * 0.3f;
+    go->AddComponent<Button>();
+    Label(go, "caption", caption, {0, 0}, size, size.y * 0.45f);
+    return go;
+}
+}  // namespace
+
+AdOverlay* AdOverlay::Create(Kind kind, const std::string& caption, float seconds) {
+    const char* rootName = kind == Kind::Interstitial    ? "AdInterstitial"
+                           : kind == Kind::RewardedVideo ? "AdRewardedVideo"
+                                                         : "AdBanner";
+    GameObject* root = GameObject::Create(rootName);
+    DontDestroyOnLoad(root);
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>()->sortOrder = kOverlaySortOrder + (kind == Kind::Banner ? 0 : 1);
+
+    GameObject* back = GameObject::Create("AdBackdrop", &root->transform());
+    auto* overlay = root->AddComponent<AdOverlay>();
+    overlay->kind_ = kind;
+    overlay->seconds_ = seconds;
+    overlay->started_ = Time::time();
+    if (kind == Kind::Banner) {
+        // 500 x 50 at the top centre.
+        Rect(back, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -25}, {500, 50});
+        back->AddComponent<Image>()->color = Color(0.95f, 0.95f, 0.9f, 1);
+        Text* t = Label(back, "AdBannerText", caption, {0, 0}, {490, 44}, 20);
+        t->color = Color(0.1f, 0.1f, 0.1f, 1);
+        return overlay;
+    }
+    Rect(back, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    back->AddComponent<Image>()->color = Color(0.03f, 0.03f, 0.06f, 0.96f);
+    Label(back, "AdTitle", caption, {0, 120}, {1000, 90}, 56);
+    Text* note = Label(back, "AdNote", "Test ad", {0, 40}, {600, 50}, 26);
+    note->color = Color(0.7f, 0.75f, 0.8f, 1);
+    overlay->countdown_ = Label(back, "AdCountdown", "", {0, -40}, {800, 60}, 34);
+    if (kind == Kind::Interstitial) {
+        overlay->close_ = ButtonObject(back, "AdClose", "\u2715", {580, 300}, {80, 80}, Color(0.8f, 0.3f, 0.25f, 1));
+        overlay->close_->SetActive(seconds <= 0);
+        GameObject* more = ButtonObject(back, "AdLearnMore", "Learn more", {0, -160}, {300, 80},
+                                        Color(0.27f, 0.48f, 0.62f, 1));
+        Ref<AdOverlay> self(overlay);
+        more->GetComponent<Button>()->onClick.AddListener([self] {
+            if (self && self->onLeftApplication) self->onLeftApplication();
+        });
+    } else {
+        overlay->close_ = ButtonObject(back, "AdVideoClose", "\u2715", {580, 300}, {80, 80},
+                                       Color(0.8f, 0.3f, 0.25f, 1));
+    }
+    Ref<AdOverlay> self(overlay);
+    overlay->close_->GetComponent<Button>()->onClick.AddListener([self] {
+        if (self) self->Close();
+    });
+    overlay->Update();
+    return overlay;
+}
+
+void AdOverlay::Update() {
+    if (kind_ == Kind::Banner || closed_) return;
+    const float elapsed = float(Time::time() - started_);
+    const float left = seconds_ - elapsed;
+    if (kind_ == Kind::Interstitial) {
+        if (left > 0) {
+            if (countdown_) countdown_->text = "Close in " + std::to_string(int(std::ceil(left)));
+        } else {
+            if (countdown_) countdown_->text = "";
+            if (close_ && !close_->activeSelf()) close_->SetActive(true);
+        }
+        return;
+    }
+    if (left > 0) {
+        if (countdown_) countdown_->text = "Reward in " + std::to_string(int(std::ceil(left))) + " s";
+        return;
+    }
+    if (!finished_) {
+        finished_ = true;
+        if (countdown_) countdown_->text = "Reward earned";
+        if (onFinished) onFinished();
+    }
+}
+
+void AdOverlay::Close() {
+    if (closed_) return;
+    closed_ = true;
+    Destroy(&gameObject());
+    if (onClosed) onClosed();
+}
+
+}  // namespace platform::ads
