@@ -21,7 +21,7 @@ import os
 import random
 import sys
 
-from scenery_parts import border, enclosure, facing, mesh, obj, sun, target, tree
+from scenery_parts import border, enclosure, facing, mesh, obj, sun, target, target_face, tree
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
 WITH_MAIN = False
@@ -210,6 +210,218 @@ def standing_target(d, tx, ty, place):
     stand = target("TargetStand", [tx, ty, d], euler=[0, facing(tx, d), 0], scale=s if s != 1 else None,
                    wood=wood, boss_colour=place.get("boss", "#D9B36C"), glow=place.get("glow", 0.0))
     return [stand]
+
+
+
+# ---------------------------------------------------------------- levels with moving and special targets
+def clip(tracks, length, wrap="loop"):
+    """A looping animation played from the start (the arrow stops it during a hit)."""
+    return {"type": "Animation", "playAutomatically": True, "clip": "move", "clips": [
+        {"name": "move", "wrap": wrap, "interpolation": "smooth", "length": length, "tracks": tracks}]}
+
+
+def there_and_back(prop, a, b, t):
+    return {"property": prop, "keys": [[0, a], [t / 2, b], [t, a]]}
+
+
+def main_component(**fields):
+    c = {"type": "Main"}
+    c.update(fields)
+    return c
+
+
+def box_hull(sx, sy, sz):
+    """The eight corners of a box, for a convex mesh collider."""
+    return [[x * sx / 2, y * sy / 2, z * sz / 2] for x in (-1, 1) for y in (-1, 1) for z in (-1, 1)]
+
+
+def animated_target(n, d, tx, ty, place):
+    """Levels 8, 9, 10, 13, 16, 20: the moving root carries the stand (root -> stand -> ring), so a
+    stuck arrow moves with it."""
+    s = target_scale(d)
+    face = target("TargetStand", [0, 0, 0], scale=s, legs=False, boss_colour=place.get("boss", "#D9B36C"),
+                  glow=place.get("glow", 0.0))
+    yaw = facing(tx, d)
+    if n in (8, 9, 10):   # on a raft: drifting, turning, bobbing across
+        stand = target("TargetStand", [0, 1.9, 0], scale=s, wood="#6D4C2F")
+        raft_ = obj("Raft", pos=[0, 0.1, 0.3], children=[
+            obj(f"plank{i}", pos=[-1.2 + 0.6 * i, 0, 0], components=[mesh("box", "#9B7650", size=[0.55, 0.18, 2.6])]) for i in range(5)])
+        if n == 8:
+            tracks, t = [there_and_back("position", [tx - 3, 0, d], [tx + 3, 0.15, d], 6)], 6
+        elif n == 9:
+            tracks, t = [there_and_back("euler", [0, yaw - 30, 0], [0, yaw + 30, 0], 4),
+                         there_and_back("position", [tx, 0, d], [tx, 0.2, d], 4)], 4
+        else:
+            tracks, t = [there_and_back("position", [tx - 4.5, 0, d], [tx + 4.5, 0.25, d], 4)], 4
+        return [obj("target", pos=[tx, 0, d], euler=[0, yaw, 0], children=[stand, raft_], components=[clip(tracks, t)])]
+    if n == 13:   # sliding along a rail between two posts
+        rail = obj("Rail", pos=[tx, ty + 1.25 * s, d + 0.3], children=[
+            obj("bar", components=[mesh("box", "#6D4C2F", size=[11, 0.12, 0.12])]),
+            obj("postL", pos=[-5.5, -(ty + 1.25 * s) / 2, 0], components=[mesh("box", "#6D4C2F", size=[0.16, ty + 1.25 * s, 0.16])]),
+            obj("postR", pos=[5.5, -(ty + 1.25 * s) / 2, 0], components=[mesh("box", "#6D4C2F", size=[0.16, ty + 1.25 * s, 0.16])])])
+        return [rail, obj("target", pos=[tx, ty, d], children=[face], components=[
+            clip([there_and_back("position", [tx - 4, ty, d], [tx + 4, ty, d], 5)], 5)])]
+    if n == 16:   # a pendulum hanging from a gallows; child 1 (the ropes) hides while the camera looks in
+        top = ty + 3.2
+        ropes = obj("ropes", children=[
+            obj(f"rope{i}", pos=[x, -1.1, 0], components=[mesh("cylinder", "#7A6A50", radius=0.025, height=2.2, segments=4)])
+            for i, x in enumerate((-0.5, 0.5))])
+        hung = target("TargetStand", [0, -3.2 + 0.0, 0], scale=s, legs=False)
+        frame = obj("Gallows", pos=[tx, 0, d + 0.2], children=[
+            obj("beam", pos=[0, top, 0], components=[mesh("box", "#5C3F26", size=[4.2, 0.2, 0.2])]),
+            obj("postL", pos=[-2, top / 2, 0], components=[mesh("box", "#5C3F26", size=[0.2, top, 0.2])]),
+            obj("postR", pos=[2, top / 2, 0], components=[mesh("box", "#5C3F26", size=[0.2, top, 0.2])])])
+        return [frame, obj("Target", pos=[tx, top, d], children=[hung, ropes], components=[
+            clip([there_and_back("euler", [0, 0, -22], [0, 0, 22], 3)], 3)])]
+    if n == 20:   # rising and sinking behind a hedge
+        hedge = obj("Hedge", pos=[tx, 0.6, d - 0.8], scale=[4, 1.2, 0.8], components=[mesh("box", "#6B7F2E", size=[1, 1, 1])])
+        return [hedge, obj("target", pos=[tx, ty, d], euler=[0, yaw, 0], children=[face], components=[
+            clip([there_and_back("position", [tx, ty, d], [tx, ty + 2.6, d], 4)], 4)])]
+    raise ValueError(n)
+
+
+def lamp_targets(d):
+    """Level 21: lamps that burst. "Mesh5" lanterns hang on posts along the lane; "Mesh4" globes sit
+    on the posts' tops (the post's collider is their parent's)."""
+    out = []
+    for i, z in enumerate((12, 18, 24, 30)):
+        for side in (-1, 1):
+            x = side * 3.4
+            k = 2 * i + (side > 0)
+            if k % 2 == 0:
+                glass = obj("glass", components=[
+                    mesh("box", "#FFE9A8", size=[0.34, 0.46, 0.34], emission="#C8A860", castShadows=False),
+                    {"type": "MeshCollider", "convex": True, "vertices": box_hull(0.34, 0.46, 0.34)}],
+                    children=[obj("light", pos=[0, 0.3, 0], components=[mesh("cone", "#2B2B33", radius=0.26, height=0.16, segments=6)]),
+                              obj("flame", pos=[0, -0.05, 0], components=[mesh("sphere", "#FFB040", radius=0.08, segments=6, unlit=True)])])
+                lantern = obj("Mesh5", tag="target", pos=[x - side * 0.45, 2.75, z], children=[glass], components=[
+                    {"type": "MeshCollider", "isTrigger": True, "convex": True, "vertices": box_hull(0.5, 0.62, 0.5)}])
+                post = obj(f"lanternPost{i}", pos=[x, 0, z], children=[
+                    obj("post", pos=[0, 1.6, 0], components=[mesh("cylinder", "#2B2B33", radius=0.07, height=3.2, segments=6)]),
+                    obj("arm", pos=[-side * 0.25, 3.15, 0], components=[mesh("box", "#2B2B33", size=[0.55, 0.06, 0.06])])])
+                out += [post, lantern]
+            else:
+                globe = obj("Mesh4", tag="target", pos=[0, 1.7, 0], components=[
+                    mesh("sphere", "#FFF1C0", radius=0.26, segments=10, emission="#D8C070", castShadows=False),
+                    {"type": "MeshCollider", "isTrigger": True, "convex": True, "vertices": box_hull(0.56, 0.56, 0.56)}],
+                    children=[obj("light", pos=[0, 0.3, 0], components=[mesh("cone", "#2B2B33", radius=0.2, height=0.12, segments=6)]),
+                              obj("filament", components=[mesh("sphere", "#FFB040", radius=0.06, segments=6, unlit=True)])])
+                column = obj(f"globePost{i}", pos=[x, 1.35, z], children=[globe], components=[
+                    mesh("cylinder", "#3A3A44", radius=0.09, height=2.7, segments=6),
+                    {"type": "MeshCollider", "vertices": box_hull(0.18, 2.7, 0.18), "convex": True}])
+                out.append(column)
+    return out
+
+
+def parts_target(d, tx, ty, place):
+    """Level 23: the stand itself is the board (it has the mesh) and its children are the parts that
+    fly off one by one: the ring faces and a rim of tiles drawn as sprites."""
+    s = target_scale(d)
+    stand = target("TargetStand", [tx, ty, d], euler=[0, facing(tx, d), 0], scale=s, legs=False,
+                   boss_colour=place.get("boss", "#D9B36C"), glow=place.get("glow", 0.0))
+    stand["components"] = [mesh("disc", "#5C3F26", radius=0.95, thickness=0.08, segments=32)]
+    for i in range(12):
+        a = math.radians(i * 30)
+        stand["children"].append(obj(f"tile{i}", pos=[0.9 * math.cos(a), 0.9 * math.sin(a), -0.12], euler=[0, 0, i * 30 + 45],
+                                     components=[{"type": "SpriteRenderer", "color": ["#F2C230", "#D0302A", "#2F6FD0"][i % 3],
+                                                  "size": [0.16, 0.16]}]))
+    legs = obj("Easel", pos=[tx, 0, d + 0.4], children=[
+        obj(f"leg{i}", pos=[x, ty / 2, 0], euler=[0, 0, z], components=[mesh("box", "#6D4C2F", size=[0.08, ty + 0.3, 0.08])])
+        for i, (x, z) in enumerate([(-0.45, -8), (0.45, 8)])])
+    return [legs, stand]
+
+
+def balloons(n, d, tx, ty):
+    """Levels 25, 28, 29, 30: balloons that burst, tied in a bunch beside the target."""
+    rng = random.Random(500 + n)
+    colours = ["#E63946", "#F4A261", "#2A9D8F", "#E9C46A", "#8E5BD0", "#4CC9F0"]
+    out = []
+    for i in range(6):
+        side = -1 if i % 2 == 0 else 1
+        bx = tx + side * (3.0 + 1.2 * (i // 2)) + rng.uniform(-0.4, 0.4)
+        by = ty + 1.0 + rng.uniform(0, 2.4)
+        bz = d + rng.uniform(-2, 2)
+        out.append(obj(f"balloonString{i}", pos=[bx, by / 2, bz], components=[
+            mesh("cylinder", "#EEEEEE", radius=0.01, height=by, segments=4, castShadows=False)], children=[
+            obj(f"balloon{i}", tag="target", pos=[0, by / 2 + 0.45, 0], scale=[1, 1.2, 1], components=[
+                mesh("sphere", colours[i], radius=0.42, segments=12),
+                {"type": "SphereCollider", "isTrigger": True, "radius": 0.42}])]))
+    return out
+
+
+def slab(d):
+    """Solid ground for a body that falls off its stand, just under the ground's border (an arrow
+    meets the border first)."""
+    return obj("Floor", pos=[0, -0.35, d], components=[{"type": "BoxCollider", "size": [40, 0.2, 30]}])
+
+
+def scripted_target(n, d, tx, ty, place):
+    """Levels 26, 27 and 31..35: targets moved by the scripted-target component."""
+    s = target_scale(d)
+    boss = place.get("boss", "#D9B36C")
+    if n == 26:
+        k = 0.08   # local units of the drop: x -200..199 is about +-16 m, y -14..20 is -1.1..1.6 m
+        drop = target("DropTarget", [0, 0, 0], scale=round(s / k, 3), legs=False, boss_colour=boss)
+        comps = [main_component(AnimaTarget="DropZone/DropTarget")] if WITH_MAIN else []
+        return [obj("DropZone", pos=[0, 2.8, d], scale=k, children=[drop], components=comps)]
+    if n == 27:
+        k = 0.08   # the slides: x to -250..-71 / 70..229 is 6..20 m, y 30..59 / -49..-12 is 1..4.7 m
+        rest = [[-30, 0, 0], [30, 0, 0], [0, 11, 0], [0, -11, 0]]
+        boards = []
+        for i, p in enumerate(rest):
+            b = obj(f"board{i}", pos=p, scale=round(1 / k, 3), children=target_face(boss),
+                    components=[mesh("box", "#7A5230", size=[1.9, 1.9, 0.08])])
+            boards.append(b)
+        comps = [main_component(targets=[f"Sliders/board{i}" for i in range(4)])] if WITH_MAIN else []
+        return [obj("Sliders", pos=[0, 4.2, d], scale=k, children=boards, components=comps)]
+    body = lambda **kw: {"type": "Rigidbody", "mass": 1.0, "useGravity": kw.get("gravity", True),
+                         "isKinematic": kw.get("kinematic", not WITH_MAIN)}
+    solid = lambda size: {"type": "BoxCollider", "size": size}
+    if n == 31:
+        # Pulled back to local y -3 whenever it rises above 4: the root stands 3 m above the rest.
+        tumbler = obj("Tumbler", pos=[0, -3, 0], scale=s, children=target_face(boss), components=[
+            body(), solid([1.7, 1.7, 0.2])] + ([main_component()] if WITH_MAIN else []))
+        plinth = obj("Plinth", pos=[0, 0.55, d], components=[mesh("box", "#6B6B6B", size=[2.2, 1.1, 1.2]), solid([2.2, 1.1, 1.2])])
+        return [plinth, slab(d), obj("TumbleRoot", pos=[0, 4.1 + 0.9 * s + 0.05, d], children=[tumbler])]
+    if n in (32, 33):
+        floor_y = 0.6
+        bouncer = obj("Bouncer", pos=[0, floor_y + 0.95 * s + 0.3, d], scale=s, children=target_face(boss), components=[
+            body(), solid([1.7, 1.7, 0.2])] + ([main_component()] if WITH_MAIN else []))
+        pen = obj("Pen", pos=[0, 0, d], children=[
+            obj("Floor", pos=[0, floor_y / 2, 0], components=[mesh("box", "#8A6A45", size=[11, floor_y, 4]), solid([11, floor_y, 4])]),
+            obj("WallLeft", pos=[-5.5, 3.5, 0], components=[solid([0.3, 7, 4])]),
+            obj("WallRight", pos=[5.5, 3.5, 0], components=[solid([0.3, 7, 4])]),
+            obj("WallBack", pos=[0, 3.5, 1.8], components=[solid([11, 7, 0.3])]),
+            obj("Roof", pos=[0, 7.0, 0], components=[solid([11, 0.3, 4])])] + [
+            obj(f"post{i}", pos=[x, 3.5, z], components=[mesh("box", "#5C3F26", size=[0.2, 7, 0.2])])
+            for i, (x, z) in enumerate([(-5.5, -1.8), (5.5, -1.8), (-5.5, 1.8), (5.5, 1.8)])] + [
+            obj("beam", pos=[0, 7.0, -1.8], components=[mesh("box", "#5C3F26", size=[11.2, 0.2, 0.2])])])
+        return [pen, slab(d), bouncer]
+    if n == 34:
+        k = 0.5    # the wander: x -15..14 is -7.5..7 m, y -5..4 is -2.5..2 m, z -5..4 is -2.5..2 m
+        wanderer = obj("Wanderer", pos=[0, 0, 0], scale=round(s / k, 3), children=target_face(boss), components=[
+            body(gravity=False, kinematic=True)] + ([main_component(AnimaTarget="WanderZone/Wanderer")] if WITH_MAIN else []))
+        return [obj("WanderZone", pos=[0, 3.4, d], scale=k, children=[wanderer])]
+    if n == 35:
+        k = 0.1    # the copy comes back at local (24, 25, 0): 2.4 m right, 2.5 m up of the zone
+        faces = [c for c in target_face(boss) if c["name"] not in ("yello", "red", "blue", "black", "white", "bossBack")]
+        faller = obj("Faller", tag="target", pos=[24, 25, 0], scale=round(s / k, 3), children=faces, components=[
+            body(), solid([1.7, 1.7, 0.2]),
+            {"type": "SphereCollider", "isTrigger": True, "radius": 0.86}] + ([main_component()] if WITH_MAIN else []))
+        terrain = obj("Terrain", pos=[0, 0.2, d], components=[
+            mesh("box", "#8E4B2E", size=[8, 0.4, 4]), {"type": "BoxCollider", "size": [8, 0.4, 4]}])
+        return [terrain, obj("FallZone", pos=[-2.4, 3.6, d], scale=k, children=[faller])]
+    raise ValueError(n)
+
+
+def special_targets(n, d, tx, ty, place):
+    """The targets of level n, or None for a still target on its easel."""
+    if n in (8, 9, 10, 13, 16, 20): return animated_target(n, d, tx, ty, place)
+    if n == 21: return standing_target(d, tx, ty, place) + lamp_targets(d)
+    if n == 23: return parts_target(d, tx, ty, place)
+    if n in (25, 28, 29, 30): return standing_target(d, tx, ty, place) + balloons(n, d, tx, ty)
+    if n in (26, 27, 31, 32, 33, 34, 35): return scripted_target(n, d, tx, ty, place)
+    return None
 
 
 # ---------------------------------------------------------------- places
@@ -459,8 +671,11 @@ def level(n):
     back = max(60, d + 35)
     side = max(60, back)
     L = Layout(n, d, tx, mirror)
-    targets = standing_target(d, tx, ty, place)
-    if name == "lake":
+    targets = special_targets(n, d, tx, ty, place)
+    if targets is None:
+        targets = standing_target(d, tx, ty, place)
+        if name == "lake": targets = [raft(d, tx)] + targets
+    elif name == "lake" and n not in (8, 9, 10):
         targets = [raft(d, tx)] + targets
     props, light = place["build"](n, d, L, back)
     return obj(f"level_{n}", children=[light] + props + targets + enclosure(back, side))
