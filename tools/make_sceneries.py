@@ -113,7 +113,7 @@ def lamp(name, pos, h=3.2, bulb="#FFE9A8", facing_left=False):
         obj("arm", pos=[0.25, h - 0.05, 0], components=[mesh("box", "#2B2B33", size=[0.55, 0.06, 0.06])]),
         obj("bulb", pos=[0.48, h - 0.25, 0], components=[mesh("sphere", bulb, radius=0.2, segments=10, emission=bulb, castShadows=False)]),
         obj("pool", pos=[0.48, 0.02, 0], euler=[90, 0, 0], components=[
-            mesh("disc", "#5A5230", radius=1.6, segments=16, castShadows=False, receiveShadows=False)]),
+            mesh("disc", "#5A5230", radius=1.6, segments=16, castShadows=False)]),
     ])
 
 
@@ -414,13 +414,32 @@ def scripted_target(n, d, tx, ty, place):
     raise ValueError(n)
 
 
+MOVING_ROOTS = ("DropZone", "Sliders", "TumbleRoot", "Bouncer", "WanderZone", "FallZone")
+
+
+def without_shadows(o):
+    """A moving caster would redraw the shadow map every frame (one draw per caster): what moves
+    casts no shadow."""
+    for c in o.get("components", []):
+        if c.get("type") == "MeshRenderer": c["castShadows"] = False
+    for ch in o.get("children", []): without_shadows(ch)
+    return o
+
+
+def moving_without_shadows(objs):
+    for o in objs:
+        if o["name"] in MOVING_ROOTS or any(c.get("type") == "Animation" for c in o.get("components", [])):
+            without_shadows(o)
+    return objs
+
+
 def special_targets(n, d, tx, ty, place):
     """The targets of level n, or None for a still target on its easel."""
-    if n in (8, 9, 10, 13, 16, 20): return animated_target(n, d, tx, ty, place)
+    if n in (8, 9, 10, 13, 16, 20): return moving_without_shadows(animated_target(n, d, tx, ty, place))
     if n == 21: return standing_target(d, tx, ty, place) + lamp_targets(d)
     if n == 23: return parts_target(d, tx, ty, place)
     if n in (25, 28, 29, 30): return standing_target(d, tx, ty, place) + balloons(n, d, tx, ty)
-    if n in (26, 27, 31, 32, 33, 34, 35): return scripted_target(n, d, tx, ty, place)
+    if n in (26, 27, 31, 32, 33, 34, 35): return moving_without_shadows(scripted_target(n, d, tx, ty, place))
     return None
 
 
@@ -569,7 +588,7 @@ def night(n, d, L, back):
     props.append(obj("Moon", pos=[L.side(-35), 62, 95], components=[
         mesh("sphere", "#F4F1DA", radius=7, segments=16, unlit=True, castShadows=False, receiveShadows=False)]))
     rng = random.Random(77 + n)
-    for i in range(24):
+    for i in range(14):
         props.append(obj(f"star{i}", pos=[rng.uniform(-150, 150), rng.uniform(45, 110), 110 + rng.uniform(0, 30)], components=[
             mesh("sphere", "#FFFFFF", radius=0.35, segments=4, unlit=True, castShadows=False, receiveShadows=False)]))
     for i, (x, z) in enumerate(L.spots(6, (5, 16), (6, d + 6))):
