@@ -10,11 +10,10 @@ mirroring. Each scenery brings its own sun and sky (the level scene has none) an
 The targets move away through the game: level 1's stands 20 m out, level 35's 46 m. The aim may
 turn 22..30 degrees left and right and 12 up, so every target stands well inside those limits.
 
-    tools/make_sceneries.py [--with-main]
+    tools/make_sceneries.py [--without-main]
 
---with-main also writes the scripted-target component ("Main") into the levels that use it;
-leave it off while the build does not register that type (a template naming an unknown type
-does not load)."""
+The levels with scripted targets carry the "Main" component; --without-main leaves it out (their
+targets then stand still), for trying a scenery's layout on its own."""
 import json
 import math
 import os
@@ -740,7 +739,7 @@ def write(rel, data):
 
 def main(argv=()):
     global WITH_MAIN
-    WITH_MAIN = "--with-main" in argv
+    WITH_MAIN = "--without-main" not in argv
     write("Levels/level_1.json", level_1())
     for n in range(2, 36):
         write(f"Levels/level_{n}.json", level(n))
