@@ -361,7 +361,7 @@ def scripted_target(n, d, tx, ty, place):
     if n == 26:
         k = 0.08   # local units of the drop: x -200..199 is about +-16 m, y -14..20 is -1.1..1.6 m
         drop = target("DropTarget", [0, 0, 0], scale=round(s / k, 3), legs=False, boss_colour=boss)
-        comps = [main_component(AnimaTarget="DropZone/DropTarget")] if WITH_MAIN else []
+        comps = [main_component(AnimaTarget=f"level_{n}/DropZone/DropTarget")] if WITH_MAIN else []
         return [obj("DropZone", pos=[0, 2.8, d], scale=k, children=[drop], components=comps)]
     if n == 27:
         k = 0.08   # the slides: x to -250..-71 / 70..229 is 6..20 m, y 30..59 / -49..-12 is 1..4.7 m
@@ -371,7 +371,7 @@ def scripted_target(n, d, tx, ty, place):
             b = obj(f"board{i}", pos=p, scale=round(1 / k, 3), children=target_face(boss),
                     components=[mesh("box", "#7A5230", size=[1.9, 1.9, 0.08])])
             boards.append(b)
-        comps = [main_component(targets=[f"Sliders/board{i}" for i in range(4)])] if WITH_MAIN else []
+        comps = [main_component(targets=[f"level_{n}/Sliders/board{i}" for i in range(4)])] if WITH_MAIN else []
         return [obj("Sliders", pos=[0, 4.2, d], scale=k, children=boards, components=comps)]
     body = lambda **kw: {"type": "Rigidbody", "mass": 1.0, "useGravity": kw.get("gravity", True),
                          "isKinematic": kw.get("kinematic", not WITH_MAIN)}
@@ -399,7 +399,7 @@ def scripted_target(n, d, tx, ty, place):
     if n == 34:
         k = 0.5    # the wander: x -15..14 is -7.5..7 m, y -5..4 is -2.5..2 m, z -5..4 is -2.5..2 m
         wanderer = obj("Wanderer", pos=[0, 0, 0], scale=round(s / k, 3), children=target_face(boss), components=[
-            body(gravity=False, kinematic=True)] + ([main_component(AnimaTarget="WanderZone/Wanderer")] if WITH_MAIN else []))
+            body(gravity=False, kinematic=True)] + ([main_component(AnimaTarget=f"level_{n}/WanderZone/Wanderer")] if WITH_MAIN else []))
         return [obj("WanderZone", pos=[0, 3.4, d], scale=k, children=[wanderer])]
     if n == 35:
         k = 0.1    # the copy comes back at local (24, 25, 0): 2.4 m right, 2.5 m up of the zone

@@ -7,6 +7,7 @@ namespace {
 struct LogState {
     std::mutex mutex;
     std::vector<std::string> lines;
+    std::vector<char> levels;  // beside lines: 'I', 'W' or 'E'
     FILE* file = nullptr;
     bool echo = true;
 };
@@ -20,6 +21,7 @@ void Log::Write(char level, std::string_view line) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     s.lines.emplace_back(line);
+    s.levels.push_back(level);
     if (s.echo) {
         if (level == 'I') std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
         else std::fprintf(stderr, "[%c] %.*s\n", level, int(line.size()), line.data());
@@ -85,6 +87,16 @@ void Log::ClearCapture() {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     s.lines.clear();
+    s.levels.clear();
+}
+
+std::vector<std::string> Log::ErrorsSince(size_t fromLine) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    std::vector<std::string> out;
+    for (size_t i = fromLine; i < s.lines.size(); ++i)
+        if (s.levels[i] == 'E') out.push_back(s.lines[i]);
+    return out;
 }
 
 }  // namespace engine

@@ -25,6 +25,7 @@ public:
     static size_t LineCount();
     static std::string LineAt(size_t index);
     static bool Contains(std::string_view text, size_t fromLine = 0);  // a line containing text
+    static std::vector<std::string> ErrorsSince(size_t fromLine = 0);   // the lines logged as errors
     static void ClearCapture();
 
 private:

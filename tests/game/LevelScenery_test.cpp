@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -74,7 +75,10 @@ protected:
 };
 
 TEST_P(LevelScenery, IsPlacedAtTheOriginWithItsOwnSunAndSky) {
+    const size_t before = engine::Log::LineCount();
     Load();
+    StepSeconds(4);  // the scripted targets make their first moves
+    for (const std::string& e : engine::Log::ErrorsSince(before)) ADD_FAILURE() << "logged while playing: " << e;
     EXPECT_EQ(scenery->transform().parent(), nullptr);
     EXPECT_EQ(scenery->transform().position(), glm::vec3(0));
     EXPECT_GT(scenery->transform().childCount(), 10) << "a place, not an empty field";
