@@ -1,5 +1,6 @@
 #include "dialogs/LevelInfoDialog.h"
 
+#include "audio/SoundManager.h"
 #include <sstream>
 #include <vector>
 
@@ -86,6 +87,7 @@ void LevelInfoDialog::ProcessGameDataFromString(const std::string& mapText) {
 }
 
 void LevelInfoDialog::Play() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (closing_) return;
     if (MapManager::_instance) MapManager::_instance->isPatternFromInfo = true;
     if (DialogLoader::_instance) DialogLoader::_instance->Dialod_BowPattern();
@@ -94,6 +96,7 @@ void LevelInfoDialog::Play() {
 }
 
 void LevelInfoDialog::Close() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (closing_) return;
     closing_ = true;
     StartRoutine(closeWait());

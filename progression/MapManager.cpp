@@ -1,5 +1,6 @@
 #include "progression/MapManager.h"
 
+#include "audio/SoundManager.h"
 #include "dialogs/DialogLoader.h"
 #include "dialogs/DialogLook.h"
 #include "engine/ui/Text.h"
@@ -73,6 +74,7 @@ void MapManager::syncStars() {
 
 void MapManager::OnLevelSelected(int level) {
     if (GameObject::Find("LevelInfoDialog") || GameObject::FindWithTag("dialog")) return;
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     currentlevel = level;
     if (DialogLoader::_instance) DialogLoader::_instance->Dialod_LevelInfo();
 }
@@ -133,12 +135,17 @@ Routine MapManager::backKey() {
     }
 }
 
-void MapManager::OnBack() { DialogLoader::LoadSceneOrFallback("Home"); }
+void MapManager::OnBack() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    DialogLoader::LoadSceneOrFallback("Home");
+}
 
 void MapManager::OnSetting() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (DialogLoader::_instance) DialogLoader::_instance->Dialod_Setting();
 }
 
 void MapManager::OnShop() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (DialogLoader::_instance) DialogLoader::_instance->Dialod_Shop();
 }

@@ -10,6 +10,7 @@ import math
 import os
 
 from bow_patterns import PATTERNS
+from sound_players import players
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
 
@@ -328,6 +329,7 @@ def scene():
     return {"objects": [
         obj("DialogLoader", components=[{"type": "DialogLoader"}]),
         obj("GemController", components=[{"type": "GemController"}]),
+    ] + players() + [
         obj("Sun", euler=[50, -30, 0], components=[
             {"type": "Light", "color": "#FFF4E0", "intensity": 1.1, "shadows": True, "shadowDistance": 60},
             {"type": "RenderSettings", "skyTop": "#3B7DD8", "skyHorizon": "#CFE6F7", "skyGround": "#6E8B5A",

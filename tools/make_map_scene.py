@@ -10,6 +10,8 @@ import json
 import math
 import os
 
+from sound_players import players
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "resources")
 
@@ -195,6 +197,7 @@ def scene():
             "objects": [
                 {"name": "DialogLoader", "components": [{"type": "DialogLoader"}]},
                 {"name": "GemController", "components": [{"type": "GemController"}]},
+            ] + players() + [
                 {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.6, 0],
                  "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 100}]},
                 root]}
