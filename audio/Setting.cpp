@@ -1,5 +1,8 @@
 #include "audio/Setting.h"
 
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "engine/audio/AudioSource.h"
 #include "dialogs/DialogLoader.h"
 #include "dialogs/DialogLook.h"
 #include "engine/core/GameObject.h"
@@ -42,29 +45,69 @@ void Setting::Start() {
     }
     if (soundSlider) soundSlider->SetValueWithoutNotify(PlayerPrefs::GetFloat(PrefKeys::volume, 1.0f));
     if (UIManager::_instance && DialogLoader::_instance) DialogLoader::_instance->startTimer(false);
-    // The switches show their state once the music and sound players are part of the game; until
-    // then both show "on".
-    Show(btnMusicOn, true);
-    Show(btnMusicOff, false);
-    Show(btnSoundOn, true);
-    Show(btnSoundOff, false);
+    // Each switch shows its player's state; without that player it keeps the template's look.
+    if (MusicManager* music = MusicManager::_instance) {
+        Show(btnMusicOn, music->musicOn);
+        Show(btnMusicOff, !music->musicOn);
+    }
+    if (SoundManager* sound = SoundManager::_instance) {
+        Show(btnSoundOn, sound->soundOn);
+        Show(btnSoundOff, !sound->soundOn);
+    }
 }
 
-// Music and sound switches act on the players; without a player there is nothing to switch.
-void Setting::OnMusic() {}
-void Setting::OnSound() {}
+float Setting::sliderValue() const {
+    return soundSlider ? soundSlider->value : PlayerPrefs::GetFloat(PrefKeys::volume, 1.0f);
+}
 
+// Switched off, the music goes on playing silently; switched on, it only starts the level track
+// when nothing plays.
+void Setting::OnMusic() {
+    MusicManager* music = MusicManager::_instance;
+    if (!music) return;
+    bool on = !music->musicOn;
+    PlayerPrefs::SetInt(PrefKeys::music, on ? 1 : 0);
+    if (music->MusicAudioSource) music->MusicAudioSource->SetVolume(on ? sliderValue() * MusicManager::kMusicShare : 0.0f);
+    music->musicOn = on;
+    if (on) music->BG_levelMusic();
+    Show(btnMusicOn, on);
+    Show(btnMusicOff, !on);
+}
+
+void Setting::OnSound() {
+    SoundManager* sound = SoundManager::_instance;
+    if (!sound) return;
+    bool on = !sound->soundOn;
+    PlayerPrefs::SetInt(PrefKeys::sound, on ? 1 : 0);
+    if (sound->SoundAudioSource) sound->SoundAudioSource->SetVolume(on ? sliderValue() : 0.0f);
+    sound->soundOn = on;
+    Show(btnSoundOn, on);
+    Show(btnSoundOff, !on);
+}
+
+// A switched-off channel stays silent; the volume is stored whatever the switches say.
 void Setting::OnChangeSlider() {
-    if (soundSlider) PlayerPrefs::SetFloat(PrefKeys::volume, soundSlider->value);
+    float v = sliderValue();
+    if (MusicManager* music = MusicManager::_instance; music && music->musicOn && music->MusicAudioSource)
+        music->MusicAudioSource->SetVolume(v * MusicManager::kMusicShare);
+    if (SoundManager* sound = SoundManager::_instance; sound && sound->soundOn) {
+        if (sound->SoundAudioSource) sound->SoundAudioSource->SetVolume(v);
+        if (sound->TimerAlertAudioSource) sound->TimerAlertAudioSource->SetVolume(v);
+    }
+    PlayerPrefs::SetFloat(PrefKeys::volume, v);
 }
 
 void Setting::close() {
     if (closing_) return;
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    CloseDialog();
+}
+
+void Setting::CloseDialog() {
+    if (closing_) return;
     closing_ = true;
     StartRoutine(closeRoutine());
 }
-
-void Setting::CloseDialog() { close(); }
 
 Routine Setting::closeRoutine() {
     if (LevelManager::_instance) LevelManager::_instance->isAnyDialog = false;
@@ -75,6 +118,7 @@ Routine Setting::closeRoutine() {
 }
 
 void Setting::Back() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (DialogLoader::_instance) {
         DialogLoader::_instance->startTimer(false);
         DialogLoader::_instance->Dialod_LevelExit();
@@ -82,6 +126,16 @@ void Setting::Back() {
     Destroy(&gameObject());
 }
 
-void Setting::share() { Log::Info("Share is not available in this build"); }
-void Setting::rate() { Log::Info("Rating is not available in this build"); }
-void Setting::Feedback() { Log::Info("Feedback is not available in this build"); }
+// Stand-ins for the link routines, which play their own tap.
+void Setting::share() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    Log::Info("Share is not available in this build");
+}
+void Setting::rate() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    Log::Info("Rating is not available in this build");
+}
+void Setting::Feedback() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    Log::Info("Feedback is not available in this build");
+}

@@ -38,5 +38,6 @@ public:
 
 private:
     engine::Routine closeRoutine();
+    float sliderValue() const;  // the stored volume when the template has no slider
     bool closing_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "audio/SoundManager.h"
+
 #include "dialogs/DialogLook.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/GameObject.h"
@@ -304,6 +306,7 @@ void DialogLoader::startTimer(bool start) {
         CancelInvoke("decreaseLimit");
         InvokeRepeating("decreaseLimit", 0.0f, 1.0f, [this] { decreaseLimit(); });
     } else {
+        if (SoundManager* sm = SoundManager::_instance; sm && sm->alertStarted) sm->timeAlert(false);
         CancelInvoke("decreaseLimit");
     }
 }
@@ -313,6 +316,7 @@ void DialogLoader::decreaseLimit() {
     if (mode == LIMIT::arcade || !lm || lm->Limit <= 0) return;
     lm->Limit -= 1;
     if (UIManager::_instance) UIManager::_instance->setAvailableArrow(lm->Limit);
+    if (SoundManager* sm = SoundManager::_instance; sm && lm->Limit <= lm->alertTime && !sm->alertStarted) sm->timeAlert(true);
     if (lm->Limit == 0 && Bow::_gameStatus != GameStatus::ShootArrow) {
         startTimer(false);
         Bow::_gameStatus = GameStatus::gameOver;

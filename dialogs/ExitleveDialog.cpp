@@ -1,5 +1,6 @@
 #include "dialogs/ExitleveDialog.h"
 
+#include "audio/SoundManager.h"
 #include "dialogs/DialogLoader.h"
 #include "dialogs/DialogLook.h"
 #include "engine/core/GameObject.h"
@@ -10,6 +11,7 @@
 using namespace engine;
 
 void ExitleveDialog::yes() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     DialogLoader* dl = DialogLoader::_instance;
     if (gameObject().name == "GemNotEnughDialog") {
         if (dl) dl->Dialod_Shop();
@@ -23,6 +25,7 @@ void ExitleveDialog::yes() {
 }
 
 void ExitleveDialog::No() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     DialogLoader* dl = DialogLoader::_instance;
     if (gameObject().name == "GemNotEnughDialog") {
         MapManager* map = MapManager::_instance;
@@ -49,10 +52,17 @@ void ExitleveDialog::chooseMode(int mode) {
     dl->Dialog_Loading();
 }
 
-void ExitleveDialog::time() { chooseMode(int(LIMIT::time)); }
-void ExitleveDialog::arcade() { chooseMode(int(LIMIT::arcade)); }
+void ExitleveDialog::time() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    chooseMode(int(LIMIT::time));
+}
+void ExitleveDialog::arcade() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    chooseMode(int(LIMIT::arcade));
+}
 
 void ExitleveDialog::close() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     DialogLoader* dl = DialogLoader::_instance;
     const std::string& name = gameObject().name;
     if (name == "UnderConstruction" && dl) {

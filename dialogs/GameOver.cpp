@@ -1,5 +1,7 @@
 #include "dialogs/GameOver.h"
 
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
 #include "dialogs/DialogLoader.h"
 #include "dialogs/DialogLook.h"
 #include "engine/core/GameObject.h"
@@ -33,6 +35,7 @@ void GameOver::Start() {
         if (rewardTxt) rewardTxt->text = arcade ? "Watch video \nand get 3 arrow" : "Watch video \nand get 30 second";
         if (buyArrow) buyArrow->SetActive(arcade);
         if (buyTime) buyTime->SetActive(!arcade);
+        if (SoundManager* sm = SoundManager::_instance; !arcade && sm && sm->alertStarted) sm->timeAlert(false);
     }
     if (LevelManager* lm = LevelManager::_instance)
         Log::Info("Level " + std::to_string(MapManager::currentlevel) + " lost after " +
@@ -46,17 +49,27 @@ void GameOver::Start() {
 }
 
 Routine GameOver::scaledObj() {
+    if (MusicManager::_instance) StartRoutine(MusicManager::_instance->adjustBGmusic(true));
     co_await Wait(0.7f);
+    if (SoundManager::_instance) SoundManager::_instance->OnLevelFailed();
     co_await Wait(0.7f);
+    if (MusicManager::_instance) StartRoutine(MusicManager::_instance->adjustBGmusic(false));
+}
+
+// A continue or give-up before the fade-up would leave the music ducked for the rest of the run.
+void GameOver::OnDestroy() {
+    if (MusicManager* mm = MusicManager::_instance) mm->StartRoutine(mm->adjustBGmusic(false));
 }
 
 void GameOver::GiveUp() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (leaving_) return;
     leaving_ = true;
     StartRoutine(waitToClose(0));
 }
 
 void GameOver::BuyArrow() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (leaving_) return;
     leaving_ = true;
     StartRoutine(waitToClose(1));

@@ -20,6 +20,7 @@ public:
 
     void fields(engine::Fields& f) override;
     void Start() override;
+    void OnDestroy() override;
 
     void GiveUp();
     void BuyArrow();

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+
 #include "dialogs/DialogLoader.h"
 #include "dialogs/DialogLook.h"
 #include "engine/core/GameObject.h"
@@ -35,6 +38,7 @@ void GameWin::fields(Fields& f) {
 void GameWin::OnEnable() {
     if (recorded_) return;
     recorded_ = true;
+    if (SoundManager* sm = SoundManager::_instance; sm && sm->alertStarted) sm->timeAlert(false);
     LevelManager* lm = LevelManager::_instance;
     int level = MapManager::currentlevel;
     PlayerPrefs::SetInt(PrefKeys::currentlevel, level);
@@ -75,8 +79,11 @@ void GameWin::Start() {
 }
 
 Routine GameWin::waitToScaledDialog() {
+    if (MusicManager::_instance) StartRoutine(MusicManager::_instance->adjustBGmusic(true));
     co_await Wait(0.4f);
+    if (SoundManager::_instance) SoundManager::_instance->OnLevelWin();
     co_await Wait(0.3f);
+    if (SoundManager* sm = SoundManager::_instance; sm && sm->alertStarted) sm->timeAlert(false);
     int count = LevelManager::_instance ? LevelManager::_instance->starcount : 0;
     for (int i = 0; i < count && i < int(stars.size()) && i < 3; ++i) {
         if (GameObject* star = stars[size_t(i)]) {
@@ -84,9 +91,17 @@ Routine GameWin::waitToScaledDialog() {
             DOScale(star->transform(), 1.0f, 0.5f);
             DOLocalRotateQuaternion(star->transform(), kStarTilt[i], 0.5f);
         }
+        if (SoundManager::_instance) SoundManager::_instance->OnGetStar(i + 1);
         co_await Wait(0.4f);
     }
     co_await Wait(0.2f);
+    if (MusicManager::_instance) StartRoutine(MusicManager::_instance->adjustBGmusic(false));
+}
+
+// Left before the stars were done (restart, next), the ducked music would stay down for the rest
+// of the run: bring it back on the music player's own clock.
+void GameWin::OnDestroy() {
+    if (MusicManager* mm = MusicManager::_instance) mm->StartRoutine(mm->adjustBGmusic(false));
 }
 
 void GameWin::btn_Next() { leaveThroughAd(true); }
@@ -94,6 +109,7 @@ void GameWin::btn_Next() { leaveThroughAd(true); }
 void GameWin::btn_BackAndClose() { leaveThroughAd(false); }
 
 void GameWin::leaveThroughAd(bool toNext) {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (leaving_) return;
     AdsController* ads = AdsController::_instance;
     if (ads && ads->interstitialLoaded()) {
@@ -110,6 +126,7 @@ void GameWin::leaveThroughAd(bool toNext) {
 }
 
 void GameWin::btn_Restart() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (leaving_) return;
     StartRoutine(waitToClose(1));
 }

@@ -21,6 +21,7 @@ public:
     void fields(engine::Fields& f) override;
     void OnEnable() override;
     void Start() override;
+    void OnDestroy() override;
 
     void btn_Next();
     void btn_Restart();

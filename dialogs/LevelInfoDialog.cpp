@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "audio/SoundManager.h"
 #include "dialogs/DialogLoader.h"
 #include "dialogs/DialogLook.h"
 #include "engine/core/GameObject.h"
@@ -64,6 +65,7 @@ void LevelInfoDialog::ProcessGameDataFromString(const std::string& mapText) {
 }
 
 void LevelInfoDialog::Play() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (closing_) return;
     if (MapManager::_instance) MapManager::_instance->isPatternFromInfo = true;
     if (DialogLoader::_instance) DialogLoader::_instance->Dialod_BowPattern();
@@ -72,6 +74,7 @@ void LevelInfoDialog::Play() {
 }
 
 void LevelInfoDialog::Close() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (closing_) return;
     closing_ = true;
     StartRoutine(closeWait());

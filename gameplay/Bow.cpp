@@ -1,5 +1,6 @@
 #include "gameplay/Bow.h"
 
+#include "audio/SoundManager.h"
 #include "dialogs/DialogLoader.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/GameObject.h"
@@ -136,6 +137,7 @@ void Bow::Update() {
     } else if (Input::GetMouseButtonUp(0)) {
         if (_gameStatus == GameStatus::BowGetUp) {
             if (auto* anim = GetComponent<Animation>()) anim->Stop("BowAnim");
+            if (SoundManager::_instance) SoundManager::_instance->StopEffects();
             StopRoutine(getUpRoutine);
             resetArrowPos();
             _gameStatus = GameStatus::GenratedArrow;
@@ -243,6 +245,7 @@ void Bow::Shoot() {
         arrow->reticalPointer = nullptr;
     }
     if (auto* box = currentArrow->GetComponent<BoxCollider>()) box->SetEnabled(true);
+    if (SoundManager::_instance) SoundManager::_instance->OnShootArrow();
     if (GameObject* fx = Instantiate("Effects/goEffect")) {
         fx->transform().SetPosition(WorldPos(bollet::arrowBcakEnd));
         fx->transform().SetParent(&currentArrow->transform(), true);
@@ -338,6 +341,7 @@ Routine Bow::waitForBowGetUp() {
                                      if (self) self->OnGetUpComplete();
                                  });
     }
+    if (SoundManager::_instance) SoundManager::_instance->OnGetUptArrow();
     co_await NextFrame();
 }
 

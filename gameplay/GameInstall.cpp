@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/Options.h"
+#include "audio/SoundInstall.h"
 #include "dialogs/DialogInstall.h"
 #include "dialogs/DialogLoader.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -50,6 +51,7 @@ void InstallGame(engine::Engine& engine, const engine::EngineConfig& config) {
     UiActions::Register<HomeScreen>("HomeScreen", "Privacy", &HomeScreen::Privacy);
     UiActions::Register<HomeScreen>("HomeScreen", "Feedback", &HomeScreen::Feedback);
     InstallDialogs();
+    InstallSounds();
 
     // Started straight into a level (--scene 7): that level is the one being played. --mode
     // chooses the limit kind a fresh dialog manager starts with.

@@ -1,5 +1,6 @@
 #include "gameplay/UIManager.h"
 
+#include "audio/SoundManager.h"
 #include <cmath>
 
 #include "dialogs/DialogLoader.h"
@@ -70,6 +71,7 @@ void UIManager::setTargetArrow(int val) {
 
 void UIManager::OnSetting() {
     if (!DialogLoader::_instance || Bow::_gameStatus != GameStatus::GenratedArrow) return;
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     DialogLoader::_instance->Dialod_Setting();
 }
 

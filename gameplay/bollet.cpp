@@ -2,6 +2,7 @@
 
 #include <glm/gtx/quaternion.hpp>
 
+#include "audio/SoundManager.h"
 #include "dialogs/DialogLoader.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/GameObject.h"
@@ -184,6 +185,7 @@ void bollet::OnTriggerEnter(Collider& other) {
             StartRoutine(rightThrough(&o, points, false));
         } else if (o.CompareTag("border")) {
             bow->isCollide = true;
+            if (SoundManager* sm = SoundManager::_instance) { sm->StopEffects(); sm->OnWrongShootArrow(); }
             StartRoutine(WrongThrow());
         } else {
             // Not a ring, a target or a border: the arrow stops there; count it as a miss so the
@@ -204,6 +206,7 @@ void bollet::OnTriggerEnter(Collider& other) {
 }
 
 Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
+    if (SoundManager* sm = SoundManager::_instance) { sm->StopEffects(); sm->OnRightShootArrow(); }
     Ref<GameObject> obj(objRaw);
     Bow* bow = Bow::_instance;
     LevelManager* lm = LevelManager::_instance;

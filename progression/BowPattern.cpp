@@ -1,5 +1,6 @@
 #include "progression/BowPattern.h"
 
+#include "audio/SoundManager.h"
 #include "dialogs/DialogLoader.h"
 #include "dialogs/DialogLook.h"
 #include "engine/core/GameObject.h"
@@ -72,6 +73,7 @@ void BowPattern::LockUnlockPattern() {
 
 void BowPattern::SelectPattern(int patternNumber) {
     currentPanel = patternNumber;
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (!Owned(patternNumber)) {
         int cost = price(patternNumber);
         if (cost < 0) {
@@ -137,6 +139,7 @@ void BowPattern::No() {
 }
 
 void BowPattern::Close() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (closing_) return;
     if (MapManager* map = MapManager::_instance; map && map->isPatternFromInfo) {
         map->isPatternFromInfo = false;
@@ -153,6 +156,7 @@ Routine BowPattern::closeWait() {
 }
 
 void BowPattern::Play() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     Log::Info("BOW Pattern Pay button : " + std::to_string(MapManager::currentlevel));
     if (DialogLoader::_instance) {
         DialogLoader::_instance->SceneName = std::to_string(MapManager::currentlevel);

@@ -1,5 +1,6 @@
 #include "progression/HomeScreen.h"
 
+#include "audio/SoundManager.h"
 #include "dialogs/DialogLoader.h"
 #include "dialogs/DialogLook.h"
 #include "engine/core/Engine.h"
@@ -43,6 +44,7 @@ void HomeScreen::load(const char* scene) {
 }
 
 void HomeScreen::Play() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (DialogLoader::_instance)
         DialogLoader::_instance->GameModeDialog();
     else
@@ -50,28 +52,52 @@ void HomeScreen::Play() {
 }
 
 void HomeScreen::time() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (DialogLoader::_instance) DialogLoader::_instance->mode = LIMIT::time;
     load("Map");
 }
 
 void HomeScreen::arcade() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (DialogLoader::_instance) DialogLoader::_instance->mode = LIMIT::arcade;
     load("Map");
 }
 
-void HomeScreen::Practice() { load("Practice"); }
+void HomeScreen::Practice() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    load("Practice");
+}
 
 void HomeScreen::volume_both() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (DialogLoader::_instance)
         DialogLoader::_instance->Dialod_Setting();
     else
         Log::Error("Home: no dialog manager to open the settings");
 }
 
-void HomeScreen::info() {}
+void HomeScreen::info() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+}
 
-void HomeScreen::OurApp() { Log::Info("The maker's other apps are not available in this build"); }
-void HomeScreen::rate() { Log::Info("Rate is not available in this build"); }
-void HomeScreen::OnShareClicked() { Log::Info("Share is not available in this build"); }
-void HomeScreen::Privacy() { Log::Info("The privacy policy is not available in this build"); }
-void HomeScreen::Feedback() { Log::Info("Feedback is not available in this build"); }
+void HomeScreen::OurApp() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    Log::Info("The maker's other apps are not available in this build");
+}
+// Stand-ins for the link routines, which play their own tap.
+void HomeScreen::rate() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    Log::Info("Rate is not available in this build");
+}
+void HomeScreen::OnShareClicked() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    Log::Info("Share is not available in this build");
+}
+void HomeScreen::Privacy() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    Log::Info("The privacy policy is not available in this build");
+}
+void HomeScreen::Feedback() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    Log::Info("Feedback is not available in this build");
+}

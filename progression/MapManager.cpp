@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "audio/SoundManager.h"
 #include "dialogs/DialogLoader.h"
 #include "dialogs/DialogLook.h"
 #include "engine/ui/Text.h"
@@ -75,6 +76,7 @@ void MapManager::syncStars() {
 
 void MapManager::OnLevelSelected(int level) {
     if (GameObject::Find("LevelInfoDialog") || GameObject::FindWithTag("dialog")) return;
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     currentlevel = level;
     if (DialogLoader::_instance) DialogLoader::_instance->Dialod_LevelInfo();
 }
@@ -131,12 +133,17 @@ Routine MapManager::backKey() {
     if (after == After::Hide) dialog->SetActive(false);
 }
 
-void MapManager::OnBack() { DialogLoader::LoadSceneOrFallback("Home"); }
+void MapManager::OnBack() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    DialogLoader::LoadSceneOrFallback("Home");
+}
 
 void MapManager::OnSetting() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (DialogLoader::_instance) DialogLoader::_instance->Dialod_Setting();
 }
 
 void MapManager::OnShop() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (DialogLoader::_instance) DialogLoader::_instance->Dialod_Shop();
 }

@@ -1,5 +1,7 @@
 #include "services/ShopDialog.h"
 
+#include "audio/SoundManager.h"
+
 #include <cstdio>
 
 #include "dialogs/DialogLoader.h"
@@ -96,6 +98,7 @@ void ShopDialog::showTimer() {
 }
 
 void ShopDialog::OnClose() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (closing_) return;
     closing_ = true;
     StartRoutine(closeWait());

@@ -6,8 +6,8 @@ the camera, a second one further off, trees, hay bales and hills. Over it the "C
 the title, the big Play and Practice buttons and a row of small buttons. Every button is named
 after the home screen operation it runs, so scripts and tests tap them by name.
 
-The scene also holds the dialog manager and the gem holder: the first scene of a run is where
-they start, and the gem holder's first-launch initialisation must have run before any level."""
+The scene also holds the dialog manager, the gem holder and the music and sound players: the
+first scene of a run is where they start (every scene carries them, for that reason), and the gem holder's first-launch initialisation must have run before any level."""
 import json
 import os
 import sys
@@ -15,6 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_level_scene import ADS_CONTROLLER  # noqa: E402
 from make_dialogs import BODY, GO, INSET, NEUTRAL, PANEL_EDGE, TITLE, image, rect, text  # noqa: E402
+from sound_players import players  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
 
@@ -168,6 +169,7 @@ def scene():
                 obj("AdsController", components=[ADS_CONTROLLER]),
                 obj("AnalyticsController", components=[{"type": "AnalyticsController"}]),
                 obj("GemController", components=[{"type": "GemController"}]),
+            ] + players() + [
                 obj("Sun", euler=[30, 35, 0], components=[
                     {"type": "Light", "color": "#FFE2B8", "intensity": 1.15, "shadows": True, "shadowDistance": 45},
                     {"type": "RenderSettings", "skyTop": "#2D5FA8", "skyHorizon": "#F7D3A1", "skyGround": "#6E8B5A",

@@ -13,6 +13,7 @@ import os
 import make_sceneries
 from bow_patterns import PATTERNS
 from scenery_parts import mesh, obj, rnd
+from sound_players import players
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
 
@@ -259,6 +260,7 @@ def scene():
         obj("AdsController", components=[ADS_CONTROLLER]),
         obj("AnalyticsController", components=[{"type": "AnalyticsController"}]),
         obj("GemController", components=[{"type": "GemController"}]),
+    ] + players() + [
         camera(),
         obj("LevelManager", components=[
             {"type": "LevelScenery"},

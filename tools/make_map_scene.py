@@ -10,6 +10,8 @@ import json
 import math
 import os
 
+from sound_players import players
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "resources")
 
@@ -205,6 +207,7 @@ def scene():
                 {"name": "AdsController", "components": [ADS_CONTROLLER]},
                 {"name": "AnalyticsController", "components": [{"type": "AnalyticsController"}]},
                 {"name": "GemController", "components": [{"type": "GemController"}]},
+            ] + players() + [
                 {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.6, 0],
                  "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 100}]},
                 root]}

@@ -31,7 +31,13 @@ std::map<std::string, std::weak_ptr<AudioClip>>& FileCache() {
     static std::map<std::string, std::weak_ptr<AudioClip>> cache;
     return cache;
 }
+AudioClip::Provider& ClipProvider() {
+    static AudioClip::Provider provider;
+    return provider;
+}
 }  // namespace
+
+void AudioClip::SetProvider(Provider provider) { ClipProvider() = std::move(provider); }
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
     : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate > 0 ? sampleRate : 0), id_(nextClipId++) {
@@ -60,6 +66,8 @@ std::shared_ptr<AudioClip> AudioClip::Named(const std::string& name) {
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& nameOrPath) {
     if (nameOrPath.empty()) return nullptr;
+    if (const Provider& provider = ClipProvider())
+        if (auto clip = provider(nameOrPath)) return clip;
     if (Synth::Has(nameOrPath)) return Named(nameOrPath);
     std::string rel = nameOrPath;
     if (rel.size() < 4 || rel.compare(rel.size() - 4, 4, ".wav") != 0) rel += ".wav";

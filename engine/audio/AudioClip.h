@@ -3,6 +3,7 @@
 // ("buttonTap", "levelMusic"; see Synth.h), from a WAV file under the resources root, or from
 // samples made in code. Clips are shared and immutable once made; sources hold them by pointer.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,10 +28,18 @@ public:
     // A synthesised clip by name, made on first use and kept for the run; null (logged) when the
     // synthesiser has no clip of that name.
     static std::shared_ptr<AudioClip> Named(const std::string& name);
-    // A synthesised clip when the name is one, else a WAV at "<resources root>/<path>.wav"
-    // ("Audio/theme" -> resources/Audio/theme.wav). Null (logged) when neither exists or the file
-    // is not a WAV SDL can read. An empty name gives null without a log line (no clip set).
+    // The provider's clip when it has one of that name, else a synthesised clip when the name is
+    // one, else a WAV at "<resources root>/<path>.wav" ("Audio/theme" ->
+    // resources/Audio/theme.wav). Null (logged) when none exists or the file is not a WAV SDL can
+    // read. An empty name gives null without a log line (no clip set).
     static std::shared_ptr<AudioClip> Load(const std::string& nameOrPath);
+
+    // A game that makes its own sounds hands them to scene and template files here: Load (and so
+    // every clip field) asks the provider first; a null answer falls through to the synthesiser
+    // and WAV files. Named() stays the synthesiser's. An empty function removes the provider.
+    // Set it at install time, before any scene loads (it is read without a lock).
+    using Provider = std::function<std::shared_ptr<AudioClip>(const std::string& name)>;
+    static void SetProvider(Provider provider);
     // Decodes a whole WAV file image; null (logged with `what`) when it cannot.
     static std::shared_ptr<AudioClip> FromWavBytes(const std::string& what, const void* bytes, size_t size);
 

@@ -383,3 +383,24 @@ TEST_F(AudioTemplateTest, DamagedWavIsLoggedAndGivesNoClip) {
 }
 
 }  // namespace
+
+// A game's own clips take the names scene files use; what the game does not make still comes
+// from the synthesiser, and Named() keeps meaning the synthesiser's clip.
+TEST(AudioClipProvider, LoadAsksTheProviderFirstAndFallsThroughOnNull) {
+    auto own = ToneClip("buttonTap", 0.1f);
+    std::vector<std::string> asked;
+    AudioClip::SetProvider([&](const std::string& name) -> std::shared_ptr<AudioClip> {
+        asked.push_back(name);
+        return name == "buttonTap" ? own : nullptr;
+    });
+    EXPECT_EQ(AudioClip::Load("buttonTap").get(), own.get());
+    auto synth = AudioClip::Load("shootArrow");
+    ASSERT_NE(synth, nullptr);
+    EXPECT_EQ(synth.get(), AudioClip::Named("shootArrow").get());
+    EXPECT_NE(AudioClip::Named("buttonTap").get(), own.get());
+    EXPECT_EQ(AudioClip::Load(""), nullptr);  // no name, nothing asked
+    EXPECT_EQ(asked, (std::vector<std::string>{"buttonTap", "shootArrow"}));
+
+    AudioClip::SetProvider({});
+    EXPECT_EQ(AudioClip::Load("buttonTap").get(), AudioClip::Named("buttonTap").get());
+}

@@ -1,0 +1,74 @@
+#include "audio/MusicManager.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "progression/PrefKeys.h"
+
+using namespace engine;
+
+MusicManager* MusicManager::_instance = nullptr;
+
+namespace {
+// The music player reads a missing volume as full.
+float StoredVolume() { return PlayerPrefs::GetFloat(PrefKeys::volume, 1.0f); }
+}  // namespace
+
+void MusicManager::fields(Fields& f) {
+    f("MusicAudioSource", MusicAudioSource);
+    AudioClip::Field(f, "mapMusic", mapMusic);
+    AudioClip::Field(f, "levelMusic", levelMusic);
+}
+
+void MusicManager::Awake() {
+    if (_instance) {
+        Destroy(&gameObject());
+        return;
+    }
+    _instance = this;
+    DontDestroyOnLoad(&gameObject());
+
+    bool on = true;
+    if (PlayerPrefs::HasKey(PrefKeys::music))
+        on = PlayerPrefs::GetInt(PrefKeys::music) == 1;
+    else
+        PlayerPrefs::SetInt(PrefKeys::music, 1);
+    musicOn = on;
+    if (MusicAudioSource) MusicAudioSource->SetVolume(on ? StoredVolume() * kMusicShare : 0.0f);
+    BG_levelMusic();
+}
+
+void MusicManager::OnDestroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+void MusicManager::BG_levelMusic() {
+    if (!musicOn || !MusicAudioSource || MusicAudioSource->isPlaying()) return;
+    MusicAudioSource->clip = levelMusic;
+    MusicAudioSource->Play();
+}
+
+void MusicManager::BG_mapMusic() {
+    if (!musicOn || !MusicAudioSource) return;
+    MusicAudioSource->clip = mapMusic;
+    MusicAudioSource->Play();
+}
+
+Routine MusicManager::adjustBGmusic(bool isSlow) {
+    if (!musicOn) co_return;
+    Ref<MusicManager> self(this);
+    Ref<AudioSource> source(MusicAudioSource);
+    if (isSlow) {
+        while (source && source->volume() > 0) {
+            source->SetVolume(source->volume() - kFadeStep);  // the source floors it at 0
+            co_await EndOfFrame();
+        }
+    } else {
+        // The stored volume is read again at every step: the slider may move during a fade.
+        while (self && source && source->volume() < StoredVolume() * kMusicShare) {
+            source->SetVolume(source->volume() + kFadeStep);
+            co_await EndOfFrame();
+        }
+    }
+}
