@@ -17,6 +17,7 @@
 #include "progression/HomeScreen.h"
 #include "progression/MapManager.h"
 #include "platform/Reachability.h"
+#include "practice/PracticeInstall.h"
 
 using engine::ComponentRegistry;
 using engine::UiActions;
@@ -46,6 +47,7 @@ void InstallGame(engine::Engine& engine, const engine::EngineConfig& config) {
     UiActions::Register<HomeScreen>("HomeScreen", "Privacy", &HomeScreen::Privacy);
     UiActions::Register<HomeScreen>("HomeScreen", "Feedback", &HomeScreen::Feedback);
     InstallDialogs();
+    InstallPractice();
 
     // Started straight into a level (--scene 7): that level is the one being played. --mode
     // chooses the limit kind a fresh dialog manager starts with.
