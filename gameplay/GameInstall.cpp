@@ -23,6 +23,7 @@
 #include "platform/analytics/Analytics.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/core/Log.h"
+#include "practice/PracticeInstall.h"
 
 using engine::ComponentRegistry;
 using engine::UiActions;
@@ -52,6 +53,7 @@ void InstallGame(engine::Engine& engine, const engine::EngineConfig& config) {
     UiActions::Register<HomeScreen>("HomeScreen", "Feedback", &HomeScreen::Feedback);
     InstallDialogs();
     InstallSounds();
+    InstallPractice();
 
     // Started straight into a level (--scene 7): that level is the one being played. --mode
     // chooses the limit kind a fresh dialog manager starts with.

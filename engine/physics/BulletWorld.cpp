@@ -381,6 +381,8 @@ void BulletWorld::SetShapeAndMass(BodySlot& b, btCollisionShape* shape) {
         b.body->setCollisionShape(shape);
         b.body->setMassProps(m, inertia);
     }
+    // Bullet keeps (1 - damping)^dt of the speed; exp(-drag * dt) is the same fade per second.
+    b.body->setDamping(1.0f - std::exp(-std::max(rb->drag, 0.0f)), 1.0f - std::exp(-std::max(rb->angularDrag, 0.0f)));
 }
 
 // Kind, gravity, pose and velocity from the component; a dynamic body keeps the velocity it was

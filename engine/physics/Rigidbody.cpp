@@ -53,6 +53,8 @@ void Rigidbody::fields(Fields& f) {
     f("mass", mass);
     f("useGravity", useGravity);
     f("isKinematic", isKinematic);
+    f("drag", drag);
+    f("angularDrag", angularDrag);
     f("velocity", velocity_);
 }
 

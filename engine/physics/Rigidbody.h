@@ -29,6 +29,10 @@ public:
     float mass = 1.0f;        // kilograms; values below 1e-6 are raised to that
     bool useGravity = true;   // gravity is (0, -9.81, 0)
     bool isKinematic = false;
+    // How quickly motion dies away on its own, per second (0: never). A body with drag d loses
+    // about the fraction d * dt of its speed each step, so a push fades within about 1 / d s.
+    float drag = 0.0f;
+    float angularDrag = 0.0f;
 
     // Linear velocity in m/s; a change shows at once and applies from the next step.
     glm::vec3 velocity() const { return velocity_; }

@@ -635,11 +635,11 @@ void GlRenderer::DrawFrame(int width, int height) {
                 if (glm::dot(glm::vec3(p), c) + p.w < -radius) return false;
             return true;
         };
-        std::vector<MeshRenderer*> opaque, transparent, casters;
+        std::vector<MeshRenderer*> opaque, transparent, overlay, casters;
         for (MeshRenderer* r : RenderList<MeshRenderer>::All()) {
             if (!Visible(r) || MeshFor(*r) <= 0) continue;
             if (r->castShadows && !r->material.transparent && r->shape.kind != "plane") casters.push_back(r);
-            if (inView(r)) (r->material.transparent ? transparent : opaque).push_back(r);
+            if (inView(r)) (r->material.overlay ? overlay : r->material.transparent ? transparent : opaque).push_back(r);
         }
 
         // The sun's view: a box around the part of the scene in front of the camera.
@@ -795,6 +795,12 @@ void GlRenderer::DrawFrame(int width, int height) {
             std::stable_sort(blended.begin(), blended.end(),
                              [](const StreamDraw& a, const StreamDraw& b) { return a.distance > b.distance; });
             for (const StreamDraw& d : blended) DrawStream(d);
+        }
+        if (!overlay.empty()) {
+            glDisable(GL_DEPTH_TEST);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            for (MeshRenderer* r : overlay) DrawMesh(*r);
+            glEnable(GL_DEPTH_TEST);
         }
         glDepthMask(GL_TRUE);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -14,6 +14,7 @@ struct Material {
     Color emission = Color(0, 0, 0, 1);  // rgb added unlit; alpha unused
     bool transparent = false;            // blended with color.a, drawn after opaque surfaces
     bool unlit = false;                  // colour as it is, no light or shadow (flags, sky props)
+    bool overlay = false;                // drawn over everything else in the scene, no depth test (aim markers)
     int textureId = 0;                   // a texture made in code (TextureRegistry); wins over `texture`
 
     void fields(Fields& f) {
@@ -22,6 +23,7 @@ struct Material {
         f("emission", emission);
         f("transparent", transparent);
         f("unlit", unlit);
+        f("overlay", overlay);
     }
 };
 

@@ -59,6 +59,25 @@ TEST_F(PhysicsTest, WithoutGravityABodyFliesAStraightLine) {
     EXPECT_NEAR(hit.distance, 13.0f - 0.05f, 2e-3f);
 }
 
+// Drag d fades a body's speed as exp(-d t): after one second at drag 3 about 5 % is left, and the
+// distance it still covers is about v / d. The spin fades the same way with angularDrag.
+TEST_F(PhysicsTest, DragFadesAPushWithinAboutOneOverDragSeconds) {
+    engine::GameObject* g = Object("pushed", {0, 0, 0});
+    Box(g, glm::vec3(0.1f));
+    engine::Rigidbody* rb = Body(g, 4.0f, false);
+    rb->drag = 3.0f;
+    rb->angularDrag = 3.0f;
+    Frames(1);
+    rb->SetVelocity({3, 0, 0});
+    rb->SetAngularVelocity({0, 0, 2});
+    Frames(60);
+    EXPECT_NEAR(rb->velocity().x, 3.0f * std::exp(-3.0f), 0.03f);
+    EXPECT_NEAR(rb->angularVelocity().z, 2.0f * std::exp(-3.0f), 0.03f);
+    Frames(240);
+    EXPECT_LT(glm::length(rb->velocity()), 1e-3f);
+    EXPECT_NEAR(g->transform().position().x, 3.0f / 3.0f, 0.05f) << "a push of 3 m/s at drag 3 carries about 1 m";
+}
+
 TEST_F(PhysicsTest, GravityPullsDownAndCanBeSwitchedOnLater) {
     engine::GameObject* g = Object("body", {0, 10, 0});
     Box(g, glm::vec3(0.1f));

@@ -1,0 +1,3 @@
+#pragma once
+// Makes the practice range's components and button actions known to scene files.
+void InstallPractice();

@@ -1,0 +1,435 @@
+// The practice range headless at a fixed 60 Hz: the start, the step cycle, the practice wind,
+// the draw and the release, hits and misses, the camera's return, pause and the back key.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/SceneManager.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
+#include "practice/Practice.h"
+#include "practice/Practice_Arrow.h"
+#include "support/SceneFixture.h"
+
+namespace {
+using engine::GameObject;
+
+// Yaw (positive right) and pitch (positive down) of a direction, in degrees, as the camera's
+// Euler angles read.
+glm::vec2 YawPitch(glm::vec3 d) {
+    d = glm::normalize(d);
+    return {glm::degrees(std::atan2(d.x, d.z)), -glm::degrees(std::asin(d.y))};
+}
+
+class PracticeRange : public qf::SceneFixture {
+protected:
+    // Loads the range; the instructions dialog is shown and nothing can be shot yet.
+    void Open() {
+        ASSERT_TRUE(LoadScene("Practice"));
+        Step(2);
+        p = Practice::instance;
+        ASSERT_NE(p, nullptr);
+    }
+    // Taps the instructions' button and waits for the first arrow.
+    void Begin() {
+        ASSERT_TRUE(RunUntil([this] { return p->dialog->transform().GetChild(0)->localScale().x > 1.1f; }, 1));
+        ASSERT_TRUE(Tap("nextStep"));
+        WaitForArrow();
+    }
+    void WaitForArrow() {
+        ASSERT_TRUE(RunUntil([this] { return p->P_state == PracticeState::generateArrow && p->currentArrow; }, 6));
+    }
+    glm::vec2 Centre() { return {engine().screenWidth / 2.0f, engine().screenHeight / 2.0f}; }
+    // Presses on the aiming plane and waits until the arrow is drawn.
+    void Draw() {
+        Press(Centre().x, Centre().y);
+        ASSERT_EQ(p->P_state, PracticeState::getUpBow);
+        ASSERT_TRUE(RunUntil([this] { return p->P_state == PracticeState::adjustArrow; }, 1));
+    }
+    // Turns the camera until, seen from it, the aim marker lies over the point.
+    void AimAt(glm::vec3 point) {
+        engine::Transform& cam = p->mainCam->transform();
+        for (int i = 0; i < 12; ++i) {
+            p->setDirectionLine();
+            glm::vec2 want = YawPitch(point - cam.position());
+            glm::vec2 have = YawPitch(p->laserEndPos - cam.position());
+            p->cam_X_Rot += want.x - have.x;
+            p->cam_Pitch_Rot += want.y - have.y;
+            cam.SetEulerAngles(glm::vec3(p->cam_Pitch_Rot, p->cam_X_Rot, 0));
+        }
+        p->setDirectionLine();
+    }
+    GameObject* ShownTarget() {
+        for (GameObject* t : {p->target_1, p->target_2, p->target_3, p->target_4})
+            if (t->activeSelf()) return t;
+        return nullptr;
+    }
+    // What a drawn speed of 50 km/h leaves: no wind, the step's own vertical offset.
+    void CalmTheWind() {
+        p->setAirSide(50, 0);
+        p->curveVal = {0, Practice::kSteps[size_t(p->stepCount)].yCurve};
+    }
+    // Draws, aims the marker at the shown target's centre, releases and waits for the result.
+    // True for a good hit.
+    bool ShootAtCentre() {
+        GameObject* target = ShownTarget();
+        if (!target) return false;
+        int step = p->stepCount;
+        size_t hits = CountLog("Practice arrow hit");
+        Draw();
+        AimAt(target->transform().position());
+        Release();
+        EXPECT_EQ(p->P_state, PracticeState::shootArrow);
+        bool ended = RunUntil([this] { return p->isCollide; }, 6);
+        EXPECT_TRUE(ended) << "step " << step << ": the arrow touched nothing";
+        return ended && CountLog("Practice arrow hit") > hits;
+    }
+    // Shoots straight up and waits until the miss has given a new arrow.
+    void Miss() {
+        Draw();
+        p->cam_Pitch_Rot = -45;
+        p->mainCam->transform().SetEulerAngles(glm::vec3(-45, 0, 0));
+        Release();
+        ASSERT_TRUE(RunUntil([this] { return p->isCollide; }, 8));
+        ASSERT_TRUE(HasLog("Practice arrow missed"));
+        WaitForArrow();
+    }
+
+    Practice* p = nullptr;
+};
+
+TEST_F(PracticeRange, StartShowsTheInstructionsAndTheFirstTargetOnly) {
+    Open();
+    EXPECT_TRUE(p->dialog->activeSelf());
+    EXPECT_TRUE(p->target_1->activeSelf());
+    EXPECT_FALSE(p->target_2->activeSelf());
+    EXPECT_FALSE(p->target_3->activeSelf());
+    EXPECT_FALSE(p->target_4->activeSelf());
+    EXPECT_FALSE(p->wind->activeSelf());
+    EXPECT_FALSE(p->windBoard->activeSelf());
+    EXPECT_FALSE(p->reticalPointer->activeSelf());
+    EXPECT_EQ(p->distanceValue->text, "0");
+    EXPECT_EQ(p->P_state, PracticeState::generaingArrow);
+    ASSERT_GE(p->targetPos.size(), 4u);
+    EXPECT_LT(glm::length(p->target_1->transform().position() - p->targetPos[0]), 1e-4f);
+    EXPECT_EQ(p->init_CameraPos, p->mainCam->transform().position());
+}
+
+TEST_F(PracticeRange, APressWhileTheInstructionsAreShownDoesNothing) {
+    Open();
+    // Even with an arrow lying ready, the dialog keeps the bow still.
+    p->P_state = PracticeState::generateArrow;
+    Press(Centre().x, Centre().y);
+    Step(40);
+    EXPECT_EQ(p->P_state, PracticeState::generateArrow);
+    Release();
+}
+
+// Aiming the marker at the centre of the step's target hits it on every step (no wind).
+TEST_F(PracticeRange, AShotAtTheCentreThroughTheMarkerHitsOnEveryStep) {
+    Open();
+    Begin();
+    for (int step = 0; step < Practice::kStepCount; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        ASSERT_EQ(p->stepCount, step);
+        CalmTheWind();
+        EXPECT_TRUE(ShootAtCentre());
+        WaitForArrow();
+    }
+    EXPECT_EQ(p->stepCount, 0) << "the seventh hit starts the cycle again";
+}
+
+TEST_F(PracticeRange, AFullCycleShowsItsDistancesAndStartsAgainAtTheFirstPlace) {
+    Open();
+    Begin();
+    const char* shown[] = {"5", "10", "15", "20", "20", "20", "20"};
+    GameObject* targets[] = {p->target_1, p->target_1, p->target_1, p->target_1, p->target_2, p->target_3, p->target_4};
+    for (int step = 0; step < Practice::kStepCount; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        ASSERT_EQ(p->stepCount, step);
+        EXPECT_EQ(p->distanceValue->text, shown[step]);
+        EXPECT_EQ(ShownTarget(), targets[step]);
+        const Practice::StepData& row = Practice::kSteps[size_t(step)];
+        EXPECT_FLOAT_EQ(p->force, row.force);
+        EXPECT_FLOAT_EQ(p->reticalDistance, row.reticleDistance);
+        EXPECT_FLOAT_EQ(p->reticalPointer->transform().localScale().x, row.reticleScale);
+        EXPECT_EQ(p->reticalPointer->transform().localScale().z, 0.0f);
+        if (step < 3) {
+            EXPECT_FLOAT_EQ(p->curveVal.y, row.yCurve);
+            EXPECT_FALSE(p->windBoard->activeSelf());
+        }
+        if (step < 4)
+            EXPECT_LT(glm::length(p->target_1->transform().position() - p->targetPos[size_t(step)]), 1e-3f);
+        CalmTheWind();
+        ASSERT_TRUE(ShootAtCentre());
+        if (step == 6) {
+            // The seventh hit counts to 7 until its effect has ended.
+            EXPECT_EQ(p->stepCount, 7);
+        }
+        WaitForArrow();
+    }
+    EXPECT_EQ(p->stepCount, 0);
+    EXPECT_EQ(p->distanceValue->text, "5");
+    EXPECT_EQ(ShownTarget(), p->target_1);
+    EXPECT_LT(glm::length(p->target_1->transform().position() - p->targetPos[0]), 1e-3f);
+    EXPECT_FLOAT_EQ(p->force, 15.0f);
+}
+
+TEST_F(PracticeRange, AMissKeepsTheStepItsDistanceForceAndWind) {
+    Open();
+    Begin();
+    // Into step 3, the first windy one.
+    for (int step = 0; step < 3; ++step) {
+        ASSERT_TRUE(ShootAtCentre());
+        WaitForArrow();
+    }
+    ASSERT_EQ(p->stepCount, 3);
+    const glm::vec2 curve = p->curveVal;
+    const float speed = p->finalAirSpeed, force = p->force;
+    const std::string board = p->txtwindInfo->text;
+    const bool windShown = p->windBoard->activeSelf();
+    GameObject* first = p->currentArrow;
+    Miss();
+    EXPECT_NE(p->currentArrow, first) << "a new arrow for the same step";
+    EXPECT_EQ(p->stepCount, 3);
+    EXPECT_EQ(p->distanceValue->text, "20");
+    EXPECT_EQ(p->force, force);
+    EXPECT_EQ(p->curveVal, curve);
+    EXPECT_EQ(p->finalAirSpeed, speed);
+    EXPECT_EQ(p->txtwindInfo->text, board);
+    EXPECT_EQ(p->windBoard->activeSelf(), windShown);
+    EXPECT_EQ(Find("losearroweffect"), nullptr) << "the miss effect is gone before the new arrow";
+}
+
+TEST_F(PracticeRange, TheCameraIsBackAtItsStartBeforeEachNewArrow) {
+    Open();
+    Begin();
+    const glm::vec3 start = p->init_CameraPos;
+    auto atStart = [&] {
+        engine::Transform& cam = p->mainCam->transform();
+        EXPECT_LT(glm::length(cam.position() - start), 1e-3f);
+        EXPECT_GT(std::abs(cam.rotation().w), 0.99999f) << "no rotation";
+        EXPECT_LT(glm::length(p->bow->transform().position() - p->init_BowPos), 1e-3f);
+    };
+    atStart();
+    ASSERT_TRUE(ShootAtCentre());  // after a hit
+    WaitForArrow();
+    atStart();
+    Miss();  // after a miss
+    atStart();
+}
+
+TEST_F(PracticeRange, AReleaseWithinTheDrawCancelsItAndKeepsTheArrow) {
+    Open();
+    Begin();
+    GameObject* arrow = p->currentArrow;
+    Press(Centre().x, Centre().y);
+    ASSERT_EQ(p->P_state, PracticeState::getUpBow);
+    EXPECT_TRUE(p->reticalPointer->activeSelf());
+    Step(20);  // a third of a second
+    Release();
+    EXPECT_EQ(p->P_state, PracticeState::generateArrow);
+    EXPECT_FALSE(p->reticalPointer->activeSelf());
+    Step(40);
+    EXPECT_EQ(p->P_state, PracticeState::generateArrow) << "the stopped draw never completes";
+    EXPECT_EQ(p->currentArrow, arrow);
+}
+
+TEST_F(PracticeRange, AReleaseOffTheAimingPlaneDoesNothing) {
+    Open();
+    Begin();
+    Draw();
+    p->hitArea->SetActive(false);  // the ray now misses the plane, as off its edge
+    Release();
+    EXPECT_EQ(p->P_state, PracticeState::adjustArrow) << "still drawn";
+    EXPECT_EQ(p->currentArrow->transform().parent(), &p->bow->transform());
+    p->hitArea->SetActive(true);
+    Press(Centre().x, Centre().y);
+    Release();
+    EXPECT_EQ(p->P_state, PracticeState::shootArrow) << "a release on the plane shoots";
+}
+
+TEST_F(PracticeRange, HoldingStillWhileDrawnSinksTheAimUntilFiftyDegrees) {
+    Open();
+    Begin();
+    Draw();
+    const float perFrame = p->speedY_negative * p->autoSpeed;
+    ASSERT_GT(perFrame, 0.0f);
+    float before = p->cam_Pitch_Rot;
+    Step(1);
+    EXPECT_NEAR(p->cam_Pitch_Rot - before, perFrame, 1e-5f);
+    EXPECT_EQ(p->cam_X_Rot, 0.0f);
+    ASSERT_TRUE(RunUntil([this] { return p->cam_Pitch_Rot >= 50.0f; }, 10));
+    float top = p->cam_Pitch_Rot;
+    Step(10);
+    EXPECT_EQ(p->cam_Pitch_Rot, top);
+    EXPECT_LT(top, 50.0f + perFrame + 1e-4f);
+    Release();
+}
+
+TEST_F(PracticeRange, SixFramesOfDragTurnTheViewAndItKeepsTurning) {
+    Open();
+    Begin();
+    Draw();
+    Move(3, 0, 5);
+    EXPECT_EQ(p->cam_X_Rot, 0.0f) << "five frames do not turn";
+    Move(3, 0, 1);
+    EXPECT_GT(p->cam_X_Rot, 0.0f);
+    float turned = p->cam_X_Rot;
+    Step(5);
+    EXPECT_GT(p->cam_X_Rot, turned) << "the turn goes on after the pointer stops";
+    Release();
+}
+
+struct WindCase {
+    const char* name;
+    int side;
+    float speed;
+    glm::vec2 curve;
+    const char* board;
+};
+
+class PracticeWind : public PracticeRange, public ::testing::WithParamInterface<WindCase> {};
+
+TEST_P(PracticeWind, SetsTheOffsetIndicatorAndBoard) {
+    const WindCase& c = GetParam();
+    Open();
+    p->stepCount = 3;
+    p->setAirSide(c.speed, c.side);
+    EXPECT_NEAR(p->curveVal.x, c.curve.x, 1e-4f);
+    EXPECT_NEAR(p->curveVal.y, c.curve.y, 1e-4f);
+    EXPECT_TRUE(p->windBoard->activeSelf());
+    EXPECT_TRUE(p->wind->activeSelf());
+    EXPECT_EQ(p->txtwindInfo->text, c.board);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(p->wind_particles[size_t(i)]->activeSelf(), i == c.side) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Practice, PracticeWind, ::testing::Values(
+    WindCase{"RightTop120", 4, 120, {-3.2f, 2.4f}, "120km/h"},
+    WindCase{"Left51", 1, 51, {0.8f, 5.6f}, "51km/h"},
+    WindCase{"Top69", 3, 69, {0.0f, 4.8f}, "69km/h"},
+    WindCase{"LeftBottom70", 0, 70, {1.6f, 7.2f}, "70km/h"},
+    WindCase{"Right189", 5, 189, {-5.6f, 5.6f}, "189km/h"},
+    WindCase{"RightBottom199", 6, 199, {-6.4f, 12.0f}, "199km/h"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PracticeWindBands, SpeedsFrom190To199FromTheLeftGiveTheLastBand) {
+    Practice::WindCurve x{}, y{};
+    ASSERT_TRUE(Practice::WindTables(int(airSide::left), x, y));
+    for (int speed = 190; speed <= 199; ++speed) {
+        int band = Practice::WindBand(float(speed));
+        EXPECT_EQ(band, 8) << speed;
+        EXPECT_NEAR(x[size_t(band)], 6.4f, 1e-4f) << speed;
+        EXPECT_NEAR(y[size_t(band)], 5.6f, 1e-4f) << speed;
+    }
+    const std::pair<float, int> bands[] = {{50, 1}, {69.9f, 1}, {70, 2}, {109, 3}, {110, 4}, {150, 6}, {170, 7}, {189.9f, 7}};
+    for (auto [speed, band] : bands) EXPECT_EQ(Practice::WindBand(speed), band) << speed;
+    EXPECT_FALSE(Practice::WindTables(7, x, y));
+}
+
+TEST_F(PracticeRange, AWindyStepAtFiftyShowsNoBoardAndKeepsTheLastSidewaysOffset) {
+    Open();
+    p->stepCount = 3;
+    p->setAirSide(150, int(airSide::right));  // an earlier windy shot
+    ASSERT_TRUE(p->windBoard->activeSelf());
+    const float sideways = p->curveVal.x;
+    ASSERT_LT(sideways, -1.0f);
+    // The next step sets its own vertical offset, then draws 50.
+    p->stepCount = 4;
+    p->curveVal.y = Practice::kSteps[4].yCurve;
+    p->setAirSide(50, int(airSide::left));
+    EXPECT_FALSE(p->windBoard->activeSelf());
+    EXPECT_FALSE(p->wind->activeSelf());
+    EXPECT_FLOAT_EQ(p->curveVal.x, sideways);
+    EXPECT_FLOAT_EQ(p->curveVal.y, 2.6f);
+}
+
+TEST_F(PracticeRange, EveryWindyStepDrawsAWholeSpeedFrom50To199) {
+    Open();
+    p->stepCount = 3;
+    for (int i = 0; i < 300; ++i) {
+        p->setAirSide();
+        ASSERT_GE(p->finalAirSpeed, 50.0f);
+        ASSERT_LE(p->finalAirSpeed, 199.0f);
+        ASSERT_EQ(p->finalAirSpeed, std::floor(p->finalAirSpeed));
+        if (p->finalAirSpeed > 50) ASSERT_EQ(p->txtwindInfo->text, std::to_string(int(p->finalAirSpeed)) + "km/h");
+    }
+}
+
+TEST_F(PracticeRange, TheBackKeyDuringTheInstructionsLeavesForHome) {
+    Open();
+    Back();
+    Step(2);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Home");
+}
+
+TEST_F(PracticeRange, WithThePauseDialogShownTheBackKeyOnlyClosesIt) {
+    Open();
+    Begin();
+    ASSERT_TRUE(Tap("OnPause"));
+    Step(20);
+    ASSERT_TRUE(p->pauseDialog->activeSelf());
+    EXPECT_FALSE(p->hitArea->activeSelf());
+    Back();
+    Step(2);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Practice");
+    EXPECT_FALSE(p->pauseDialog->activeSelf());
+    EXPECT_TRUE(p->hitArea->activeSelf());
+}
+
+TEST_F(PracticeRange, PauseResumeGivesTheAimingPlaneBack) {
+    Open();
+    Begin();
+    ASSERT_TRUE(Tap("OnPause"));
+    Step(20);
+    Press(Centre().x, Centre().y);
+    Release();
+    EXPECT_EQ(p->P_state, PracticeState::generateArrow) << "no press reaches the bow while paused";
+    ASSERT_TRUE(Tap("close"));
+    StepSeconds(0.4f);
+    EXPECT_FALSE(p->pauseDialog->activeSelf());
+    EXPECT_TRUE(p->hitArea->activeSelf());
+    Draw();
+    Release();
+}
+
+TEST_F(PracticeRange, ReplayStartsAgainAtStepZeroWithTheInstructions) {
+    Open();
+    Begin();
+    ASSERT_TRUE(ShootAtCentre());
+    WaitForArrow();
+    ASSERT_EQ(p->stepCount, 1);
+    ASSERT_TRUE(Tap("OnPause"));
+    Step(20);
+    ASSERT_TRUE(Tap("RePlay"));
+    Step(3);
+    p = Practice::instance;
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Practice");
+    EXPECT_EQ(p->stepCount, 0);
+    EXPECT_TRUE(p->dialog->activeSelf());
+    EXPECT_EQ(p->distanceValue->text, "0");
+    EXPECT_EQ(p->P_state, PracticeState::generaingArrow);
+}
+
+TEST_F(PracticeRange, HomeFromThePauseDialogLoadsHomeAtOnce) {
+    Open();
+    Begin();
+    ASSERT_TRUE(Tap("OnPause"));
+    Step(20);
+    ASSERT_TRUE(Tap("home"));
+    Step(2);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Home");
+}
+
+TEST_F(PracticeRange, HomesPracticeButtonReachesTheRangeThroughTheLoadingDialog) {
+    ASSERT_TRUE(LoadScene("Home"));
+    Step(2);
+    ASSERT_TRUE(Tap("Practice"));
+    ASSERT_TRUE(RunUntil([] { return Practice::instance != nullptr; }, 10));
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Practice");
+    EXPECT_FALSE(HasLog("is not in this build"));
+}
+
+}  // namespace
