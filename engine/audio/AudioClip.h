@@ -12,7 +12,7 @@ namespace engine {
 
 class Fields;
 
-class AudioClip {
+class AudioClip : public std::enable_shared_from_this<AudioClip> {
 public:
     AudioClip(std::string name, std::vector<float> samples, int sampleRate);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/DeferredAudioBackend.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Log.h"
 
@@ -37,7 +38,19 @@ AudioSystem* AudioSystem::Get() {
     return e->AddSystem(std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>()));
 }
 
-NullAudioBackend* AudioSystem::nullBackend() { return dynamic_cast<NullAudioBackend*>(backend_.get()); }
+NullAudioBackend* AudioSystem::nullBackend() {
+    if (auto* d = dynamic_cast<DeferredAudioBackend*>(backend_.get())) return d->nullBackend();
+    return dynamic_cast<NullAudioBackend*>(backend_.get());
+}
+
+bool AudioSystem::deviceOpening() const {
+    auto* d = dynamic_cast<const DeferredAudioBackend*>(backend_.get());
+    return d && d->opening();
+}
+
+void AudioSystem::WaitForDevice() {
+    if (auto* d = dynamic_cast<DeferredAudioBackend*>(backend_.get())) d->WaitForDevice();
+}
 
 void AudioSystem::SetFocus(bool focused) {
     if (focused == focused_) return;

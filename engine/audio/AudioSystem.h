@@ -27,8 +27,13 @@ public:
     static AudioSystem* Get();
 
     AudioBackend& backend() { return *backend_; }
-    // The null backend when that is what runs (headless, no device), else null.
+    // The null backend when that is what runs (headless, no device, or the device still
+    // opening), else null.
     NullAudioBackend* nullBackend();
+    // The device opens on its own thread (see DeferredAudioBackend): true until it settled.
+    bool deviceOpening() const;
+    // Blocks until the device opened or failed to, and lets it take over (tests, tools).
+    void WaitForDevice();
 
     // Focus listener: false pauses everything, true resumes what was playing.
     void SetFocus(bool focused);

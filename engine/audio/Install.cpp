@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/DeferredAudioBackend.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/core/Log.h"
@@ -17,7 +18,9 @@ void InstallAudio(Engine& engine, const EngineConfig& config) {
     if (config.headless) {
         Log::Info("Audio: headless run, sounds are recorded and not played");
     } else {
-        backend = SdlAudioBackend::Open();  // logs why when no device opens
+        // Finding no sound card can take longer than the first frame: the game does not wait.
+        backend = std::make_unique<DeferredAudioBackend>(
+            []() -> std::unique_ptr<AudioBackend> { return SdlAudioBackend::Open(); });  // logs why when none opens
     }
     if (!backend) backend = std::make_unique<NullAudioBackend>();
     engine.AddSystem(std::make_unique<AudioSystem>(std::move(backend)));

@@ -228,6 +228,8 @@ TEST(AudioInstall, NoDeviceFallsBackToTheNullBackendWithALogLine) {
         EngineConfig cfg;  // not headless: a real device is asked for
         InstallAudio(engine, cfg);
         ASSERT_NE(AudioSystem::Current(), nullptr);
+        AudioSystem::Current()->WaitForDevice();
+        EXPECT_FALSE(AudioSystem::Current()->deviceOpening());
         EXPECT_NE(AudioSystem::Current()->nullBackend(), nullptr);
         EXPECT_TRUE(Log::Contains("Audio: no audio device"));
         auto* s = GameObject::Create("Music")->AddComponent<AudioSource>();
@@ -245,6 +247,7 @@ TEST(AudioInstall, MixerBackendPlaysAndStopsOnTheSilentDevice) {
         EngineConfig cfg;
         InstallAudio(engine, cfg);
         ASSERT_NE(AudioSystem::Current(), nullptr);
+        AudioSystem::Current()->WaitForDevice();
         ASSERT_STREQ(AudioSystem::Current()->backend().name(), "sdl_mixer");
         auto* music = GameObject::Create("Music")->AddComponent<AudioSource>();
         music->clip = AudioClip::Named("levelMusic");
@@ -285,6 +288,7 @@ TEST(AudioInstall, MixerBackendEndsOneShotsAndFollowsLoopSwitchedWhilePlaying) {
     {
         Engine engine;
         InstallAudio(engine, EngineConfig{});
+        AudioSystem::Current()->WaitForDevice();
         ASSERT_STREQ(AudioSystem::Current()->backend().name(), "sdl_mixer");
         auto* sfx = GameObject::Create("SFX")->AddComponent<AudioSource>();
         auto* alert = GameObject::Create("Alert")->AddComponent<AudioSource>();
