@@ -57,6 +57,7 @@ void DialogLoader::Start() {
     }
     _instance = this;
     DontDestroyOnLoad(&gameObject());
+    startFeeds();
 }
 
 void DialogLoader::OnDestroy() {

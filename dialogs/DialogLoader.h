@@ -5,10 +5,18 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/net/ImageDecoder.h"
 #include "gameplay/GameTypes.h"
+#include "online/AppInfo.h"
+
+namespace engine {
+class GameObject;
+}
 
 class DialogLoader : public engine::Component {
 public:
@@ -19,6 +27,26 @@ public:
     std::string SceneName;    // the scene the loading dialog loads next
     LIMIT mode = LIMIT::time; // the limit kind in force
 
+    // The remote feeds: the version document and the maker's app list, fetched once a second
+    // while the network is up until each has been taken (dialogs/DialogLoaderFeeds.cpp).
+    static constexpr const char* kPackageName = "com.kestrune.quiverfall";  // this app's identifier
+    std::string responseCode;                 // of the last app list taken
+    std::vector<AppInfo> arrlstOurApps;       // the app list taken, this app's own entry removed
+    std::string shopPriceAndroidJson_URL;     // the version document; empty: on the feeds server
+    std::string ourAppJson_URL;               // the app list; empty: on the feeds server
+    std::string appUrl_android;               // this app's store page; empty: the built-in one
+    // One picture per entry of arrlstOurApps, same index; null until its download ends.
+    std::vector<std::shared_ptr<const engine::DecodedImage>> appSprites;
+    std::string jsonVersionCode;              // vCode of the version document taken
+    bool isInternetAvailbale = false;         // the network was reachable at the last sample
+    bool isOurAppJsonDone = false;
+    bool isPriceJsonDone = false;
+    float feedTimeoutSeconds = 10;            // each feed or picture transfer, from start to end
+
+    // The feeds server: --feeds-base, else the maker's server.
+    static std::string FeedsBase();
+
+    void fields(engine::Fields& f) override;
     int ExecutionOrder() const override { return -100; }
     void Awake() override;
     void Start() override;
@@ -40,6 +68,25 @@ public:
     void Dialod_GameWin();
     void Dialod_GameOver();
     void Dialog_Loading();
+    void Dialog_UpdateApp();  // the update notice
+    void Dialod_OurApp();     // the maker's other apps
+    // One entry of the apps list for arrlstOurApps[number], under parent.
+    void Panel_OurApps(engine::GameObject* parent, int number);
+
+    // Repeating calls and routines of the feeds.
+    void checkInternetConnection();
+    void InvokeForjsonRequest();
+    void InvokeForShopPriceJson();
+    engine::Routine OurAppJsonRequest();
+    engine::Routine shopPriseJsonRequest();
+    engine::Routine getImage(std::string imgUrl, int index);
+    // The part of a store address after its first "=" up to the next "=" (or the end); "" when
+    // it has no "=".
+    static std::string PackageOf(const std::string& redirectUrl);
+
+    // The update notification (nothing in the game schedules it) and its action callback.
+    void OneTimeWithActions();
+    void OnAction(const std::string& identifier);
 
     // The banner with the level number, the wait for the camera flight, the first arrow.
     engine::Routine Dialod_Preplay(int lvlNum);
@@ -70,6 +117,10 @@ public:
 
 private:
     void decreaseLimit();
+    void startFeeds();
+    // Waits for the home screen with neither the settings nor the apps list open, then shows the
+    // update notice unless it was shown less than a day ago.
+    engine::Routine updateNoticeRule();
     // The standard opening: backdrop fades to 0.9 black over 0.3 s, panel scales 0 -> 1 over 0.4 s.
     void dialogScalePos(engine::GameObject* obj);
     // The HUD variant with its own end scale and time for the panel.

@@ -18,6 +18,7 @@
 #include "progression/GemController.h"
 #include "progression/HomeScreen.h"
 #include "progression/MapManager.h"
+#include "online/OnlineInstall.h"
 #include "platform/Reachability.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/analytics/Analytics.h"
@@ -52,6 +53,7 @@ void InstallGame(engine::Engine& engine, const engine::EngineConfig& config) {
     UiActions::Register<HomeScreen>("HomeScreen", "Privacy", &HomeScreen::Privacy);
     UiActions::Register<HomeScreen>("HomeScreen", "Feedback", &HomeScreen::Feedback);
     InstallDialogs();
+    InstallOnline();
     InstallSounds();
     InstallPractice();
 

@@ -82,7 +82,10 @@ void HomeScreen::info() {
 
 void HomeScreen::OurApp() {
     if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
-    Log::Info("The maker's other apps are not available in this build");
+    if (DialogLoader::_instance)
+        DialogLoader::_instance->Dialod_OurApp();
+    else
+        Log::Error("Home: no dialog manager to open the maker's apps");
 }
 // Stand-ins for the link routines, which play their own tap.
 void HomeScreen::rate() {

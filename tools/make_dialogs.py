@@ -397,8 +397,63 @@ def loading():
     write("loading", dialog("loading", comp, panel((w, h), kids, 0.6), "the loading bar of a scene change"))
 
 
+# --- online: the update notice and the maker's other apps ----------------------------------------
+
+def update_available():
+    p = small("Update available", "A new version of the game\nis waiting in the store.", [
+        button("OnlaterbtnUpdateDialog", "Later", "UpdateDialog.OnlaterbtnUpdateDialog", (-130, -112), (220, 80),
+               NEUTRAL),
+        button("OnUpdatebtnUpdateDialog", "Update", "UpdateDialog.OnUpdatebtnUpdateDialog", (130, -112), (220, 80),
+               GO)])
+    write("UpdateAvailbleDialog", dialog("UpdateAvailbleDialog", {"type": "UpdateDialog",
+                                                                  "nextNextDayDialogTime": 86400}, p,
+                                         "a newer version is published: to the store (update) or later"))
+
+
+def our_apps():
+    w, h = 900, 600
+    view_w, view_h = 820, 430
+    content = {"name": "content", "components": [rect((0.5, 1), (0.5, 1), (0, 0), (view_w, 0), pivot=(0.5, 1))]}
+    scroll = {"name": "scroll", "components": [
+        rect(pos=(0, -48), size=(view_w, view_h)), image(INSET, 18),
+        {"type": "ScrollView", "content": "OurApps/panel/face/scroll/viewport/content",
+         "viewport": "OurApps/panel/face/scroll/viewport", "horizontal": False, "vertical": True,
+         "movementType": 2}],
+        "children": [{"name": "viewport", "components": [rect((0, 0), (1, 1), size=(0, 0))],
+                      "children": [content]}]}
+    kids = [label("title", "More games", (0, 244), (600, 70), 48, TITLE, True),
+            close_cross("OurApps.Close", (w / 2 - 50, h / 2 - 50), name="Close"),
+            scroll,
+            label("msz", "", (0, -48), (700, 120), 32, BODY)]
+    comp = {"type": "OurApps", "content": "OurApps/panel/face/scroll/viewport/content",
+            "msz": "OurApps/panel/face/msz", "entryStride": 140}
+    write("OurApps", dialog("OurApps", comp, panel((w, h), kids), "the maker's other apps, one entry each"))
+
+
+def our_app_panel():
+    # One entry of the apps list; the texts come from the network, so no rich-text tags apply.
+    w, h = 780, 128
+    title_text = text("", 30, TITLE, True, align=3, best_fit=True)
+    title_text["richText"] = False
+    desc_text = text("", 22, BODY, align=0, best_fit=True)
+    desc_text["richText"] = False
+    entry = {"_note": "one of the maker's apps: picture, title, description; OpenApp opens its store page",
+             "name": "ourappPanel",
+             "components": [rect((0.5, 1), (0.5, 1), (0, 0), (w, h - 12)), image(PANEL, 20),
+                            {"type": "OurAppDataManager", "title": "ourappPanel/title",
+                             "description": "ourappPanel/description", "appImage": "ourappPanel/appImage"}],
+             "children": [
+                 {"name": "appImage", "components": [rect(pos=(-w / 2 + 64, 0), size=(100, 100)),
+                                                     image("#FFFFFF00", 16, raycast=False)]},
+                 {"name": "title", "components": [rect(pos=(-20, 26), size=(440, 44)), title_text]},
+                 {"name": "description", "components": [rect(pos=(-20, -22), size=(440, 52)), desc_text]},
+                 button("OpenApp", "Open", "OurAppDataManager.OpenApp", (w / 2 - 100, 0), (160, 70), GO, 30)]}
+    write("ourappPanel", entry)
+
+
 if __name__ == "__main__":
     os.makedirs(ROOT, exist_ok=True)
     for make in (level_exit, gem_not_enough, game_mode, under_construction, ads_not_load, network, coin_success,
-                 game_win, game_over, level_info, bow_pattern, shop, setting, loading):
+                 game_win, game_over, level_info, bow_pattern, shop, setting, loading, update_available, our_apps,
+                 our_app_panel):
         make()

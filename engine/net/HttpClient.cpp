@@ -175,7 +175,7 @@ void HttpClient::Finish(Running& r, int codeInt) {
     } else if (res.status < 200 || res.status >= 300) {  // an error page, or a redirect not followed
         res.error = "HTTP " + std::to_string(res.status);
     } else if (t.options.decodeImage) {
-        res.image = ImageDecoder::Decode(res.body);
+        res.image = ImageDecoder::Decode(res.body, t.options.maxPixels);
         if (!res.image.ok()) res.error = "The picture cannot be read: " + res.image.error;
     }
     --active_;

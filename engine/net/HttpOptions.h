@@ -18,6 +18,8 @@ struct HttpOptions {
     // Decode the body as a PNG or JPEG on the worker thread (HttpResult::image); a body that is
     // not a picture makes the request fail.
     bool decodeImage = false;
+    // The decoded picture's pixel budget, checked from the header before any pixel is decoded.
+    long long maxPixels = 4096LL * 4096LL;
 };
 
 }  // namespace engine

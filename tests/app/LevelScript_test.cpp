@@ -67,6 +67,7 @@ TEST(LevelScript, ArcadeLossGemContinueAndGiveUp) {
     std::ofstream(dir / "run.txt") << script;
 
     const std::string cmd = "timeout 240 '" + binary + "' --headless --fixed-dt 0.0166667 --seed 3 --scene 1 --mode arcade" +
+                            " --feeds-base http://127.0.0.1:9" +
                             " --script '" + (dir / "run.txt").string() + "' --prefs '" + (dir / "prefs.sqlite").string() +
                             "' --log '" + (dir / "game.log").string() + "' --max-frames 9000 >'" +
                             (dir / "stdout.txt").string() + "' 2>'" + (dir / "stderr.txt").string() + "'";

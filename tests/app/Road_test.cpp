@@ -116,7 +116,7 @@ protected:
         // No ad fills: an interstitial after the win would hold the way back to the map, and this
         // road is about what the store keeps.
         std::vector<std::string> args = {binary_, "--headless", "--fixed-dt", "0.0166667", "--seed", kSeed,
-                                         "--ads", "fill=0", "--prefs", Store().string(), "--log", LogFile(run).string()};
+                                         "--ads", "fill=0", "--feeds-base", "http://127.0.0.1:9", "--prefs", Store().string(), "--log", LogFile(run).string()};
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }

@@ -144,7 +144,7 @@ TEST_P(StoreFiles, TheGameStartsSaysWhatItDidAndKeepsTheBytes) {
 
     const fs::path log = dir_ / "out" / "game.log";
     const std::string cmd = "timeout 120 " + user + "'" + binary_ +
-                            "' --headless --fixed-dt 0.0166667 --scene Home --max-frames 20 --prefs '" + store.string() +
+                            "' --headless --fixed-dt 0.0166667 --scene Home --max-frames 20 --feeds-base http://127.0.0.1:9 --prefs '" + store.string() +
                             "' --log '" + log.string() + "' >'" + (dir_ / "out" / "run.out").string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     fs::permissions(folder, fs::perms::all, fs::perm_options::replace);

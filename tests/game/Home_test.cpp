@@ -148,9 +148,9 @@ TEST_F(Home, InfoChangesNothing) {
     EXPECT_FALSE(engine().quitRequested());
 }
 
-TEST_F(Home, LinksAndTheMakersAppsSayTheyAreNotAvailableAndTheScreenStaysUsable) {
+TEST_F(Home, LinksSayTheyAreNotAvailableAndTheScreenStaysUsable) {
     OpenHome();
-    for (const char* name : {"OurApp", "rate", "OnShareClicked", "Privacy", "Feedback"}) {
+    for (const char* name : {"rate", "OnShareClicked", "Privacy", "Feedback"}) {
         size_t before = LogSince().size();
         ASSERT_TRUE(Tap(name));
         std::vector<std::string> lines = LogSince();

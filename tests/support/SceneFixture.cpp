@@ -33,6 +33,9 @@ void SceneFixture::SetUp() {
     // Named every time: the resources root is process-wide and a test before may have moved it.
     options.engine.resourceDir = QF_RESOURCE_DIR;
     options.network = "off";
+    // A test that turns the network on never reaches the maker's server: without a feed server
+    // of its own, the feeds go to a closed port on this machine and fail there.
+    options.feedsBase = "http://127.0.0.1:9";
     options.scene.clear();
     Configure(options);
     options_ = options;

@@ -3,7 +3,8 @@
 // process boots it (same App, every module and the game installed), with
 //   - a fresh preference store in a temporary file, deleted after the test,
 //   - a fixed clock of 1/60 s per frame and a fixed random seed,
-//   - the network forced off (override Configure to change any option).
+//   - the network forced off and the feeds pointed at a closed local port (override Configure
+//     to change any option).
 // No scene is loaded unless Configure names one in options.scene (the game sees it as the start
 // scene, as with --scene): a test sets up what it needs (preferences, say) and calls LoadScene.
 //

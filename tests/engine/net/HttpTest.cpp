@@ -161,6 +161,16 @@ TEST_F(HttpTest, DecodedPictureComesWithTheResult) {
     EXPECT_EQ(r.image.rgba, nettest::Pattern(3, 2));
 }
 
+TEST_F(HttpTest, PictureOverThePixelBudgetFailsWithoutPixels) {
+    HttpOptions o;
+    o.decodeImage = true;
+    o.maxPixels = 5;  // the 3 x 2 picture has 6
+    HttpResult r = Fetch(server.Url("/picture.png"), o);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("The picture cannot be read"), std::string::npos) << r.error;
+    EXPECT_TRUE(r.image.rgba.empty());
+}
+
 TEST_F(HttpTest, SendsCustomHeadersAndDropsOnesWithLineBreaks) {
     HttpOptions o;
     o.headers = {{"X-Quiverfall-View", "store"}, {"X-Other", "a\r\nX-Injected: 1"}};

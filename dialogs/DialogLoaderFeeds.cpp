@@ -1,0 +1,274 @@
+// The dialog manager's remote feeds: the network flag, the version document with the update
+// notice it may lead to, the maker's app list with its pictures, the two dialogs built on them
+// and the update notification.
+#include <charconv>
+#include <ctime>
+
+#include "dialogs/DialogLoader.h"
+#include "dialogs/DialogLook.h"
+#include "app/Options.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/net/Http.h"
+#include "engine/net/JsonRecord.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/resources/Resources.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "online/FeedOptions.h"
+#include "online/JsonDATA.h"
+#include "online/OurAppDataManager.h"
+#include "online/ShopPrice.h"
+#include "platform/LocalNotification.h"
+#include "platform/Reachability.h"
+#include "platform/UrlOpener.h"
+#include "progression/PrefKeys.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* kMakerServer = "https://apps.kestrune.com";
+constexpr const char* kVersionPath = "/android/version/com.kestrune.quiverfall.json";
+constexpr const char* kAppListPath = "/android/app_list.json";
+constexpr const char* kStorePage = "https://play.google.com/store/apps/details?id=com.kestrune.quiverfall&hl=en";
+constexpr size_t kLoggedDocumentChars = 2000;  // a longer document is cut in its log line
+
+// A decimal whole number (an optional sign, digits, nothing else); nullopt otherwise.
+std::optional<int> WholeNumber(const std::string& text) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') ++first;
+    int value = 0;
+    auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || end != last || first == last) return std::nullopt;
+    return value;
+}
+
+std::string LocalText(DialogLoader::DateTime t) {
+    std::time_t secs = std::chrono::system_clock::to_time_t(t);
+    std::tm local{};
+    localtime_r(&secs, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+    return buf;
+}
+
+int NowUnix() { return DialogLoader::DateTimeToUnixTimestamp(DialogLoader::Now()); }
+}  // namespace
+
+std::string DialogLoader::FeedsBase() {
+    std::string base = app::Options::Current().feedsBase;
+    if (base.empty()) base = kMakerServer;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base;
+}
+
+void DialogLoader::fields(Fields& f) {
+    f("shopPriceAndroidJson_URL", shopPriceAndroidJson_URL);
+    f("ourAppJson_URL", ourAppJson_URL);
+    f("appUrl_android", appUrl_android);
+    f("jsonVersionCode", jsonVersionCode);
+    f("feedTimeoutSeconds", feedTimeoutSeconds);
+}
+
+void DialogLoader::startFeeds() {
+    const std::string base = FeedsBase();
+    if (shopPriceAndroidJson_URL.empty()) shopPriceAndroidJson_URL = base + kVersionPath;
+    if (ourAppJson_URL.empty()) ourAppJson_URL = base + kAppListPath;
+    if (appUrl_android.empty()) appUrl_android = kStorePage;
+    isOurAppJsonDone = false;
+    isPriceJsonDone = false;
+    CancelInvoke("checkInternetConnection");
+    InvokeRepeating("checkInternetConnection", 0.0f, 1.0f, [this] { checkInternetConnection(); });
+}
+
+void DialogLoader::checkInternetConnection() {
+    if (!platform::Reachability::IsReachable()) {
+        isInternetAvailbale = false;
+        return;
+    }
+    isInternetAvailbale = true;
+    if (!isOurAppJsonDone) {
+        Log::Info("OurApp Jason Done");
+        CancelInvoke("InvokeForjsonRequest");
+        InvokeRepeating("InvokeForjsonRequest", 0.0f, 1.0f, [this] { InvokeForjsonRequest(); });
+    }
+    if (!isPriceJsonDone) {
+        Log::Info("Shop price jason Done");
+        CancelInvoke("InvokeForShopPriceJson");
+        InvokeRepeating("InvokeForShopPriceJson", 0.0f, 1.0f, [this] { InvokeForShopPriceJson(); });
+    }
+}
+
+void DialogLoader::InvokeForjsonRequest() {
+    if (!arrlstOurApps.empty()) {
+        CancelInvoke("InvokeForjsonRequest");
+        return;
+    }
+    StartRoutine(OurAppJsonRequest());
+}
+
+void DialogLoader::InvokeForShopPriceJson() {
+    if (!jsonVersionCode.empty()) {
+        CancelInvoke("InvokeForShopPriceJson");
+        return;
+    }
+    StartRoutine(shopPriseJsonRequest());
+}
+
+std::string DialogLoader::PackageOf(const std::string& redirectUrl) {
+    size_t eq = redirectUrl.find('=');
+    if (eq == std::string::npos) return {};
+    size_t next = redirectUrl.find('=', eq + 1);
+    return redirectUrl.substr(eq + 1, next == std::string::npos ? std::string::npos : next - eq - 1);
+}
+
+Routine DialogLoader::OurAppJsonRequest() {
+    HttpResult r = co_await Http::Get(ourAppJson_URL, FeedOptions::Document(feedTimeoutSeconds));
+    if (!r.ok()) {
+        Log::Warning("There was an error getting the data: " + r.error);
+        co_return;
+    }
+    JsonDATA data;
+    JsonReadResult read = JsonRecord::Read(r.text(), data, "app list");
+    if (!read.ok) co_return;  // the reader has logged why
+    if (!read.Has("arrlstOurApps") || !read.Has("responseCode")) {
+        Log::Warning("The app list has no responseCode or no arrlstOurApps: not taken");
+        co_return;
+    }
+    std::vector<AppInfo> kept;
+    for (AppInfo& app : data.arrlstOurApps) {
+        if (app.redirect_url.find('=') != std::string::npos && PackageOf(app.redirect_url) == kPackageName) continue;
+        kept.push_back(std::move(app));
+    }
+    responseCode = data.responseCode;
+    arrlstOurApps = std::move(kept);
+    appSprites.assign(arrlstOurApps.size(), nullptr);
+    for (size_t i = 0; i < arrlstOurApps.size(); ++i) StartRoutine(getImage(arrlstOurApps[i].img_url, int(i)));
+    isOurAppJsonDone = true;
+}
+
+Routine DialogLoader::getImage(std::string imgUrl, int index) {
+    if (imgUrl.empty()) co_return;  // an app without a picture
+    HttpResult r = co_await Http::Get(imgUrl, FeedOptions::Picture(feedTimeoutSeconds));
+    if (!r.ok()) {
+        // The slot stays empty; the entry tries once more itself when the list is opened.
+        Log::Warning("The picture " + imgUrl + " could not be downloaded: " + r.error);
+        co_return;
+    }
+    // A later app list may have replaced the one this picture was asked for.
+    if (index < 0 || size_t(index) >= appSprites.size() || arrlstOurApps[size_t(index)].img_url != imgUrl) co_return;
+    appSprites[size_t(index)] = std::make_shared<DecodedImage>(std::move(r.image));
+}
+
+Routine DialogLoader::shopPriseJsonRequest() {
+    Log::Info("Getting data getting data");
+    HttpResult r = co_await Http::Get(shopPriceAndroidJson_URL, FeedOptions::Document(feedTimeoutSeconds));
+    if (!r.ok()) {
+        Log::Warning("There was an error getting the data: " + r.error);
+        co_return;
+    }
+    ShopPrice price;
+    JsonReadResult read = JsonRecord::Read(r.text(), price, "version document");
+    if (!read.ok) co_return;
+    jsonVersionCode = price.vCode;
+    std::string shown = r.text().size() > kLoggedDocumentChars ? r.text().substr(0, kLoggedDocumentChars) + "..." : r.text();
+    Log::Info("JSon String : " + shown);
+    isPriceJsonDone = true;
+
+    const int stored = PlayerPrefs::GetInt(PrefKeys::versioncode, 0);
+    std::optional<int> published = WholeNumber(price.vCode);
+    Log::Info("Prefs Version : " + std::to_string(stored) + "  From json version : " +
+              (published ? std::to_string(*published) : "\"" + price.vCode + "\" (not a number)"));
+    if (!published || stored >= *published) co_return;
+    Log::Info("Show update dialog");
+    co_await updateNoticeRule();
+}
+
+Routine DialogLoader::updateNoticeRule() {
+    co_await WaitUntil([] { return SceneManager::GetActiveScene().name == "Home"; });
+    co_await WaitUntil([] { return GameObject::Find("Setting") == nullptr; });
+    co_await WaitUntil([] { return GameObject::Find("OurApps") == nullptr; });
+    const int next = PlayerPrefs::GetInt(PrefKeys::nextadsinUpdateDialog);
+    Log::Info("ServerTime : " + LocalText(UnixTimeStampToDateTime(PlayerPrefs::GetInt(PrefKeys::ServerDateTimeUpdateDialog))));
+    Log::Info("CurrentTime : " + LocalText(Now()));
+    Log::Info("NextTime : " + LocalText(UnixTimeStampToDateTime(next)));
+    const int now = NowUnix();
+    if (PlayerPrefs::HasKey(PrefKeys::enableUpdateDialog)) {
+        if (now >= next)
+            Dialog_UpdateApp();
+        else
+            Log::Info("Update notice: shown less than a day ago");
+        co_return;
+    }
+    PlayerPrefs::SetInt(PrefKeys::enableUpdateDialog, 1);
+    PlayerPrefs::SetInt(PrefKeys::ServerDateTimeUpdateDialog, now);
+    Dialog_UpdateApp();
+}
+
+void DialogLoader::Dialog_UpdateApp() {
+    if (GameObject* old = GameObject::Find("UpdateAvailbleDialog")) Destroy(old);
+    const std::string scene = SceneManager::GetActiveScene().name;
+    const char* path = "Dialog/UpdateAvailbleDialog";
+    const char* name = "UpdateAvailbleDialog";
+    if (scene == "Home") {
+        dialogScalePos(openDialog(path, name, canvasObject(), glm::vec3(0), true));
+    } else if (scene == "Map") {
+        dialogScalePos(openDialog(path, name, mapRoot(), glm::vec3(0), true));
+    } else {
+        hudScalePos(openDialog(path, name, hudObject(), glm::vec3(0, 0, -258), true), 0.5f, 0.3f);
+    }
+    if (GameObject::Find(name)) Log::Info("Update notice opened");
+}
+
+void DialogLoader::Dialod_OurApp() {
+    dialogScalePos(openDialog("Dialog/OurApps", "OurApps", canvasObject(), glm::vec3(0), true));
+}
+
+void DialogLoader::Panel_OurApps(GameObject* parent, int number) {
+    if (number < 0 || size_t(number) >= arrlstOurApps.size()) {
+        Log::Warning("No app " + std::to_string(number) + " in the app list");
+        return;
+    }
+    GameObject* entry = Instantiate("Dialog/ourappPanel", parent ? &parent->transform() : nullptr);
+    if (!entry) return;
+    entry->transform().SetLocalPosition(glm::vec3(0));
+    entry->transform().SetLocalScale(glm::vec3(1));
+    entry->name = std::to_string(number);
+    OurAppDataManager* data = entry->GetComponent<OurAppDataManager>();
+    if (!data) {
+        Log::Error("Dialog/ourappPanel has no OurAppDataManager");
+        return;
+    }
+    const AppInfo& app = arrlstOurApps[size_t(number)];
+    if (data->title) data->title->text = app.title;
+    std::string desc = app.desc;
+    for (size_t at; (at = desc.find("<br/>")) != std::string::npos;) desc.erase(at, 5);
+    if (data->description) data->description->text = desc;
+    if (size_t(number) < appSprites.size() && appSprites[size_t(number)] && data->appImage) {
+        const DecodedImage& pic = *appSprites[size_t(number)];
+        Image* img = data->appImage;
+        img->SetPicture(pic.rgba, pic.width, pic.height);
+        To(*img, [img] { return img->color; }, [img](Color c) { img->color = c; }, Color(1, 1, 1, 1), 0.7f);
+    }
+    data->imgUrl = app.img_url;
+    data->appUrl = app.redirect_url;
+}
+
+void DialogLoader::OneTimeWithActions() {
+    // Notification 1, in 1000 ms, black, with sound ("boing"), vibration and lights, on the
+    // "default" channel, no large icon: what the phone's plug-in is asked for.
+    Log::Info("Update notification: id 1 in 1000 ms on channel \"default\" with sound \"boing\"");
+    platform::LocalNotification::Send("Quiverfall", "Update available", {{"update", "Update now", true}},
+                                      [](const std::string& identifier) {
+                                          if (DialogLoader::_instance) DialogLoader::_instance->OnAction(identifier);
+                                      });
+}
+
+void DialogLoader::OnAction(const std::string& identifier) {
+    Log::Info("IDentifire : " + identifier);
+    if (identifier == "update") platform::OpenURL(appUrl_android);
+    platform::LocalNotification::ClearAll();
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The maker's feed server as the feed scenarios need it: a cpp-httplib server on 127.0.0.1 (a
+// free port) whose answer per path the test sets and changes while the game runs, counting the
+// requests per path. An answer can be late (the handler waits, then answers) or a long stream
+// without a length (only a cap on the client's side ends it).
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace feedtest {
+
+struct Reply {
+    int status = 200;
+    std::string body;
+    std::string type = "application/json";
+    int delayMs = 0;          // waits this long before answering
+    size_t streamBytes = 0;   // > 0: sends this many bytes in chunks, no length announced
+};
+
+class FeedServer {
+public:
+    FeedServer() {
+        server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { Answer(req, res); });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        for (int i = 0; i < 10000 && !server_.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~FeedServer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string Url(const std::string& path) const { return Base() + path; }
+
+    void Set(const std::string& path, Reply reply) {
+        std::lock_guard lock(mutex_);
+        replies_[path] = std::move(reply);
+    }
+    int Hits(const std::string& path) const {
+        std::lock_guard lock(mutex_);
+        auto it = hits_.find(path);
+        return it == hits_.end() ? 0 : it->second;
+    }
+
+private:
+    void Answer(const httplib::Request& req, httplib::Response& res) {
+        Reply reply;
+        {
+            std::unique_lock lock(mutex_);
+            ++hits_[req.path];
+            auto it = replies_.find(req.path);
+            if (it == replies_.end()) {
+                res.status = 404;
+                res.set_content("no such document", "text/plain");
+                return;
+            }
+            reply = it->second;
+            if (reply.delayMs > 0)
+                wake_.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [this] { return stopping_; });
+            if (stopping_) return;
+        }
+        res.status = reply.status;
+        if (reply.streamBytes > 0) {
+            const size_t total = reply.streamBytes;
+            res.set_chunked_content_provider(reply.type, [total](size_t offset, httplib::DataSink& sink) {
+                static const std::string chunk(64 << 10, 'z');
+                if (offset >= total) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(chunk.data(), chunk.size());
+            });
+            return;
+        }
+        res.set_content(reply.body, reply.type);
+    }
+
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::map<std::string, Reply> replies_;
+    std::map<std::string, int> hits_;
+};
+
+}  // namespace feedtest
