@@ -19,6 +19,15 @@ public:
     std::string SceneName;    // the scene the loading dialog loads next
     LIMIT mode = LIMIT::time; // the limit kind in force
 
+    // The outward links' addresses: settings of the scene set-up, these are their defaults.
+    std::string appUrl_android = "https://play.google.com/store/apps/details?id=com.kestrune.quiverfall&hl=en";
+    std::string privacyPolicy_URL = "https://www.kestrune.com/android/privacy/quiverfall/privacy_policy.php";
+    std::string feedbackMail = "support@kestrune.com";
+    // The network was reachable at the last sample (checkInternetConnection, once a second).
+    bool isInternetAvailbale = false;
+
+    void fields(engine::Fields& f) override;
+
     int ExecutionOrder() const override { return -100; }
     void Awake() override;
     void Start() override;
@@ -40,6 +49,16 @@ public:
     void Dialod_GameWin();
     void Dialod_GameOver();
     void Dialog_Loading();
+
+    // The link routines: each plays the tap, waits a moment, then acts. Callers run them as
+    // routines of their own component, so a link left behind with its screen does nothing.
+    engine::Routine Share();     // the share sheet with the share text and the store page (phones only)
+    engine::Routine rate();      // the store page
+    engine::Routine Feedback();  // the feedback mail
+    engine::Routine Privacy();   // the privacy policy screen
+    void generateMail();
+    void Dialog_PrivacyPolicy();
+    void checkInternetConnection();
 
     // The banner with the level number, the wait for the camera flight, the first arrow.
     engine::Routine Dialod_Preplay(int lvlNum);
