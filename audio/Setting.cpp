@@ -126,16 +126,16 @@ void Setting::Back() {
     Destroy(&gameObject());
 }
 
-// Stand-ins for the link routines, which play their own tap.
-void Setting::share() {
-    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
-    Log::Info("Share is not available in this build");
+// The links run as this dialog's routines (closing the dialog ends them); each plays its own tap.
+void Setting::link(Routine (DialogLoader::*routine)(), const char* what) {
+    DialogLoader* dl = DialogLoader::_instance;
+    if (!dl) {
+        if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+        Log::Error(std::string("Settings: no dialog manager for ") + what);
+        return;
+    }
+    StartRoutine((dl->*routine)());
 }
-void Setting::rate() {
-    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
-    Log::Info("Rating is not available in this build");
-}
-void Setting::Feedback() {
-    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
-    Log::Info("Feedback is not available in this build");
-}
+void Setting::share() { link(&DialogLoader::Share, "share"); }
+void Setting::rate() { link(&DialogLoader::rate, "rate"); }
+void Setting::Feedback() { link(&DialogLoader::Feedback, "feedback"); }

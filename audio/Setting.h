@@ -5,6 +5,8 @@
 #include "dialogs/ClosableDialog.h"
 #include "engine/core/Component.h"
 
+class DialogLoader;
+
 namespace engine {
 class Slider;
 }
@@ -38,6 +40,7 @@ public:
 
 private:
     engine::Routine closeRoutine();
-    float sliderValue() const;  // the stored volume when the template has no slider
+    float sliderValue() const;
+    void link(engine::Routine (DialogLoader::*routine)(), const char* what);  // the stored volume when the template has no slider
     bool closing_ = false;
 };

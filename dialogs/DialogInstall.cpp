@@ -10,6 +10,7 @@
 #include "dialogs/LevelInfoDialog.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/ui/UiActions.h"
+#include "online/PrivacyPolicyWebView.h"
 #include "progression/BowPattern.h"
 #include "progression/LevelMap.h"
 #include "progression/MapDialog.h"
@@ -54,6 +55,10 @@ void InstallDialogs() {
     UiActions::Register<Setting>("Setting", "share", &Setting::share);
     UiActions::Register<Setting>("Setting", "rate", &Setting::rate);
     UiActions::Register<Setting>("Setting", "Feedback", &Setting::Feedback);
+
+    ComponentRegistry::Register<PrivacyPolicyWebView>("PrivacyPolicyWebView");
+    UiActions::Register<PrivacyPolicyWebView>("PrivacyPolicyWebView", "back", &PrivacyPolicyWebView::back);
+    UiActions::Register<PrivacyPolicyWebView>("PrivacyPolicyWebView", "close", &PrivacyPolicyWebView::close);
 
     ComponentRegistry::Register<BowPattern>("BowPattern");
     for (int n = 1; n <= 5; ++n)

@@ -18,6 +18,11 @@
 #include "gameplay/LevelManager.h"
 #include "gameplay/UIManager.h"
 #include "gameplay/bollet.h"
+#include "online/ShareLinks.h"
+#include "platform/Device.h"
+#include "platform/Reachability.h"
+#include "platform/ShareSheet.h"
+#include "platform/UrlOpener.h"
 #include "progression/MapManager.h"
 #include "services/AnalyticsController.h"
 
@@ -257,6 +262,53 @@ void DialogLoader::Dialog_Loading() {
     obj->transform().SetLocalScale(glm::vec3(1));
     if (!keepPanel)
         if (GameObject* panel = DialogLook::Panel(obj)) panel->transform().SetLocalScale(glm::vec3(panelScale));
+}
+
+// The link routines. The dialog manager outlives every caller, but a routine that outlives the
+// manager (the game shutting down) must not touch it.
+Routine DialogLoader::Share() {
+    Ref<DialogLoader> self(this);
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    co_await Wait(0.5f);
+    if (!self || !platform::Device::IsAndroid()) co_return;
+    platform::ShareSheet::Share("Share", ShareLinks::ShareMessage(appUrl_android));
+}
+
+// Phones open their store app on this page; the desktop opens it in the browser.
+Routine DialogLoader::rate() {
+    Ref<DialogLoader> self(this);
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    co_await Wait(0.1f);
+    if (!self) co_return;
+    platform::OpenURL(appUrl_android);
+}
+
+Routine DialogLoader::Feedback() {
+    Ref<DialogLoader> self(this);
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    co_await Wait(0.1f);
+    if (!self) co_return;
+    generateMail();
+}
+
+Routine DialogLoader::Privacy() {
+    Ref<DialogLoader> self(this);
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    co_await Wait(0.1f);
+    if (!self) co_return;
+    Dialog_PrivacyPolicy();
+}
+
+void DialogLoader::generateMail() { platform::OpenURL(ShareLinks::FeedbackLink(feedbackMail)); }
+
+// Shown at once over the whole screen, no opening look: the web view appears on top of it.
+void DialogLoader::Dialog_PrivacyPolicy() {
+    GameObject* obj = openDialog("Dialog/pravicypolicyDialog", "pravicypolicyDialog", canvasObject(), glm::vec3(0),
+                                 false);
+    if (!obj) return;
+    if (auto* rt = obj->GetComponent<RectTransform>()) rt->sizeDelta = glm::vec2(10, 10);
+    obj->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+    obj->transform().SetLocalScale(glm::vec3(1));
 }
 
 Routine DialogLoader::Dialod_Preplay(int lvlNum) {

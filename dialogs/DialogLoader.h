@@ -35,6 +35,9 @@ public:
     std::string shopPriceAndroidJson_URL;     // the version document; empty: on the feeds server
     std::string ourAppJson_URL;               // the app list; empty: on the feeds server
     std::string appUrl_android;               // this app's store page; empty: the built-in one
+    // The outward links' addresses: settings of the scene set-up, these are their defaults.
+    std::string privacyPolicy_URL = "https://www.kestrune.com/android/privacy/quiverfall/privacy_policy.php";
+    std::string feedbackMail = "support@kestrune.com";
     // One picture per entry of arrlstOurApps, same index; null until its download ends.
     std::vector<std::shared_ptr<const engine::DecodedImage>> appSprites;
     std::string jsonVersionCode;              // vCode of the version document taken
@@ -87,6 +90,15 @@ public:
     // The update notification (nothing in the game schedules it) and its action callback.
     void OneTimeWithActions();
     void OnAction(const std::string& identifier);
+
+    // The link routines: each plays the tap, waits a moment, then acts. Callers run them as
+    // routines of their own component, so a link left behind with its screen does nothing.
+    engine::Routine Share();     // the share sheet with the share text and the store page (phones only)
+    engine::Routine rate();      // the store page
+    engine::Routine Feedback();  // the feedback mail
+    engine::Routine Privacy();   // the privacy policy screen
+    void generateMail();
+    void Dialog_PrivacyPolicy();
 
     // The banner with the level number, the wait for the camera flight, the first arrow.
     engine::Routine Dialod_Preplay(int lvlNum);

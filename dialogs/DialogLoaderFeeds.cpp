@@ -69,6 +69,8 @@ void DialogLoader::fields(Fields& f) {
     f("shopPriceAndroidJson_URL", shopPriceAndroidJson_URL);
     f("ourAppJson_URL", ourAppJson_URL);
     f("appUrl_android", appUrl_android);
+    f("privacyPolicy_URL", privacyPolicy_URL);
+    f("feedbackMail", feedbackMail);
     f("jsonVersionCode", jsonVersionCode);
     f("feedTimeoutSeconds", feedTimeoutSeconds);
 }

@@ -6,6 +6,10 @@
 #include "audio/SoundInstall.h"
 #include "dialogs/DialogInstall.h"
 #include "dialogs/DialogLoader.h"
+#include "platform/Device.h"
+#include "platform/LocalNotification.h"
+#include "platform/ShareSheet.h"
+#include "platform/UrlOpener.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/ui/UiActions.h"
 #include "gameplay/Bow.h"
@@ -85,4 +89,17 @@ void InstallGame(engine::Engine& engine, const engine::EngineConfig& config) {
             analyticsPath = platform::analytics::Analytics::PathBesidePrefs(store->path());
     platform::analytics::Analytics::Open(engine, analyticsPath);
     DialogLoader::SetClock({});
+
+    // A headless run (tests, scripts, benches) never hands an address to the system's browser.
+    if (config.headless)
+        platform::UrlOpener::SetHandler([](const std::string&) {
+            engine::Log::Info("Headless run: the address is not handed to the system");
+            return true;
+        });
+    else
+        platform::UrlOpener::SetHandler({});
+    platform::ShareSheet::SetHandler({});
+    platform::LocalNotification::SetHandler({});
+    platform::LocalNotification::ClearAll();
+    platform::Device::OverridePlatform(std::nullopt);
 }

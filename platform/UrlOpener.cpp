@@ -2,58 +2,74 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cctype>
 
-#include "app/Options.h"
 #include "engine/core/Log.h"
 
 namespace platform {
 
 namespace {
-std::function<bool(const std::string&)>& Handler() {
-    static std::function<bool(const std::string&)> handler;
+UrlOpener::Handler& CurrentHandler() {
+    static UrlOpener::Handler handler;
     return handler;
 }
 
-// The scheme in lower case, or "" when the address has none.
-std::string SchemeOf(const std::string& url) {
+// What a log line may show of an address that was refused: printable, and not a page long.
+std::string Printable(const std::string& url) {
+    constexpr size_t kShown = 120;
+    std::string out;
+    for (char c : url.substr(0, kShown)) {
+        unsigned char u = static_cast<unsigned char>(c);
+        out += (u < 0x20 || u == 0x7f) ? '?' : c;
+    }
+    if (url.size() > kShown) out += "...";
+    return out;
+}
+}  // namespace
+
+std::string UrlOpener::SchemeOf(const std::string& url) {
     size_t colon = url.find(':');
     if (colon == std::string::npos || colon == 0) return {};
-    std::string scheme = url.substr(0, colon);
-    for (char& c : scheme) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (!std::isalnum(u) && c != '+' && c != '-' && c != '.') return {};
-        c = static_cast<char>(std::tolower(u));
+    std::string scheme;
+    for (size_t i = 0; i < colon; ++i) {
+        unsigned char c = static_cast<unsigned char>(url[i]);
+        bool ok = std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
+        if (!ok) return {};
+        scheme += static_cast<char>(std::tolower(c));
     }
     return scheme;
 }
 
-bool HasControlCharacters(const std::string& url) {
-    return std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+bool UrlOpener::IsAllowed(const std::string& url) {
+    std::string scheme = SchemeOf(url);
+    if (scheme != "http" && scheme != "https" && scheme != "mailto") return false;
+    for (char c : url) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7f) return false;
+    }
+    size_t rest = scheme.size() + 1;
+    if (url.size() <= rest) return false;
+    // A web address names a host: "http:" alone or "http:/x" is not one.
+    if (scheme != "mailto" && url.compare(rest, 2, "//") != 0) return false;
+    return true;
 }
-}  // namespace
+
+void UrlOpener::SetHandler(Handler handler) { CurrentHandler() = std::move(handler); }
+
+bool UrlOpener::HasHandler() { return static_cast<bool>(CurrentHandler()); }
 
 bool OpenURL(const std::string& url) {
-    const std::string scheme = SchemeOf(url);
-    if (scheme != "http" && scheme != "https" && scheme != "mailto") {
-        engine::Log::Warning("Not opening an address with the scheme \"" + scheme + "\": " + url);
-        return false;
-    }
-    if (HasControlCharacters(url)) {
-        engine::Log::Warning("Not opening an address with control characters");
+    if (!UrlOpener::IsAllowed(url)) {
+        engine::Log::Warning("Not opening an address that is not http, https or mailto: " + Printable(url));
         return false;
     }
     engine::Log::Info("Opening URL: " + url);
-    if (Handler()) return Handler()(url);
-    if (app::Options::Current().engine.headless) return true;
+    if (CurrentHandler()) return CurrentHandler()(url);
     if (SDL_OpenURL(url.c_str()) != 0) {
-        engine::Log::Warning(std::string("The address could not be opened: ") + SDL_GetError());
+        engine::Log::Warning(std::string("The system could not open the address: ") + SDL_GetError());
         return false;
     }
     return true;
 }
-
-void SetUrlHandler(std::function<bool(const std::string&)> handler) { Handler() = std::move(handler); }
 
 }  // namespace platform

@@ -87,20 +87,18 @@ void HomeScreen::OurApp() {
     else
         Log::Error("Home: no dialog manager to open the maker's apps");
 }
-// Stand-ins for the link routines, which play their own tap.
-void HomeScreen::rate() {
-    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
-    Log::Info("Rate is not available in this build");
+// The four links run the dialog manager's routines here, so leaving home ends them; each plays
+// its own tap.
+void HomeScreen::link(engine::Routine (DialogLoader::*routine)(), const char* what) {
+    DialogLoader* dl = DialogLoader::_instance;
+    if (!dl) {
+        if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+        Log::Error(std::string("Home: no dialog manager for ") + what);
+        return;
+    }
+    StartRoutine((dl->*routine)());
 }
-void HomeScreen::OnShareClicked() {
-    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
-    Log::Info("Share is not available in this build");
-}
-void HomeScreen::Privacy() {
-    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
-    Log::Info("The privacy policy is not available in this build");
-}
-void HomeScreen::Feedback() {
-    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
-    Log::Info("Feedback is not available in this build");
-}
+void HomeScreen::rate() { link(&DialogLoader::rate, "rate"); }
+void HomeScreen::OnShareClicked() { link(&DialogLoader::Share, "share"); }
+void HomeScreen::Privacy() { link(&DialogLoader::Privacy, "the privacy policy"); }
+void HomeScreen::Feedback() { link(&DialogLoader::Feedback, "feedback"); }

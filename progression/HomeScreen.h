@@ -4,6 +4,8 @@
 // (close the maker's apps list, else the settings dialog, else quit the game).
 #include "engine/core/Component.h"
 
+class DialogLoader;
+
 class HomeScreen : public engine::Component {
 public:
     void Update() override;
@@ -23,4 +25,5 @@ public:
 private:
     engine::Routine backKey();
     void load(const char* scene);
+    void link(engine::Routine (DialogLoader::*routine)(), const char* what);
 };

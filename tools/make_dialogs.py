@@ -450,10 +450,38 @@ def our_app_panel():
                  button("OpenApp", "Open", "OurAppDataManager.OpenApp", (w / 2 - 100, 0), (160, 70), GO, 30)]}
     write("ourappPanel", entry)
 
+def privacy_policy():
+    """The privacy policy screen: a bar along the top with the back button and the title; the
+    web view fills the rest of the screen (10 px from the sides, 100 px from the top), so the
+    bar is laid out inside the top 100 px of the smallest window. Shown at once, no opening look.
+    Below the bar the no-connection panel: its image is the panel's backdrop, its first child
+    the message box."""
+    bar = {"name": "panel", "components": [rect((0, 1), (1, 1), pos=(0, -44), size=(0, 88)), image(PANEL)],
+           "children": [
+               {"name": "rim", "components": [rect((0, 0), (1, 0), pos=(0, 2), size=(0, 4)),
+                                              image(PANEL_EDGE, raycast=False)]},
+               button("back", "\u2190 Back", "PrivacyPolicyWebView.back", (0, 0), (170, 60), NEUTRAL, 28),
+               label("title", "Privacy Policy", (0, 0), (640, 64), 36, TITLE, True)]}
+    # The back button sits at the bar's left end.
+    back = bar["children"][1]["components"][0]
+    back["anchorMin"] = back["anchorMax"] = [0, 0.5]
+    back["anchoredPosition"] = [105, 0]
+    message = small("No connection", "Connect to the internet\nto read the privacy policy.", [
+        button("close", "OK", "PrivacyPolicyWebView.close", (0, -112), (240, 80), NEUTRAL)])
+    message["name"] = "message"
+    connection = {"name": "connectionPanel", "components": [rect((0, 0), (1, 1)), image("#00000000")],
+                  "children": [message]}
+    connection["components"][0]["sizeDelta"] = [0, 0]
+    comp = {"type": "PrivacyPolicyWebView", "connectionPanel": "pravicypolicyDialog/connectionPanel"}
+    d = dialog("pravicypolicyDialog", comp, bar, "the privacy policy page in a web view, or the no-connection panel")
+    d["components"][1]["color"] = "#0D1B2AFF"
+    d["children"].append(connection)
+    write("pravicypolicyDialog", d)
+
 
 if __name__ == "__main__":
     os.makedirs(ROOT, exist_ok=True)
     for make in (level_exit, gem_not_enough, game_mode, under_construction, ads_not_load, network, coin_success,
                  game_win, game_over, level_info, bow_pattern, shop, setting, loading, update_available, our_apps,
-                 our_app_panel):
+                 our_app_panel, privacy_policy):
         make()

@@ -87,7 +87,7 @@ protected:
         });
     }
     void TearDown() override {
-        platform::SetUrlHandler({});
+        platform::UrlOpener::SetHandler({});
         platform::LocalNotification::ClearAll();
         qf::SceneFixture::TearDown();
     }
@@ -280,7 +280,7 @@ TEST_F(Feeds, WithinADayNoSecondNoticeAfterADayAgain) {
 
 TEST_F(Feeds, UpdateOpensTheStorePageAndClosesLaterFadesOutBothPostpone) {
     std::vector<std::string> opened;
-    platform::SetUrlHandler([&](const std::string& url) {
+    platform::UrlOpener::SetHandler([&](const std::string& url) {
         opened.push_back(url);
         return true;
     });
@@ -444,7 +444,7 @@ TEST_F(Feeds, AHugePictureIsRefusedAndTheEntryStaysWithoutOne) {
 
 TEST_F(Feeds, OpenAppOpensTheStorePageOfTheEntry) {
     std::vector<std::string> opened;
-    platform::SetUrlHandler([&](const std::string& url) {
+    platform::UrlOpener::SetHandler([&](const std::string& url) {
         opened.push_back(url);
         return true;
     });
@@ -574,13 +574,13 @@ class UrlOpener : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(UrlOpener, OpensOnlyWebAndMailAddresses) {
     std::vector<std::string> seen;
-    platform::SetUrlHandler([&](const std::string& url) {
+    platform::UrlOpener::SetHandler([&](const std::string& url) {
         seen.push_back(url);
         return true;
     });
     EXPECT_EQ(platform::OpenURL(GetParam().url), GetParam().opened);
     EXPECT_EQ(seen.size(), GetParam().opened ? 1u : 0u);
-    platform::SetUrlHandler({});
+    platform::UrlOpener::SetHandler({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UrlOpener,
@@ -598,19 +598,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, UrlOpener,
 
 TEST_F(Feeds, TheUpdateNotificationsActionOpensTheStoreAndClearsTheNotifications) {
     std::vector<std::string> opened;
-    platform::SetUrlHandler([&](const std::string& url) {
+    platform::UrlOpener::SetHandler([&](const std::string& url) {
         opened.push_back(url);
         return true;
     });
     OpenHome();
     dl().OneTimeWithActions();
-    ASSERT_EQ(platform::LocalNotification::Pending(), std::vector<std::string>{"Quiverfall"});
+    ASSERT_EQ(platform::LocalNotification::Pending(), 1);
     EXPECT_TRUE(HasLog("Update available"));
     ASSERT_TRUE(platform::LocalNotification::TapAction("update"));
     EXPECT_TRUE(HasLog("IDentifire : update"));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], dl().appUrl_android);
-    EXPECT_TRUE(platform::LocalNotification::Pending().empty());
+    EXPECT_EQ(platform::LocalNotification::Pending(), 0);
 
     dl().OnAction("dismiss");
     EXPECT_TRUE(HasLog("IDentifire : dismiss"));

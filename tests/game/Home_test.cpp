@@ -148,14 +148,13 @@ TEST_F(Home, InfoChangesNothing) {
     EXPECT_FALSE(engine().quitRequested());
 }
 
-TEST_F(Home, LinksSayTheyAreNotAvailableAndTheScreenStaysUsable) {
+TEST_F(Home, TheLinksLeaveTheScreenUsable) {
     OpenHome();
-    for (const char* name : {"rate", "OnShareClicked", "Privacy", "Feedback"}) {
-        size_t before = LogSince().size();
+    // The links that hand over to another app (here: the headless stand-in) keep home as it is.
+    for (const char* name : {"rate", "OnShareClicked", "Feedback"}) {
         ASSERT_TRUE(Tap(name));
-        std::vector<std::string> lines = LogSince();
-        ASSERT_EQ(lines.size(), before + 1) << name << " logs one line";
-        EXPECT_NE(lines.back().find("not available in this build"), std::string::npos) << lines.back();
+        StepSeconds(0.6f);
+        EXPECT_EQ(Find("pravicypolicyDialog"), nullptr) << name;
     }
     EXPECT_EQ(ActiveScene(), "Home");
     OpenModeDialog();
