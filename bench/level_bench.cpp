@@ -1,8 +1,8 @@
 // Level 1 with an arrow in flight: the cost of a frame headless (game logic, physics, tweens) and,
 // in a window, the frame time, its spread, the time from asking for the level to its first frame,
 // and the peak memory of the run. bench/level_bench.sh runs it beside the machine's floor.
-//   bench_level headless [SAMPLES]
-//   bench_level window [SAMPLES]
+//   bench_level headless [SAMPLES] [LEVEL]
+//   bench_level window [SAMPLES] [LEVEL]     (level 1 unless LEVEL says otherwise)
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -56,7 +56,7 @@ bool ShootHigh(app::FrameDriver& d, engine::Engine& e) {
     return Bow::_gameStatus == GameStatus::ShootArrow;
 }
 
-int Run(bool window, size_t samples) {
+int Run(bool window, size_t samples, int level) {
     app::Options o;
     o.engine.headless = !window;
     o.engine.fixedDt = 1.0f / 60.0f;
@@ -68,7 +68,7 @@ int Run(bool window, size_t samples) {
     o.engine.windowHeight = 720;
     o.engine.windowSizeGiven = true;
     o.mode = "arcade";
-    o.scene = "1";
+    o.scene = std::to_string(level);
     o.network = "off";
     app::Options::SetCurrent(o);
     engine::Log::SetEcho(false);
@@ -81,7 +81,7 @@ int Run(bool window, size_t samples) {
     // Frames as fast as they come, as the floor program draws them.
     if (auto* render = e.GetSystem<engine::RenderSystem>(); render && render->window()) render->window()->SetVSync(false);
     app::FrameDriver d(e, o.engine.fixedDt);
-    MapManager::currentlevel = 1;
+    MapManager::currentlevel = level;
 
     // From asking for the level (as the loading dialog does) to its first frame; the second
     // request is the one with warm caches.
@@ -90,7 +90,7 @@ int Run(bool window, size_t samples) {
         if (!a.LoadScene("Empty")) return 1;
         d.Frames(2);
         auto t0 = Clock::now();
-        auto op = engine::SceneManager::LoadSceneAsync("1");
+        auto op = engine::SceneManager::LoadSceneAsync(std::to_string(level));
         while (!op->isDone) d.Frame();
         d.Frame();  // the level's first frame
         loadMs = Ms(Clock::now() - t0);
@@ -119,9 +119,12 @@ int Run(bool window, size_t samples) {
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("level_%s shots=%d frames=%zu median_frame_ms=%.4f p90_frame_ms=%.4f load_ms=%.1f peak_rss_kb=%ld\n",
-                window ? "window" : "headless", shots, frameMs.size(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.9),
-                loadMs, ru.ru_maxrss);
+    engine::RenderStats st;
+    if (auto* render = e.GetSystem<engine::RenderSystem>()) st = render->backend().stats();
+    std::printf("level_%s level=%d shots=%d frames=%zu median_frame_ms=%.4f p90_frame_ms=%.4f load_ms=%.1f peak_rss_kb=%ld "
+                "draw_calls=%d triangles=%d\n",
+                window ? "window" : "headless", level, shots, frameMs.size(), Percentile(frameMs, 0.5),
+                Percentile(frameMs, 0.9), loadMs, ru.ru_maxrss, st.drawCalls, st.triangles);
     return 0;
 }
 
@@ -130,5 +133,6 @@ int Run(bool window, size_t samples) {
 int main(int argc, char** argv) {
     bool window = argc > 1 && std::strcmp(argv[1], "window") == 0;
     size_t samples = argc > 2 ? size_t(std::max(10, std::atoi(argv[2]))) : 1200;
-    return Run(window, samples);
+    int level = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 35) : 1;
+    return Run(window, samples, level);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the level scene (resources/Scenes/Level.json), the arrow (resources/Gameplay/arrow.json)
-and the scenery of level 1 (resources/Levels/level_1.json, which the other levels reuse for now).
+and, through make_sceneries.py, the scenery of every level (resources/Levels/). The scene has no
+light or sky of its own: each scenery brings the look of its place.
 
 The bow hangs in front of the camera at a fixed pose and is scaled so that a flying arrow keeps
 its size when it sticks (its scale becomes (2, 5, 2) in the target). The bow and arrow geometry
@@ -9,7 +10,9 @@ import json
 import math
 import os
 
+import make_sceneries
 from bow_patterns import PATTERNS
+from scenery_parts import mesh, obj, rnd
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
 
@@ -24,7 +27,6 @@ def rot(q, v): return qmul(qmul(q, [v[0], v[1], v[2], 0.0]), conj(q))[:3]
 def add(a, b): return [a[i] + b[i] for i in range(3)]
 def sub(a, b): return [a[i] - b[i] for i in range(3)]
 def mul(a, k): return [x * k for x in a]
-def rnd(v, n=6): return [round(x, n) for x in v]
 
 BOW_ROT = [-0.2621725, -0.6356248, -0.2384261, 0.6858569]
 BOW_POS = [0.35, -0.37, 0.9775133]
@@ -44,22 +46,6 @@ AXIS = rot(ARROW_ROT_CAM, [0, 1, 0])
 ARROW_ORIGIN_CAM = add(BOW_POS, rot(BOW_ROT, mul(RAISED_POS, BOW_SCALE)))
 GRIP_CAM = add(ARROW_ORIGIN_CAM, mul(AXIS, 0.15))
 GRIP = bow_local(GRIP_CAM)      # in bow units; the bow's local +X runs along the arrow
-
-def obj(name, pos=None, rot=None, euler=None, scale=None, components=None, children=None, **extra):
-    o = {"name": name}
-    if pos is not None: o["position"] = rnd(pos)
-    if rot is not None: o["rotation"] = rnd(rot, 7)
-    if euler is not None: o["euler"] = rnd(euler, 4)
-    if scale is not None: o["scale"] = scale if isinstance(scale, (int, float)) else rnd(scale)
-    if components: o["components"] = components
-    if children: o["children"] = children
-    o.update(extra)
-    return o
-
-def mesh(kind, color, **kw):
-    c = {"type": "MeshRenderer", "mesh": kind, "color": color}
-    c.update(kw)
-    return c
 
 # ---------------------------------------------------------------- the bow
 # What stays a pattern's own colour (the nocks, the grip wrap) is tagged "trim"; the bow material
@@ -169,71 +155,6 @@ def arrow():
         {"type": "Rigidbody", "mass": 1.0, "useGravity": False},
     ])
 
-# ---------------------------------------------------------------- level 1 scenery
-RINGS = [("yello", 0.15, "#F2C230"), ("red", 0.30, "#D0302A"), ("blue", 0.45, "#2F6FD0"),
-         ("black", 0.60, "#222222"), ("white", 0.75, "#F4F1E8")]
-
-def target(name, pos):
-    # Trigger discs 1 cm thick, the smallest 2 cm in front of the next, so the first ring an arrow
-    # touches is the one it hits. The faces are drawn flat on the boss behind them.
-    rings = []
-    faces = []
-    inner = 0.0
-    for i, (rname, radius, colour) in enumerate(RINGS):
-        z = -0.02 * (len(RINGS) - 1 - i) - 0.005
-        rings.append(obj(rname, pos=[0, 0, z], components=[
-            {"type": "CylinderCollider", "isTrigger": True, "radius": radius, "height": 0.01, "axis": 2}]))
-        shape = mesh("disc", colour, radius=radius, segments=48) if inner == 0 else \
-            mesh("ring", colour, radius=radius, innerRadius=inner, segments=48)
-        faces.append(obj(rname + "Face", pos=[0, 0, -0.0965 - 0.0005 * i], components=[shape]))
-        inner = radius
-    # The straw boss is drawn around the triggers (its face in front of them, so a stuck arrow sits
-    # in it); what counts as the boss for a miss lies behind the last ring.
-    boss = obj("boss", pos=[0, 0, 0.0], components=[mesh("disc", "#D9B36C", radius=0.86, thickness=0.19, segments=48)])
-    boss_border = obj("bossBack", pos=[0, 0, 0.105], tag="border", components=[
-        {"type": "CylinderCollider", "isTrigger": True, "radius": 0.86, "height": 0.2, "axis": 2}])
-    legs = [obj(f"leg{i}", pos=[x, -1.05, 0.25], euler=[-12, 0, z], tag="border", components=[
-        mesh("box", "#6D4C2F", size=[0.08, 2.3, 0.08]),
-        {"type": "BoxCollider", "isTrigger": True, "size": [0.08, 2.3, 0.08]}]) for i, (x, z) in enumerate([(-0.45, -8), (0.45, 8)])]
-    back_leg = obj("backLeg", pos=[0, -1.0, 0.75], euler=[25, 0, 0], tag="border", components=[
-        mesh("box", "#5C3F26", size=[0.07, 2.3, 0.07]), {"type": "BoxCollider", "isTrigger": True, "size": [0.07, 2.3, 0.07]}])
-    return obj(name, pos=pos, children=rings + [boss, boss_border] + faces + legs + [back_leg])
-
-def border(name, pos, size):
-    return obj(name, pos=pos, tag="border", components=[{"type": "BoxCollider", "isTrigger": True, "size": size}])
-
-def tree(name, pos, h):
-    return obj(name, pos=pos, children=[
-        obj("trunk", pos=[0, h * 0.2, 0], components=[mesh("cylinder", "#5B3A21", radius=0.18, height=h * 0.4, segments=8)]),
-        obj("crown", pos=[0, h * 0.68, 0], components=[mesh("cone", "#2F6B34", radius=h * 0.26, height=h * 0.8, segments=10)]),
-    ])
-
-def level_1():
-    trees = []
-    spots = [(-11, 24, 7), (-15, 30, 9), (-8, 34, 8), (12, 26, 8), (16, 33, 10), (9, 38, 7), (-20, 18, 8),
-             (21, 17, 9), (-26, 40, 11), (27, 42, 12), (0, 44, 9), (-5, 42, 7), (6, 45, 8)]
-    for i, (x, z, h) in enumerate(spots):
-        trees.append(tree(f"tree{i}", [x, 0, z], h))
-    bales = [obj(f"bale{i}", pos=[x, 0.45, 23.5], euler=[0, 0, 90], components=[
-        mesh("cylinder", "#E0C068", radius=0.55, height=1.2, segments=20)]) for i, x in enumerate((-1.4, 0.0, 1.4))]
-    return obj("level_1", children=[
-        obj("Ground", components=[mesh("plane", "#6FA35A", size=[220, 1, 220], castShadows=False)]),
-        obj("Lane", pos=[0, 0.01, 10], components=[mesh("plane", "#A98D60", size=[5, 1, 26], castShadows=False)]),
-        obj("HillLeft", pos=[-45, -6, 110], scale=[60, 22, 30], components=[
-            mesh("sphere", "#7FB07A", radius=1.0, segments=20, castShadows=False, receiveShadows=False)]),
-        obj("HillRight", pos=[55, -8, 130], scale=[70, 26, 34], components=[
-            mesh("sphere", "#8DBA86", radius=1.0, segments=20, castShadows=False, receiveShadows=False)]),
-        obj("Bush1", pos=[-4.5, 0.5, 19], scale=[1.4, 1.0, 1.2], components=[mesh("sphere", "#3E7C3A", radius=0.7, segments=12)]),
-        obj("Bush2", pos=[5.0, 0.45, 21], scale=[1.2, 0.9, 1.1], components=[mesh("sphere", "#467F3F", radius=0.7, segments=12)]),
-        target("TargetStand", [0, 2.0, 20]),
-        border("borderGround", [0, -0.25, 0], [240, 0.5, 240]),
-        border("borderBack", [0, 20, 60], [240, 60, 1]),
-        border("borderLeft", [-60, 20, 0], [1, 60, 240]),
-        border("borderRight", [60, 20, 0], [1, 60, 240]),
-        border("borderTop", [0, 45, 0], [240, 1, 240]),
-        border("borderFront", [0, 20, -20], [240, 60, 1]),
-    ] + trees + bales)
-
 # ---------------------------------------------------------------- the scene
 def hud():
     def rt(anchor, pos, size, pivot=None):
@@ -328,10 +249,6 @@ def scene():
     return {"objects": [
         obj("DialogLoader", components=[{"type": "DialogLoader"}]),
         obj("GemController", components=[{"type": "GemController"}]),
-        obj("Sun", euler=[50, -30, 0], components=[
-            {"type": "Light", "color": "#FFF4E0", "intensity": 1.1, "shadows": True, "shadowDistance": 60},
-            {"type": "RenderSettings", "skyTop": "#3B7DD8", "skyHorizon": "#CFE6F7", "skyGround": "#6E8B5A",
-             "ambient": "#8A96A8", "fog": True, "fogColor": "#CFE6F7", "fogStart": 40, "fogEnd": 160}]),
         camera(),
         obj("LevelManager", components=[
             {"type": "LevelScenery"},
@@ -352,10 +269,8 @@ def write(rel, data):
 def main():
     write("Scenes/Level.json", scene())
     write("Gameplay/arrow.json", arrow())
-    write("Levels/level_1.json", level_1())
-    for n in range(2, 36):
-        write(f"Levels/level_{n}.json", {"_note": "uses the scenery of level 1 until its own is made",
-                                          "template": "Levels/level_1", "name": f"level_{n}"})
+    make_sceneries.main()
+
 
 if __name__ == "__main__":
     main()
