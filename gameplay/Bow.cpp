@@ -19,6 +19,7 @@
 #include "gameplay/GamePlayUIData.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/UIManager.h"
+#include "gameplay/Flight.h"
 #include "gameplay/bollet.h"
 #include "progression/PrefKeys.h"
 #include "progression/SceneList.h"
@@ -215,8 +216,9 @@ void Bow::AimStep(float moveX, float moveY) {
     if (x_Negitive > md && cam_X_Rot > L[1]) cam_X_Rot -= speedX_negative * as;
     if (y_Positive < md && cam_Pitch_Rot < L[2]) cam_Pitch_Rot += speedY_negative * as;
     if (y_Positive > md && cam_Pitch_Rot > L[3]) cam_Pitch_Rot -= speedY_positive * as;
-    setDirectionLine();
+    // The camera turns first, so that the reticle is placed for the pose a release would shoot.
     if (mainCam) mainCam->transform().SetEulerAngles(glm::vec3(cam_Pitch_Rot, cam_X_Rot, 0.0f));
+    setDirectionLine();
 }
 
 void Bow::setDirectionLine() {
@@ -226,12 +228,81 @@ void Bow::setDirectionLine() {
     laserDirPos = currentArrow->transform().rotation() * glm::vec3(0, 5.94f, 0);
     GameObject* reticle = arrow ? arrow->reticalPointer : nullptr;
     if (reticle) reticle->SetActive(true);
-    laserEndPos = laserStartPos + laserDirPos * reticalDistance;
+    // The arrow arcs under gravity: the reticle shows where the undrifted shot lands, and falls
+    // back on the straight line only when that flight meets nothing.
+    if (!neutralLanding(laserEndPos)) laserEndPos = laserStartPos + laserDirPos * reticalDistance;
     if (reticle && mainCam) {
         reticle->transform().SetParent(&mainCam->transform(), true);
-        reticle->transform().SetPosition(laserEndPos);
+        glm::vec3 toEye = mainCam->transform().position() - laserEndPos;
+        float d = std::max(glm::length(toEye), 1e-3f);
+        // A hair in front of the surface on the line of sight, so that the surface cannot hide it;
+        // scaled with its distance so that it keeps one size on screen.
+        reticle->transform().SetPosition(laserEndPos + toEye / d * std::min(0.03f, 0.5f * d));
+        reticle->transform().SetLocalScale(glm::vec3(0.12f * d / kReticleReferenceDistance));
     }
     my();
+}
+
+namespace {
+// The first thing (the aiming plane aside) on the segment a -> b: its point and the fraction of
+// the segment travelled to it.
+bool CastSegment(const glm::vec3& a, const glm::vec3& b, glm::vec3& point, float& fraction) {
+    glm::vec3 d = b - a;
+    float length = glm::length(d);
+    if (length < 1e-6f) return false;
+    Ray ray{a, d / length};
+    float travelled = 0;
+    for (int i = 0; i < 4; ++i) {
+        RaycastHit hit;
+        if (!Physics::Raycast(ray, hit, length - travelled)) return false;
+        travelled += hit.distance;
+        if (!hit.gameObject || hit.gameObject->name != "hitArea") {
+            point = hit.point;
+            fraction = travelled / length;
+            return true;
+        }
+        travelled += 1e-3f;
+        ray.origin = a + ray.direction * travelled;
+    }
+    return false;
+}
+}  // namespace
+
+bool Bow::neutralLanding(glm::vec3& point, float* seconds) const {
+    const float dt = Physics::kFixedStep;
+    return traceNeutralFlight([&](const glm::vec3& from, const glm::vec3& to, int step) {
+        float fraction = 0;
+        if (!CastSegment(from, to, point, fraction)) return false;
+        if (seconds) *seconds = (float(step) + fraction) * dt;
+        return true;
+    });
+}
+
+bool Bow::traceNeutralFlight(const std::function<bool(const glm::vec3&, const glm::vec3&, int)>& visit) const {
+    if (!currentArrow) return false;
+    const Transform& t = currentArrow->transform();
+    float mass = 1.0f;
+    if (auto* rb = currentArrow->GetComponent<Rigidbody>()) mass = std::max(rb->mass, 1e-6f);
+    // The arrow leads with the tip of its box.
+    float half = 0;
+    if (auto* box = currentArrow->GetComponent<BoxCollider>()) half = 0.5f * box->size.y * t.lossyScale().y;
+    glm::vec3 p = t.position();
+    glm::vec3 up = t.up();
+    glm::vec3 v = (up * force + glm::vec3(neutralCurve, 0.0f)) / mass;
+    const float dt = Physics::kFixedStep;
+    const glm::vec3 g = Physics::gravity();
+    const int steps = int(kReticleTraceSeconds / dt);
+    for (int k = 0; k < steps; ++k) {
+        // Frame by frame as in flight: the arrow turns toward its velocity, then the physics step
+        // (semi-implicit: the velocity first, then the position with the new velocity).
+        if (glm::length(v) > 1e-4f) up = Flight::SlerpDirection(up, glm::normalize(v), Flight::kArrowTurn * dt);
+        glm::vec3 vNext = v + g * dt;
+        glm::vec3 pNext = p + vNext * dt;
+        if (visit(p + up * half, pNext + up * half, k)) return true;
+        p = pNext;
+        v = vNext;
+    }
+    return false;
 }
 
 void Bow::Shoot() {

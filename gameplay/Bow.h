@@ -2,6 +2,7 @@
 // The bow in front of the camera: touch handling, the aim rule, the reticle, the string, the shot,
 // and the arrow supply around one aim (generation, get-up, auto-shoot, camera release).
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,17 @@ public:
     std::vector<engine::GameObject*> bowPattern;
     float cam_X_Rot = 0;       // aim yaw, degrees; positive turns right
     float cam_Pitch_Rot = 0;   // aim pitch, degrees; positive looks down
+    // How far along the arrow's line (in units of 5.94 m) the reticle rests when the flight it
+    // traces meets nothing within kReticleTraceSeconds.
     float reticalDistance = 3.4f;
-    float force = 150;
+    float force = 20;          // launch impulse along the arrow's axis (m/s for the 1 kg arrow)
+    static constexpr float kReticleTraceSeconds = 3.0f;
+    // The reticle keeps the size on screen it has at this distance (its scale 0.12 there).
+    static constexpr float kReticleReferenceDistance = 18.4f;
     glm::vec2 curveVal{0};     // wind offset added to every launch impulse
+    // The part of curveVal that is not drift: the offset of a shot the wind does not bend (the
+    // base offset of the wind tables once a wind was drawn). The reticle traces this shot.
+    glm::vec2 neutralCurve{0};
     glm::vec3 init_CameraPos{0};
     glm::vec3 laserStartPos{0}, laserDirPos{0}, laserEndPos{0};
     int moveDistance = 5;
@@ -72,6 +81,13 @@ public:
     void OnDestroy() override;
 
     void setDirectionLine();
+    // Where the current arrow, shot now with `neutralCurve` as its offset, would first touch
+    // anything (the aiming plane aside), stepping as the physics does; false when that flight
+    // meets nothing within kReticleTraceSeconds. seconds: the flight time to that point.
+    bool neutralLanding(glm::vec3& point, float* seconds = nullptr) const;
+    // That undrifted flight of the arrow's tip, one physics step at a time (from, to, step index),
+    // until visit returns true (then true) or kReticleTraceSeconds have passed (false).
+    bool traceNeutralFlight(const std::function<bool(const glm::vec3&, const glm::vec3&, int)>& visit) const;
     void Shoot();
     void resetArrowPos();
     void my();

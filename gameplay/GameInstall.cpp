@@ -17,6 +17,7 @@
 #include "gameplay/LevelManager.h"
 #include "gameplay/LevelScenery.h"
 #include "gameplay/Main.h"
+#include "gameplay/ShotTuning.h"
 #include "gameplay/UIManager.h"
 #include "gameplay/bollet.h"
 #include "progression/GemController.h"
@@ -40,6 +41,7 @@ void InstallGame(engine::Engine& engine, const engine::EngineConfig& config) {
     ComponentRegistry::Register<Bow>("Bow");
     ComponentRegistry::Register<bollet>("bollet");
     ComponentRegistry::Register<Main>("Main");
+    ComponentRegistry::Register<ShotTuning>("ShotTuning");
     ComponentRegistry::Register<UIManager>("UIManager");
     ComponentRegistry::Register<GamePlayUIData>("GamePlayUIData");
     ComponentRegistry::Register<GemController>("GemController");

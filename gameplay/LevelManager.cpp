@@ -146,6 +146,8 @@ void LevelManager::arrowMovementSpeedAsPerWind(const WindTable::Curve& X_val, co
     int band = WindTable::Band(finalAirSpeed);
     if (band < 0 || !Bow::_instance) return;
     Bow::_instance->curveVal = glm::vec2(X_val[size_t(band)], Y_val[size_t(band)]);
+    // Band 0 holds the offset without drift: what the reticle's shot is made of.
+    Bow::_instance->neutralCurve = glm::vec2(X_val[0], Y_val[0]);
 }
 
 void LevelManager::BackButton() {

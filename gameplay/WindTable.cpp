@@ -39,7 +39,7 @@ int Band(float speed) {
 bool Build(int airmode, float step, Curve& X_val, Curve& Y_val) {
     if (airmode < 0 || airmode > 6) return false;
     const Direction& d = kDirections[airmode];
-    float x = 0.0f, y = 5.6f;
+    float x = 0.0f, y = kBaseLift;
     for (int k = 0; k <= 16; ++k) {
         X_val[size_t(k)] = x;
         Y_val[size_t(k)] = y;

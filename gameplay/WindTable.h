@@ -9,6 +9,8 @@
 namespace WindTable {
 
 constexpr int kTableSize = 20;  // elements 0..16 are filled
+// The offset every table starts from (element 0 of Y_val): the lift of an undrifted shot, m/s.
+constexpr float kBaseLift = 5.6f;
 using Curve = std::array<float, kTableSize>;
 
 // Drift per band for the pattern flags "selectedpattern1..3" (tested 1, 2, 3; the last set wins).

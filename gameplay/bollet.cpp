@@ -19,6 +19,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tweens.h"
 #include "gameplay/Bow.h"
+#include "gameplay/Flight.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/UIManager.h"
 #include "progression/MapManager.h"
@@ -28,17 +29,6 @@ using namespace engine;
 GameObject* bollet::arrowBcakEnd = nullptr;
 
 namespace {
-// Turns unit vector a toward b by the fraction t of the angle between them (t clamped to 0..1).
-glm::vec3 SlerpDirection(const glm::vec3& a, const glm::vec3& b, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    float d = std::clamp(glm::dot(a, b), -1.0f, 1.0f);
-    float angle = std::acos(d);
-    if (angle < 1e-5f) return b;
-    glm::vec3 axis = glm::cross(a, b);
-    if (glm::length(axis) < 1e-6f) axis = std::abs(a.x) < 0.9f ? glm::cross(a, glm::vec3(1, 0, 0)) : glm::cross(a, glm::vec3(0, 1, 0));
-    return glm::normalize(glm::angleAxis(angle * t, glm::normalize(axis)) * a);
-}
-
 // The first of the level's animated target objects that exists and has an animation.
 GameObject* TargetAnimationObject() {
     for (const char* n : {"target", "targetLine", "Target", "Spot Light", "Mesh5", "Group5"})
@@ -141,9 +131,9 @@ void bollet::Update() {
         glm::vec3 v = rgd->velocity();
         if (glm::length(v) > 1e-4f) {
             glm::vec3 dir = glm::normalize(v);
-            glm::vec3 up = SlerpDirection(transform().up(), dir, 10.0f * Time::deltaTime());
+            glm::vec3 up = Flight::SlerpDirection(transform().up(), dir, Flight::kArrowTurn * Time::deltaTime());
             transform().SetRotation(glm::rotation(glm::vec3(0, 1, 0), up));
-            glm::vec3 fwd = SlerpDirection(cam.forward(), dir, 200.0f * Time::deltaTime());
+            glm::vec3 fwd = Flight::SlerpDirection(cam.forward(), dir, 200.0f * Time::deltaTime());
             cam.SetRotation(glm::quatLookAtLH(fwd, glm::vec3(0, 1, 0)));
         }
     }

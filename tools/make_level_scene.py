@@ -11,6 +11,7 @@ import math
 import os
 
 import make_sceneries
+import level_tuning
 from bow_patterns import PATTERNS
 from scenery_parts import mesh, obj, rnd
 from sound_players import players
@@ -102,7 +103,8 @@ def bow():
     children += [obj("line1", components=[string]), obj("line2", components=[dict(string)])]
     return obj("BOW", pos=BOW_POS, rot=BOW_ROT, scale=BOW_SCALE, children=children, components=[
         {"type": "Bow", "line1": "Main Camera/BOW/line1", "line2": "Main Camera/BOW/line2",
-         "arrowTemplate": "Gameplay/arrow", "force": 180, "reticalDistance": 3.1,
+         "arrowTemplate": "Gameplay/arrow", "force": level_tuning.force(1),
+         "reticalDistance": level_tuning.retical_distance(1),
          "bowMat": [p["bow"] for p in PATTERNS],
          "arrowMat": [p["shaft"] for p in PATTERNS],
          "bowPattern": [f"Main Camera/BOW/BowPattern{i}" for i in range(1, 6)]},
@@ -266,7 +268,12 @@ def scene():
             {"type": "LevelScenery"},
             {"type": "LevelManager", "levestart": "levestart", "speedVal_Min": 20, "speedVal_Max": 140,
              "airHandler": "WindIndicator",
-             "particles": ["WindIndicator/WindParticles1", "WindIndicator/WindParticles2"]}]),
+             "particles": ["WindIndicator/WindParticles1", "WindIndicator/WindParticles2"]},
+            {"type": "ShotTuning",
+             "force": [level_tuning.force(n) for n in level_tuning.LEVELS],
+             "reticalDistance": [level_tuning.retical_distance(n) for n in level_tuning.LEVELS],
+             "speedVal_Min": [level_tuning.wind_range(n)[0] for n in level_tuning.LEVELS],
+             "speedVal_Max": [level_tuning.wind_range(n)[1] for n in level_tuning.LEVELS]}]),
         wind(),
         hud(),
     ]}

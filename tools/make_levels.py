@@ -16,7 +16,7 @@ def level(n):
     auto = 0.5 + 0.3 * t                    # degrees per frame at speed factor 1
     gems = (5 + n // 3, 10 + n // 2, 15 + n)
     yaw = 22 + round(t * 8)                 # the aim may turn this far left and right
-    pitch_down, pitch_up = 14, -12
+    pitch_down, pitch_up = 14, -20
     return (
         f"# Level {n}\n"
         f"totalarrow {arrows}/{seconds}\n"

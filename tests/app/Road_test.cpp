@@ -53,13 +53,14 @@ std::string StoredInt(const fs::path& store, const std::string& key) {
 //
 // The aim rule: every frame the finger is down the aim steps; a direction counts after five
 // frames of movement that way and then keeps turning; without five upward frames the aim sinks.
-// So each shot lets the aim sink for a while (the arrow takes 0.3 s of that to come up), holds
-// the pitch with exactly five upward frames, then turns right for a fixed number of frames and
-// lets go at once. Level 1's target stands straight ahead 20 m off; the arrow leaves the bow a
-// little to the left of the camera's line, hence the turn. Found by trying: 25 and 19 frames put
-// the arrow in the yellow centre, with a frame to spare either way.
+// So each shot waits for the arrow to come up (0.3 s), raises the aim for 25 upward frames (the
+// sixth on rises), stops the rise with six downward frames and five upward ones (which hold the
+// pitch), then turns right for 20 frames and lets go at once. Level 1's target stands straight
+// ahead 20 m off; the arrow leaves the bow a little to the left of the camera's line and arcs
+// down to it, hence the turn and the raised aim (about 5 degrees right and 7 up). Worked out on
+// the aim rule and checked by trying: the arrow lands within a few centimetres of the centre.
 //
-// Seed 1 draws 36 km/h on this road: 50 km/h or less is no wind, so no drift. Every random draw
+// Seed 1 draws a wind of 50 km/h or less on this road: no wind, so no drift. Every random draw
 // before the level (home, map, dialogs) moves the wind; if this road stops winning, look at the
 // arrows' "Arrow touched" lines in the log printed by the failure first.
 std::string RoadToTheWin() {
@@ -80,9 +81,11 @@ std::string RoadToTheWin() {
         "wait 0.5\n";
     for (int shot = 0; shot < 3; ++shot) {
         s += "press hitArea\n"
-             "frames 25\n"
+             "frames 18\n"
+             "move 0 4 25\n"
+             "move 0 -4 6\n"
              "move 0 4 5\n"
-             "move 4 0 19\n"
+             "move 4 0 20\n"
              "release\n";
         s += shot < 2 ? "until \"Arrow touched \\\"yello\\\"\" 3\nwait 2.5\n" : "until \"Level 1 won:\" 5\n";
     }

@@ -24,6 +24,7 @@
 #include "gameplay/LevelManager.h"
 #include "gameplay/bollet.h"
 #include "progression/MapManager.h"
+#include "support/Aim.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -56,19 +57,10 @@ protected:
         Press(Centre().x, Centre().y);
         ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::AdjustArrow; }, 1));
     }
-    // Turns the camera so that the reticle (the arrow's straight line) meets the point, then the
-    // aim holds still while the shot goes. Gravity pulls the arrow a few centimetres below.
+    // Turns the camera so that the reticle shows the point; the aim then holds still while the
+    // shot goes.
     void AimAt(glm::vec3 point) {
-        auto& cam = bow->mainCam->transform();
-        for (int i = 0; i < 6; ++i) {
-            bow->setDirectionLine();
-            glm::vec3 off = point - bow->laserEndPos;
-            float dist = glm::length(bow->laserEndPos - cam.position());
-            bow->cam_X_Rot += glm::degrees(off.x / dist);
-            bow->cam_Pitch_Rot -= glm::degrees(off.y / dist);
-            cam.SetEulerAngles(glm::vec3(bow->cam_Pitch_Rot, bow->cam_X_Rot, 0));
-        }
-        bow->setDirectionLine();
+        qf::AimReticleAt(*bow, point);
     }
     glm::vec3 RingCentre(const char* name) { return Find(name)->transform().position(); }
     // Shoots by lifting the finger (the aim must have been raised).

@@ -28,6 +28,7 @@
 #include "progression/MapLevel.h"
 #include "progression/MapManager.h"
 #include "progression/PrefKeys.h"
+#include "support/Aim.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -604,18 +605,9 @@ protected:
         MapScene::Configure(options);
         options.mode = "arcade";
     }
-    // Turns the level's camera so that the bow's straight line meets the point.
+    // Turns the level's camera so that the reticle shows the point.
     static void AimAt(Bow& bow, glm::vec3 point) {
-        auto& cam = bow.mainCam->transform();
-        for (int i = 0; i < 6; ++i) {
-            bow.setDirectionLine();
-            glm::vec3 off = point - bow.laserEndPos;
-            float dist = glm::length(bow.laserEndPos - cam.position());
-            bow.cam_X_Rot += glm::degrees(off.x / dist);
-            bow.cam_Pitch_Rot -= glm::degrees(off.y / dist);
-            cam.SetEulerAngles(glm::vec3(bow.cam_Pitch_Rot, bow.cam_X_Rot, 0));
-        }
-        bow.setDirectionLine();
+        qf::AimReticleAt(bow, point);
     }
 };
 

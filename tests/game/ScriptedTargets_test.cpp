@@ -23,6 +23,7 @@
 #include "gameplay/Main.h"
 #include "gameplay/bollet.h"
 #include "progression/MapManager.h"
+#include "support/Aim.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -115,16 +116,7 @@ protected:
         ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::AdjustArrow; }, 1));
     }
     void AimAt(glm::vec3 point) {
-        auto& cam = bow->mainCam->transform();
-        for (int i = 0; i < 6; ++i) {
-            bow->setDirectionLine();
-            glm::vec3 off = point - bow->laserEndPos;
-            float dist = glm::length(bow->laserEndPos - cam.position());
-            bow->cam_X_Rot += glm::degrees(off.x / dist);
-            bow->cam_Pitch_Rot -= glm::degrees(off.y / dist);
-            cam.SetEulerAngles(glm::vec3(bow->cam_Pitch_Rot, bow->cam_X_Rot, 0));
-        }
-        bow->setDirectionLine();
+        qf::AimReticleAt(*bow, point);
     }
     // A real shot at a point; returns once the arrow has touched something.
     void ShootAt(glm::vec3 point) {
