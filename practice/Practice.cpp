@@ -1,5 +1,6 @@
 #include "practice/Practice.h"
 
+#include "audio/SoundManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -147,6 +148,7 @@ void Practice::LoadDialog() {
 }
 
 void Practice::nextStep() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (dialog) {
         if (auto* backdrop = dialog->GetComponent<Image>())
             To(*backdrop, [backdrop] { return backdrop->color; }, [backdrop](Color c) { backdrop->color = c; },
@@ -279,6 +281,7 @@ void Practice::arrowMovementSpeedAsPerWind(const WindCurve& X_val, const WindCur
 // ------------------------------------------------------------------ pause, leaving, the back key
 
 void Practice::OnPause() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     SetShown(hitArea, false);
     if (!pauseDialog) return;
     pauseDialog->SetActive(true);
@@ -288,6 +291,7 @@ void Practice::OnPause() {
 void Practice::close() { StartRoutine(closePauseDialog()); }
 
 Routine Practice::closePauseDialog() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (pauseDialog)
         if (Transform* panel = pauseDialog->transform().GetChild(0)) DOScale(*panel, 0.0f, 0.3f);
     co_await Wait(0.3f);
@@ -295,9 +299,13 @@ Routine Practice::closePauseDialog() {
     SetShown(hitArea, true);
 }
 
-void Practice::home() { SceneManager::LoadScene("Home"); }
+void Practice::home() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    SceneManager::LoadScene("Home");
+}
 
 void Practice::RePlay() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     SetShown(pauseDialog, false);
     SceneManager::LoadScene("Practice");
 }
@@ -378,6 +386,7 @@ Routine Practice::GenerateArrow() {
 
 Routine Practice::waitToAdjust() {
     setDirectionLine();
+    if (SoundManager::_instance) SoundManager::_instance->OnGetUptArrow();
     co_await Wait(kDrawTime);
     P_state = PracticeState::adjustArrow;
 }
@@ -433,6 +442,7 @@ void Practice::setDirectionLine() {
 
 void Practice::Shoot() {
     if (!currentArrow) return;
+    if (SoundManager::_instance) SoundManager::_instance->OnShootArrow();
     if (reticalPointer) {
         reticalPointer->transform().SetParent(nullptr, true);
         reticalPointer->SetActive(false);

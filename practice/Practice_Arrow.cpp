@@ -5,6 +5,8 @@
 
 #include <glm/gtx/quaternion.hpp>
 
+#include "audio/SoundManager.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -62,6 +64,7 @@ void Practice_Arrow::OnTriggerEnter(Collider& other) {
     Practice* p = Practice::instance;
     GameObject& o = other.gameObject();
     if (!p || p->isCollide || o.name == "hitArea") return;
+    if (SoundManager* sm = SoundManager::_instance; sm && sm->SoundAudioSource && sm->SoundAudioSource->isPlaying()) sm->StopEffects();
     CollideWith = &o;
     p->isCollide = true;
     if (rgd) {
@@ -74,9 +77,11 @@ void Practice_Arrow::OnTriggerEnter(Collider& other) {
     cameraTween.Kill();
     if (o.CompareTag("target")) {
         Log::Info("Practice arrow hit \"" + o.name + "\"");
+        if (SoundManager::_instance) SoundManager::_instance->OnRightShootArrow();
         StartRoutine(throughEffect(CollideWith));
     } else {
         Log::Info("Practice arrow missed on \"" + o.name + "\"");
+        if (SoundManager::_instance) SoundManager::_instance->OnWrongShootArrow();
         StartRoutine(loseEffect());
     }
 }

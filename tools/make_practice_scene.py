@@ -226,7 +226,11 @@ def target(name, centre, push=False, active=True):
     comps = []
     if push:
         comps = [{"type": "Rigidbody", "mass": 4.0, "useGravity": False, "drag": 3.0, "angularDrag": 3.0},
-                 {"type": "CylinderCollider", "radius": 0.86, "height": 0.19, "axis": 2},
+                 # Narrower than the face's trigger: an arrow reaches it only through the face, so
+                 # only a hit pushes the target (and the next step puts it back). A shot grazing a
+                 # rim as wide as the face would push it and leave it away from its place, where
+                 # the aim marker no longer leads, for the next arrows of the step.
+                 {"type": "CylinderCollider", "radius": 0.8, "height": 0.19, "axis": 2},
                  {"type": "Main", "AnimaTarget": name}]
     return obj(name, pos=centre, euler=[0, face_yaw(centre), 0], components=comps or None, children=kids,
                active=active)

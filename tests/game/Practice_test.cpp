@@ -1,15 +1,24 @@
 // The practice range headless at a fixed 60 Hz: the start, the step cycle, the practice wind,
-// the draw and the release, hits and misses, the camera's return, pause and the back key.
+// the draw and the release, hits and misses, the camera's return, pause and the back key, the
+// first target's push, and the sounds of the range (what the null audio backend recorded).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/SceneManager.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "practice/Practice.h"
 #include "practice/Practice_Arrow.h"
+#include "progression/PrefKeys.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -430,6 +439,253 @@ TEST_F(PracticeRange, HomesPracticeButtonReachesTheRangeThroughTheLoadingDialog)
     ASSERT_TRUE(RunUntil([] { return Practice::instance != nullptr; }, 10));
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Practice");
     EXPECT_FALSE(HasLog("is not in this build"));
+}
+
+// ------------------------------------------------------------------ the first target's push
+
+// Every collision pushes target_1 (its drag fades the push); by the next arrow it is at rest, in
+// the place of the new step and still facing the bow, and a shot at its centre hits again.
+TEST_F(PracticeRange, AfterItsPushTheFirstTargetRestsWhereTheNextStepPutsIt) {
+    Open();
+    Begin();
+    auto* body = p->target_1->GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    const glm::quat facing = p->target_1->transform().rotation();
+    bool moved = false;
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        CalmTheWind();
+        const glm::vec3 before = p->target_1->transform().position();
+        ASSERT_TRUE(ShootAtCentre());
+        StepSeconds(0.5f);
+        moved = moved || glm::length(p->target_1->transform().position() - before) > 0.05f;
+        WaitForArrow();
+        EXPECT_LT(glm::length(body->velocity()), 0.01f);
+        EXPECT_LT(glm::length(body->angularVelocity()), 0.01f);
+        EXPECT_LT(glm::length(p->target_1->transform().position() - p->targetPos[size_t(step + 1)]), 1e-3f);
+        EXPECT_GT(std::abs(glm::dot(p->target_1->transform().rotation(), facing)), 0.99999f);
+    }
+    EXPECT_TRUE(moved) << "the hits pushed the target";
+    CalmTheWind();
+    EXPECT_TRUE(ShootAtCentre());
+}
+
+// Shots around the rim of the first target, some in, some just past its edge: only the hits push
+// it. A miss that pushed it would leave it where the push ends (no new step puts it back), away
+// from where the aim marker leads, for the next arrows of the step.
+TEST_F(PracticeRange, AShotPastTheFirstTargetsRimDoesNotPushIt) {
+    Open();
+    Begin();
+    auto* body = p->target_1->GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    const glm::vec3 place = p->targetPos[0];
+    int hits = 0, misses = 0;
+    for (int k = 0; k < 16; ++k) {
+        for (float r : {0.85f, 0.9f, 0.95f}) {
+            SCOPED_TRACE("angle " + std::to_string(k * 360 / 16) + ", radius " + std::to_string(r));
+            // Every shot at step 0 with the target at rest in its place.
+            p->stepCount = 0;
+            p->setDistanceData();
+            p->target_1->transform().SetPosition(place);
+            body->SetVelocity(glm::vec3(0));
+            CalmTheWind();
+            const float a = float(k) * 6.2831853f / 16.0f;
+            const size_t hitsBefore = CountLog("Practice arrow hit");
+            Draw();
+            AimAt(place + glm::vec3(std::cos(a) * r, std::sin(a) * r, 0));
+            Release();
+            ASSERT_TRUE(RunUntil([this] { return p->isCollide; }, 6));
+            Step(3);
+            if (CountLog("Practice arrow hit") > hitsBefore) {
+                ++hits;
+            } else {
+                ++misses;
+                EXPECT_LT(glm::length(body->velocity()), 1e-3f) << "a miss pushed the target";
+            }
+            ASSERT_TRUE(RunUntil([this] { return p->P_state == PracticeState::generateArrow && !p->isCollide; }, 8));
+        }
+    }
+    EXPECT_GT(hits, 0);
+    EXPECT_GT(misses, 0);
+}
+
+// ------------------------------------------------------------------ the sounds of the range
+
+class PracticeSounds : public PracticeRange {
+protected:
+    const engine::NullAudioBackend& backend() const { return *engine::AudioSystem::Current()->nullBackend(); }
+    size_t Mark() const { return backend().records().size(); }
+    std::vector<engine::AudioPlayRecord> RecordsSince(size_t from) const {
+        const auto& all = backend().records();
+        return {all.begin() + long(from), all.end()};
+    }
+    std::vector<std::string> ClipsSince(size_t from) const {
+        std::vector<std::string> out;
+        for (const auto& r : RecordsSince(from)) out.push_back(r.clip);
+        return out;
+    }
+    void OpenPause() {
+        ASSERT_TRUE(Tap("OnPause"));
+        Step(20);
+        ASSERT_TRUE(p->pauseDialog->activeSelf());
+    }
+    void AimAtTheTarget() {
+        CalmTheWind();
+        Draw();
+        AimAt(ShownTarget()->transform().position());
+    }
+    void AimUp() {
+        Draw();
+        p->cam_Pitch_Rot = -45;
+        p->mainCam->transform().SetEulerAngles(glm::vec3(-45, 0, 0));
+    }
+};
+
+// What the player does; each case starts from the state its action needs.
+enum class Act { Start, Pause, Resume, Home, Replay, Draw, Shoot, Hit, Miss };
+
+struct SoundCase {
+    const char* name;
+    Act act;
+    std::vector<std::string> heard;  // clips started by the action, in order
+};
+
+class PracticeSound : public PracticeSounds, public ::testing::WithParamInterface<SoundCase> {};
+
+TEST_P(PracticeSound, PlaysItsClipsOnTheEffectsSourceAsItActs) {
+    const SoundCase& c = GetParam();
+    Open();
+    if (c.act == Act::Start) {
+        ASSERT_TRUE(RunUntil([this] { return p->dialog->transform().GetChild(0)->localScale().x > 1.1f; }, 1));
+    } else {
+        Begin();
+    }
+    if (c.act == Act::Resume || c.act == Act::Home || c.act == Act::Replay) OpenPause();
+    if (c.act == Act::Shoot) Draw();
+    if (c.act == Act::Hit) AimAtTheTarget();
+    if (c.act == Act::Miss) AimUp();
+    if (c.act == Act::Hit || c.act == Act::Miss) {
+        Release();
+        Step(10);  // the shot's own sound is over before the mark
+        ASSERT_EQ(p->P_state, PracticeState::shootArrow);
+        ASSERT_FALSE(p->isCollide);
+    }
+    const size_t mark = Mark();
+    switch (c.act) {
+        case Act::Start:
+            ASSERT_TRUE(Tap("nextStep"));
+            EXPECT_FALSE(p->dialog->activeSelf());
+            WaitForArrow();  // placing the arrow is silent
+            break;
+        case Act::Pause:
+            ASSERT_TRUE(Tap("OnPause"));
+            EXPECT_TRUE(p->pauseDialog->activeSelf());
+            break;
+        case Act::Resume:
+            ASSERT_TRUE(Tap("close"));
+            StepSeconds(0.4f);
+            EXPECT_FALSE(p->pauseDialog->activeSelf());
+            break;
+        case Act::Home:
+            ASSERT_TRUE(Tap("home"));
+            Step(2);
+            EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Home");
+            break;
+        case Act::Replay:
+            ASSERT_TRUE(Tap("RePlay"));
+            Step(2);
+            ASSERT_NE(Practice::instance, nullptr);
+            EXPECT_TRUE(Practice::instance->dialog->activeSelf());
+            break;
+        case Act::Draw:
+            Press(Centre().x, Centre().y);
+            EXPECT_EQ(p->P_state, PracticeState::getUpBow);
+            Step(40);
+            EXPECT_EQ(p->P_state, PracticeState::adjustArrow);
+            break;
+        case Act::Shoot:
+            Release();
+            EXPECT_EQ(p->P_state, PracticeState::shootArrow);
+            break;
+        case Act::Hit:
+        case Act::Miss:
+            ASSERT_TRUE(RunUntil([this] { return p->isCollide; }, 8));
+            EXPECT_EQ(HasLog("Practice arrow hit"), c.act == Act::Hit);
+            EXPECT_EQ(HasLog("Practice arrow missed"), c.act == Act::Miss);
+            break;
+    }
+    EXPECT_EQ(ClipsSince(mark), c.heard);
+    for (const auto& r : RecordsSince(mark)) {
+        EXPECT_EQ(r.source, "effects") << r.clip;
+        EXPECT_FLOAT_EQ(r.volume, 1.0f) << r.clip;
+        EXPECT_FALSE(r.loop) << r.clip;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Practice, PracticeSound, ::testing::Values(
+    SoundCase{"StartTapsAndPlacesTheArrowSilently", Act::Start, {"buttonTap"}},
+    SoundCase{"PauseButtonTaps", Act::Pause, {"buttonTap"}},
+    SoundCase{"ResumeTaps", Act::Resume, {"buttonTap"}},
+    SoundCase{"HomeTapsBeforeLeaving", Act::Home, {"buttonTap"}},
+    SoundCase{"ReplayTapsBeforeReloading", Act::Replay, {"buttonTap"}},
+    SoundCase{"PressOnTheRangeDraws", Act::Draw, {"getUpArrow"}},
+    SoundCase{"ReleaseShoots", Act::Shoot, {"shootArrow"}},
+    SoundCase{"HitOnATarget", Act::Hit, {"rightShoot"}},
+    SoundCase{"MissOnABorder", Act::Miss, {"wrongShoot"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PracticeSounds, AnEffectStillSoundingAtTheContactIsCutBeforeTheHitSound) {
+    Open();
+    Begin();
+    AimAtTheTarget();
+    Release();
+    const size_t mark = Mark();
+    ASSERT_EQ(ClipsSince(mark - 1), std::vector<std::string>{"shootArrow"});
+    SoundManager::_instance->OnLevelWin();  // 1.8 s: longer than the flight
+    ASSERT_TRUE(RunUntil([this] { return p->isCollide; }, 4));
+    auto since = RecordsSince(mark);
+    ASSERT_EQ(ClipsSince(mark), (std::vector<std::string>{"levelWin", "rightShoot"}));
+    EXPECT_TRUE(since[0].stoppedEarly);
+    EXPECT_LE(since[0].stop, since[1].start);
+    EXPECT_FALSE(since[1].stoppedEarly);
+    EXPECT_EQ(since[1].stop, -1) << "the hit sound itself goes on";
+}
+
+TEST_F(PracticeSounds, WithSoundSwitchedOffTheRangeMakesNoEffectSound) {
+    engine::PlayerPrefs::SetInt(PrefKeys::sound, 0);
+    Open();
+    ASSERT_FALSE(SoundManager::_instance->soundOn);
+    const size_t mark = Mark();
+    Begin();
+    ASSERT_TRUE(ShootAtCentre());
+    WaitForArrow();
+    Miss();
+    OpenPause();
+    ASSERT_TRUE(Tap("close"));
+    StepSeconds(0.4f);
+    for (const auto& r : RecordsSince(mark)) EXPECT_NE(r.source, "effects") << r.clip;
+}
+
+TEST_F(PracticeSounds, WithoutThePlayersTheRangeRunsSilently) {
+    Open();
+    engine::Destroy(&SoundManager::_instance->gameObject());
+    engine::Destroy(&MusicManager::_instance->gameObject());
+    Step();
+    ASSERT_EQ(SoundManager::_instance, nullptr);
+    const size_t mark = Mark();
+    Begin();
+    ASSERT_TRUE(ShootAtCentre());
+    WaitForArrow();
+    Miss();
+    OpenPause();
+    ASSERT_TRUE(Tap("close"));
+    StepSeconds(0.4f);
+    EXPECT_TRUE(ClipsSince(mark).empty());
+    ASSERT_TRUE(Tap("OnPause"));
+    Step(20);
+    ASSERT_TRUE(Tap("home"));
+    Step(2);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Home");
 }
 
 }  // namespace

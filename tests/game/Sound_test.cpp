@@ -109,7 +109,7 @@ TEST_P(FirstLaunch, StoresTheSwitchesAndVolumeAndStartsTheGamesLevelTrack) {
     EXPECT_EQ(engine::GameObject::FindObjectsOfType<SoundManager>().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStartScene, FirstLaunch, ::testing::Values("Home", "Map", "1"),
+INSTANTIATE_TEST_SUITE_P(EveryStartScene, FirstLaunch, ::testing::Values("Home", "Map", "Practice", "1"),
                          [](const auto& info) { return std::string(info.param) == "1" ? "Level" : info.param; });
 
 TEST_F(Sound, LaterCopiesRemoveThemselvesWithoutTouchingTheStoreOrTheMusic) {
@@ -121,7 +121,7 @@ TEST_F(Sound, LaterCopiesRemoveThemselvesWithoutTouchingTheStoreOrTheMusic) {
     // A copy that read the store would switch itself off; a copy that started would play again.
     PlayerPrefs::SetInt(PrefKeys::music, 0);
     PlayerPrefs::SetInt(PrefKeys::sound, 0);
-    for (const char* scene : {"Map", "1", "Home"}) {
+    for (const char* scene : {"Map", "1", "Practice", "Home"}) {
         MapManager::currentlevel = 1;
         ASSERT_TRUE(LoadScene(scene));
         Step(2);
