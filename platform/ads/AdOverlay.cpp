@@ -79,7 +79,7 @@ AdOverlay* AdOverlay::Create(Kind kind, const std::string& caption, float second
         return overlay;
     }
     Rect(back, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    back->AddComponent<Image>()->color = Color(0.03f, 0.03f, 0.06f, 0.96f);
+    back->AddComponent<Image>()->color = Color(0.03f, 0.03f, 0.06f, 1);  // opaque: the game's texts would show through its labels
     Label(back, "AdTitle", caption, {0, 120}, {1000, 90}, 56);
     Text* note = Label(back, "AdNote", "Test ad", {0, 40}, {600, 50}, 26);
     note->color = Color(0.7f, 0.75f, 0.8f, 1);
