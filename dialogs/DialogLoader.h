@@ -35,8 +35,8 @@ public:
     std::string shopPriceAndroidJson_URL;     // the version document; empty: on the feeds server
     std::string ourAppJson_URL;               // the app list; empty: on the feeds server
     std::string appUrl_android;               // this app's store page; empty: the built-in one
-    // The outward links' addresses: settings of the scene set-up, these are their defaults.
-    std::string privacyPolicy_URL = "https://www.kestrune.com/android/privacy/quiverfall/privacy_policy.php";
+    // The outward links' addresses: settings of the scene set-up.
+    std::string privacyPolicy_URL;            // the privacy policy page; empty: on the feeds server
     std::string feedbackMail = "support@kestrune.com";
     // One picture per entry of arrlstOurApps, same index; null until its download ends.
     std::vector<std::shared_ptr<const engine::DecodedImage>> appSprites;

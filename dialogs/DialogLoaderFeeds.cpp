@@ -32,6 +32,7 @@ namespace {
 constexpr const char* kMakerServer = "https://apps.kestrune.com";
 constexpr const char* kVersionPath = "/android/version/com.kestrune.quiverfall.json";
 constexpr const char* kAppListPath = "/android/app_list.json";
+constexpr const char* kPrivacyPath = "/android/privacy/quiverfall/privacy_policy.php";
 constexpr const char* kStorePage = "https://play.google.com/store/apps/details?id=com.kestrune.quiverfall&hl=en";
 constexpr size_t kLoggedDocumentChars = 2000;  // a longer document is cut in its log line
 
@@ -79,6 +80,7 @@ void DialogLoader::startFeeds() {
     const std::string base = FeedsBase();
     if (shopPriceAndroidJson_URL.empty()) shopPriceAndroidJson_URL = base + kVersionPath;
     if (ourAppJson_URL.empty()) ourAppJson_URL = base + kAppListPath;
+    if (privacyPolicy_URL.empty()) privacyPolicy_URL = base + kPrivacyPath;
     if (appUrl_android.empty()) appUrl_android = kStorePage;
     isOurAppJsonDone = false;
     isPriceJsonDone = false;

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "online/PrivacyPolicyWebView.h"
 
 using namespace engine;
 
@@ -19,6 +20,14 @@ void HomeScreen::Update() {
 }
 
 Routine HomeScreen::backKey() {
+    // The privacy page covers the whole screen, whatever lies below it: it goes first, the way
+    // its own back button takes it (with its web view).
+    if (GameObject* privacy = GameObject::Find("pravicypolicyDialog")) {
+        if (auto* page = privacy->GetComponent<PrivacyPolicyWebView>()) {
+            page->back();
+            co_return;
+        }
+    }
     for (const char* name : {"OurApps", "Setting"}) {
         Ref<GameObject> dialog(GameObject::Find(name));
         if (!dialog) continue;

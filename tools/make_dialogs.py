@@ -410,6 +410,9 @@ def update_available():
                                          "a newer version is published: to the store (update) or later"))
 
 
+ENTRY_STRIDE = 160  # canvas units from one entry of the apps list to the next
+
+
 def our_apps():
     w, h = 900, 600
     view_w, view_h = 820, 430
@@ -426,16 +429,18 @@ def our_apps():
             scroll,
             label("msz", "", (0, -48), (700, 120), 32, BODY)]
     comp = {"type": "OurApps", "content": "OurApps/panel/face/scroll/viewport/content",
-            "msz": "OurApps/panel/face/msz", "entryStride": 140}
+            "msz": "OurApps/panel/face/msz", "entryStride": ENTRY_STRIDE}
     write("OurApps", dialog("OurApps", comp, panel((w, h), kids), "the maker's other apps, one entry each"))
 
 
 def our_app_panel():
     # One entry of the apps list; the texts come from the network, so no rich-text tags apply.
-    w, h = 780, 128
-    title_text = text("", 30, TITLE, True, align=3, best_fit=True)
+    # A long title or description shrinks only down to a size that still reads on a 4:3 phone;
+    # the description has room for three lines, the title for two.
+    w, h = 780, ENTRY_STRIDE
+    title_text = text("", 30, TITLE, True, align=3, best_fit=True, min_size=20)
     title_text["richText"] = False
-    desc_text = text("", 22, BODY, align=0, best_fit=True)
+    desc_text = text("", 22, BODY, align=0, best_fit=True, min_size=19)
     desc_text["richText"] = False
     entry = {"_note": "one of the maker's apps: picture, title, description; OpenApp opens its store page",
              "name": "ourappPanel",
@@ -445,8 +450,8 @@ def our_app_panel():
              "children": [
                  {"name": "appImage", "components": [rect(pos=(-w / 2 + 64, 0), size=(100, 100)),
                                                      image("#FFFFFF00", 16, raycast=False)]},
-                 {"name": "title", "components": [rect(pos=(-20, 26), size=(440, 44)), title_text]},
-                 {"name": "description", "components": [rect(pos=(-20, -22), size=(440, 52)), desc_text]},
+                 {"name": "title", "components": [rect(pos=(-20, 40), size=(440, 52)), title_text]},
+                 {"name": "description", "components": [rect(pos=(-20, -24), size=(440, 76)), desc_text]},
                  button("OpenApp", "Open", "OurAppDataManager.OpenApp", (w / 2 - 100, 0), (160, 70), GO, 30)]}
     write("ourappPanel", entry)
 
@@ -456,7 +461,9 @@ def privacy_policy():
     bar is laid out inside the top 100 px of the smallest window. Shown at once, no opening look.
     Below the bar the no-connection panel: its image is the panel's backdrop, its first child
     the message box."""
-    bar = {"name": "panel", "components": [rect((0, 1), (1, 1), pos=(0, -44), size=(0, 88)), image(PANEL)],
+    # The opener gives the root a size delta of 10 x 10 (5 units beyond each window edge): the bar
+    # takes them back so that it lies exactly along the window's top.
+    bar = {"name": "panel", "components": [rect((0, 1), (1, 1), pos=(0, -49), size=(-10, 88)), image(PANEL)],
            "children": [
                {"name": "rim", "components": [rect((0, 0), (1, 0), pos=(0, 2), size=(0, 4)),
                                               image(PANEL_EDGE, raycast=False)]},

@@ -39,9 +39,9 @@ Text* Label(GameObject* parent, const char* name, const std::string& value, glm:
 }
 
 GameObject* ButtonObject(GameObject* parent, const char* name, const std::string& caption, glm::vec2 pos,
-                         glm::vec2 size, Color colour) {
+                         glm::vec2 size, Color colour, glm::vec2 anchor = {0.5f, 0.5f}) {
     GameObject* go = GameObject::Create(name, &parent->transform());
-    Rect(go, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+    Rect(go, anchor, anchor, pos, size);
     auto* img = go->AddComponent<Image>();
     img->color = colour;
     img->cornerRadius = size.y * 0.3f;
@@ -49,6 +49,11 @@ GameObject* ButtonObject(GameObject* parent, const char* name, const std::string
     Label(go, "caption", caption, {0, 0}, size, size.y * 0.45f);
     return go;
 }
+// The close buttons hang from the screen's top right corner, so a narrower window (4:3) keeps
+// them on screen.
+constexpr glm::vec2 kCloseCorner = {1.0f, 1.0f};
+constexpr glm::vec2 kClosePos = {-70, -60};  // canvas units from the corner to the button's centre
+constexpr glm::vec2 kCloseSize = {80, 80};
 }  // namespace
 
 AdOverlay* AdOverlay::Create(Kind kind, const std::string& caption, float seconds) {
@@ -74,13 +79,14 @@ AdOverlay* AdOverlay::Create(Kind kind, const std::string& caption, float second
         return overlay;
     }
     Rect(back, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    back->AddComponent<Image>()->color = Color(0.03f, 0.03f, 0.06f, 0.96f);
+    back->AddComponent<Image>()->color = Color(0.03f, 0.03f, 0.06f, 1);  // opaque: the game's texts would show through its labels
     Label(back, "AdTitle", caption, {0, 120}, {1000, 90}, 56);
     Text* note = Label(back, "AdNote", "Test ad", {0, 40}, {600, 50}, 26);
     note->color = Color(0.7f, 0.75f, 0.8f, 1);
     overlay->countdown_ = Label(back, "AdCountdown", "", {0, -40}, {800, 60}, 34);
     if (kind == Kind::Interstitial) {
-        overlay->close_ = ButtonObject(back, "AdClose", "\u2715", {580, 300}, {80, 80}, Color(0.8f, 0.3f, 0.25f, 1));
+        overlay->close_ = ButtonObject(back, "AdClose", "\u2715", kClosePos, kCloseSize, Color(0.8f, 0.3f, 0.25f, 1),
+                                       kCloseCorner);
         overlay->close_->SetActive(seconds <= 0);
         GameObject* more = ButtonObject(back, "AdLearnMore", "Learn more", {0, -160}, {300, 80},
                                         Color(0.27f, 0.48f, 0.62f, 1));
@@ -89,8 +95,8 @@ AdOverlay* AdOverlay::Create(Kind kind, const std::string& caption, float second
             if (self && self->onLeftApplication) self->onLeftApplication();
         });
     } else {
-        overlay->close_ = ButtonObject(back, "AdVideoClose", "\u2715", {580, 300}, {80, 80},
-                                       Color(0.8f, 0.3f, 0.25f, 1));
+        overlay->close_ = ButtonObject(back, "AdVideoClose", "\u2715", kClosePos, kCloseSize,
+                                       Color(0.8f, 0.3f, 0.25f, 1), kCloseCorner);
     }
     Ref<AdOverlay> self(overlay);
     overlay->close_->GetComponent<Button>()->onClick.AddListener([self] {

@@ -189,3 +189,34 @@ TEST_F(AdsService, AnInterstitialShowsItsCloseButtonLateAndReportsClosingAfterRe
 }
 
 }  // namespace
+
+namespace {
+// A 4:3 window is narrower than the canvas's 16:9 reference: both close buttons must still lie
+// inside it, where a finger can take them.
+TEST_F(AdsService, TheCloseButtonsStayInsideA4By3Window) {
+    engine().screenWidth = 960;
+    engine().screenHeight = 720;
+    InterstitialAd interstitial("unit");
+    interstitial.LoadAd(Request());
+    RewardBasedVideoAd& video = RewardBasedVideoAd::Instance();
+    Watch(video);
+    video.LoadAd(Request(), "unit");
+    StepSeconds(1.1f);
+    ASSERT_TRUE(interstitial.IsLoaded());
+    ASSERT_TRUE(video.IsLoaded());
+
+    interstitial.Show();
+    StepSeconds(1.6f);  // the close button appears after 1.5 s
+    ASSERT_NE(Find("AdClose"), nullptr);
+    ASSERT_TRUE(Tap("AdClose")) << "the interstitial's close button is outside the window";
+    Step(2);
+    EXPECT_EQ(Find("AdInterstitial"), nullptr);
+
+    video.Show();
+    Step(2);
+    ASSERT_TRUE(Tap("AdVideoClose")) << "the video's close button is outside the window";
+    Step(2);
+    EXPECT_EQ(Find("AdRewardedVideo"), nullptr);
+    EXPECT_EQ(seen.back(), "closed");
+}
+}  // namespace

@@ -21,6 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "online/AppInfo.h"
 #include "progression/Loadingbar.h"
 #include "progression/MapManager.h"
 #include "support/SceneFixture.h"
@@ -42,6 +43,8 @@ struct DialogCase {
     const char* label;
     // Opens the dialog in the level scene; the dialog is the HUD's last child afterwards.
     std::function<void(GameObject* hud)> open;
+    // The box held to the rules, as a path below the dialog's root; none: the root's first child.
+    const char* box = nullptr;
 };
 
 // A dialog of the map or the home screen, hung under the level's HUD with the standard opening.
@@ -53,6 +56,25 @@ void OpenAtScaleOne(const char* templatePath, GameObject* hud) {
 }
 
 DialogLoader& Loader() { return *DialogLoader::_instance; }
+
+// The maker's apps list as the feeds leave it: network up and these entries held (no pictures,
+// so nothing is fetched). Texts as long as a real store listing's.
+void HoldApps(std::vector<AppInfo> apps) {
+    Loader().isInternetAvailbale = true;
+    Loader().arrlstOurApps = std::move(apps);
+    Loader().appSprites.assign(Loader().arrlstOurApps.size(), nullptr);
+}
+void OpenApps(std::vector<AppInfo> apps) {
+    HoldApps(std::move(apps));
+    Loader().Dialod_OurApp();
+}
+std::vector<AppInfo> TwoApps() {
+    return {{"Harbour Knots",
+             "Tie every knot the old sailors knew, from the bowline<br/> to the monkey's fist, against the tide.", "",
+             "https://store.example.org/details?id=com.example.knots"},
+            {"Lighthouse Keeper: Night Shift", "Keep the lamp lit.", "",
+             "https://store.example.org/details?id=com.example.lights"}};
+}
 
 const std::vector<DialogCase>& Cases() {
     static const std::vector<DialogCase> cases = {
@@ -80,6 +102,21 @@ const std::vector<DialogCase>& Cases() {
         {"AdsNotLoadOnMap", [](GameObject* hud) { OpenAtScaleOne("Dialog/AdsNotLoad", hud); }},
         {"GameModeDialog", [](GameObject* hud) { OpenAtScaleOne("Dialog/GameModeDialog", hud); }},
         {"coinSuccess", [](GameObject* hud) { OpenAtScaleOne("Dialog/coinSuccess", hud); }},
+        // The online dialogs, opened as on the home screen (the update notice only opens there).
+        {"UpdateAvailbleDialog", [](GameObject* hud) { OpenAtScaleOne("Dialog/UpdateAvailbleDialog", hud); }},
+        {"OurApps", [](GameObject*) { OpenApps(TwoApps()); }},
+        {"ourappPanel0", [](GameObject*) { OpenApps(TwoApps()); }, "panel/face/scroll/viewport/content/0"},
+        {"ourappPanel1", [](GameObject*) { OpenApps(TwoApps()); }, "panel/face/scroll/viewport/content/1"},
+        {"OurAppsNoApps", [](GameObject*) { OpenApps({}); }},
+        {"OurAppsOffline",
+         [](GameObject*) {
+             HoldApps(TwoApps());
+             Loader().isInternetAvailbale = false;
+             Loader().Dialod_OurApp();
+         }},
+        {"pravicypolicyDialog", [](GameObject*) { Loader().Dialog_PrivacyPolicy(); }},
+        {"pravicypolicyNoConnection", [](GameObject*) { Loader().Dialog_PrivacyPolicy(); },
+         "connectionPanel/message"},
     };
     return cases;
 }
@@ -149,8 +186,10 @@ TEST_P(DialogLayout, ReadsWellAtItsEndScale) {
     auto* canvas = hud->GetComponent<engine::Canvas>();
     ASSERT_NE(canvas, nullptr);
     const float cs = canvas->scaleFactor();
-    GameObject* panel = DialogLook::Panel(root);
-    ASSERT_NE(panel, nullptr);
+    GameObject* panel = dc.box ? (root->transform().Find(dc.box) ? &root->transform().Find(dc.box)->gameObject() : nullptr)
+                               : DialogLook::Panel(root);
+    ASSERT_NE(panel, nullptr) << (dc.box ? dc.box : "the panel");
+    ASSERT_TRUE(panel->activeInHierarchy()) << "the box is not shown";
     auto* panelRect = panel->GetComponent<RectTransform>();
     ASSERT_NE(panelRect, nullptr);
     engine::UiRect window{0, 0, float(win.w), float(win.h)};

@@ -207,6 +207,37 @@ TEST_F(Home, BackKeyClosesTheAppsListThenTheSettingsThenQuits) {
     }
 }
 
+TEST_F(Home, BackKeyClosesThePrivacyPageFirstAndKeepsTheGame) {
+    OpenHome();
+    ASSERT_TRUE(Tap("volume_both"));
+    StepSeconds(0.5f);
+    OpenOurApps();
+    // The page covers both dialogs; it is opened the way the home button opens it.
+    Get<HomeScreen>("Canvas")->Privacy();
+    StepSeconds(0.5f);
+    ASSERT_NE(Find("pravicypolicyDialog"), nullptr);
+
+    Back();
+    Step(2);
+    EXPECT_EQ(Find("pravicypolicyDialog"), nullptr) << "the back key closes the privacy page";
+    EXPECT_FALSE(engine().quitRequested()) << "the game stays";
+    EXPECT_EQ(ActiveScene(), "Home");
+    ASSERT_NE(Find("OurApps"), nullptr) << "the dialogs under the page stay";
+    ASSERT_NE(Find("Setting"), nullptr);
+    EXPECT_FLOAT_EQ(Find("OurApps")->transform().GetChild(0)->localScale().x, 1.0f) << "and do not start closing";
+
+    // Then the described order: the apps list, the settings, and only then the game quits.
+    for (const char* name : {"OurApps", "Setting"}) {
+        Back();
+        StepSeconds(0.5f);
+        EXPECT_EQ(Find(name), nullptr) << name;
+        EXPECT_FALSE(engine().quitRequested()) << name;
+    }
+    Back();
+    Step();
+    EXPECT_TRUE(engine().quitRequested());
+}
+
 TEST_F(Home, ModeIsTimeAtEveryStartOfTheApp) {
     OpenHome();
     EXPECT_EQ(DialogLoader::_instance->mode, LIMIT::time);

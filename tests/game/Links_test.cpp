@@ -284,6 +284,28 @@ TEST_F(PrivacyOnline, AnAddressWithSpacesIsLoadedWithPercentTwenty) {
     EXPECT_EQ(server.lastTarget(), "/android/privacy/quiverfall/privacy%20policy.php");
 }
 
+// The policy lives on the feeds server: a run pointed at a local one reads it there and asks no
+// other address.
+class PrivacyOnFeedsServer : public PrivacyOnline {
+protected:
+    void Configure(app::Options& options) override {
+        PrivacyOnline::Configure(options);
+        options.feedsBase = server.Url("/");
+    }
+};
+
+TEST_F(PrivacyOnFeedsServer, ThePageComesFromTheFeedsServer) {
+    OpenHome();
+    Step(2);
+    const std::string url = server.Url("/android/privacy/quiverfall/privacy_policy.php");
+    EXPECT_EQ(DialogLoader::_instance->privacyPolicy_URL, url);
+    ASSERT_TRUE(Tap("Privacy"));
+    StepSeconds(0.2f);
+    ASSERT_TRUE(RunUntilReal([&] { return HasLog("CallOnLoaded[" + url + "]"); }));
+    EXPECT_EQ(server.lastTarget(), "/android/privacy/quiverfall/privacy_policy.php");
+    EXPECT_FALSE(HasLog("CallOnError["));
+}
+
 TEST_F(PrivacyOnline, AnErrorStatusIsReportedAsAnError) {
     OpenPrivacy("/gone");
     ASSERT_TRUE(RunUntilReal([&] { return HasLog("CallOnError["); }));

@@ -30,6 +30,7 @@ public:
         };
         server_.Get("/privacy_policy.php", page);
         server_.Get("/android/privacy/quiverfall/privacy policy.php", page);
+        server_.Get("/android/privacy/quiverfall/privacy_policy.php", page);
         server_.Get("/gone", [this](const httplib::Request& req, httplib::Response& res) {
             Remember(req);
             res.status = 404;
