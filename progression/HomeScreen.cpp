@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "online/PrivacyPolicyWebView.h"
+#include "online/UpdateDialog.h"
 
 using namespace engine;
 
@@ -25,6 +26,13 @@ Routine HomeScreen::backKey() {
     if (GameObject* privacy = GameObject::Find("pravicypolicyDialog")) {
         if (auto* page = privacy->GetComponent<PrivacyPolicyWebView>()) {
             page->back();
+            co_return;
+        }
+    }
+    // The update notice is a question left open: the back key answers "later" rather than quit.
+    if (GameObject* notice = GameObject::Find("UpdateAvailbleDialog")) {
+        if (auto* update = notice->GetComponent<UpdateDialog>()) {
+            update->OnlaterbtnUpdateDialog();
             co_return;
         }
     }

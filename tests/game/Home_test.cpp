@@ -238,6 +238,22 @@ TEST_F(Home, BackKeyClosesThePrivacyPageFirstAndKeepsTheGame) {
     EXPECT_TRUE(engine().quitRequested());
 }
 
+// An update notice left open: the back key answers "later" (the notice goes) instead of
+// quitting the game.
+TEST_F(Home, BackKeyWithTheUpdateNoticeOpenAnswersLater) {
+    OpenHome();
+    DialogLoader::_instance->Dialog_UpdateApp();
+    StepSeconds(0.5f);
+    ASSERT_NE(Find("UpdateAvailbleDialog"), nullptr);
+    Back();
+    StepSeconds(1.0f);
+    EXPECT_EQ(Find("UpdateAvailbleDialog"), nullptr);
+    EXPECT_FALSE(engine().quitRequested());
+    Back();
+    Step();
+    EXPECT_TRUE(engine().quitRequested()) << "with nothing open the back key quits";
+}
+
 TEST_F(Home, ModeIsTimeAtEveryStartOfTheApp) {
     OpenHome();
     EXPECT_EQ(DialogLoader::_instance->mode, LIMIT::time);
