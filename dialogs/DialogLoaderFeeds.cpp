@@ -195,6 +195,9 @@ Routine DialogLoader::updateNoticeRule() {
     co_await WaitUntil([] { return SceneManager::GetActiveScene().name == "Home"; });
     co_await WaitUntil([] { return GameObject::Find("Setting") == nullptr; });
     co_await WaitUntil([] { return GameObject::Find("OurApps") == nullptr; });
+    // Nor over the privacy page, which covers the screen and would hide it (taps would fall on
+    // the notice's backdrop with no way to see why).
+    co_await WaitUntil([] { return GameObject::Find("pravicypolicyDialog") == nullptr; });
     const int next = PlayerPrefs::GetInt(PrefKeys::nextadsinUpdateDialog);
     Log::Info("ServerTime : " + LocalText(UnixTimeStampToDateTime(PlayerPrefs::GetInt(PrefKeys::ServerDateTimeUpdateDialog))));
     Log::Info("CurrentTime : " + LocalText(Now()));

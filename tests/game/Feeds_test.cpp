@@ -217,7 +217,7 @@ TEST_F(Feeds, AVersionTakenStopsTheVersionLoop) {
     EXPECT_FALSE(dl().IsInvoking("InvokeForShopPriceJson"));
 }
 
-TEST_F(Feeds, TheNoticeWaitsForHomeThenForNoSettingsThenForNoAppsList) {
+TEST_F(Feeds, TheNoticeWaitsForHomeThenForNoSettingsNoAppsListAndNoPrivacyPage) {
     server.Set(kVersionPath, Version("16"));
     ASSERT_TRUE(LoadScene("Map"));
     Step(2);
@@ -240,9 +240,19 @@ TEST_F(Feeds, TheNoticeWaitsForHomeThenForNoSettingsThenForNoAppsList) {
     EXPECT_EQ(Find("UpdateAvailbleDialog"), nullptr) << "the apps list is open";
     EXPECT_FALSE(HasLog("CurrentTime : "));
 
-    Back();  // closes the apps list
-    StepSeconds(0.6f);
+    // The privacy page opened meanwhile holds the notice too: the apps list goes under it, and
+    // the notice waits until the page is closed.
+    dl().Dialog_PrivacyPolicy();
+    Step(2);
+    ASSERT_NE(Find("pravicypolicyDialog"), nullptr);
+    engine::Destroy(Find("OurApps"));
+    StepSeconds(1);
     EXPECT_EQ(Find("OurApps"), nullptr);
+    EXPECT_EQ(Find("UpdateAvailbleDialog"), nullptr) << "the privacy page is open";
+
+    Back();  // closes the privacy page
+    StepSeconds(0.6f);
+    EXPECT_EQ(Find("pravicypolicyDialog"), nullptr);
     EXPECT_NE(Find("UpdateAvailbleDialog"), nullptr);
     EXPECT_TRUE(HasLog("ServerTime : "));
     EXPECT_TRUE(HasLog("NextTime : "));
