@@ -18,6 +18,7 @@
 #include "engine/resources/Install.h"
 #include "engine/tween/Install.h"
 #include "engine/ui/Install.h"
+#include "audio/GameSounds.h"
 #include "dialogs/DialogLoader.h"
 #include "gameplay/GameInstall.h"
 #include "progression/SceneList.h"
@@ -61,6 +62,9 @@ bool App::Boot() {
     config.seed = seed_;
     Options::SetCurrent(options_);
 
+    // A player's launch: the game's sounds are made beside the boot and the first scene's load.
+    // Headless runs (the tests) make each clip when it is first asked for.
+    if (!config.headless) GameSounds::PrepareInBackground();
     engine_ = std::make_unique<engine::Engine>();
     engine_->headless = config.headless;
     engine::ScreenLocator::Clear();
