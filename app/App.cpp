@@ -28,6 +28,9 @@ namespace app {
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
+    // Sounds still being made at the end of a short run finish first: their makers use statics
+    // that the process's exit destroys.
+    GameSounds::WaitForBackground();
     backgroundWatch_.reset();
     engine_.reset();
     // Locators registered by the UI and the renderer point into systems that are gone now.

@@ -95,11 +95,18 @@ using ClipFuture = std::shared_future<std::shared_ptr<engine::AudioClip>>;
 struct Store {
     std::mutex mutex;
     std::map<std::string, ClipFuture> clips;
+    std::mutex makersMutex;
     std::vector<std::thread> makers;  // background makers, joined before the clips go
-    ~Store() {
-        for (std::thread& t : makers)
+    void JoinMakers() {
+        std::vector<std::thread> done;
+        {
+            std::lock_guard lock(makersMutex);
+            done.swap(makers);
+        }
+        for (std::thread& t : done)
             if (t.joinable()) t.join();
     }
+    ~Store() { JoinMakers(); }
 };
 Store& S() {
     static Store s;
@@ -133,15 +140,14 @@ std::shared_ptr<engine::AudioClip> GameSounds::Clip(const std::string& name) {
     if (!Find(name)) return Generate(name);  // logs, and caches nothing
     Store& s = S();
     std::promise<std::shared_ptr<engine::AudioClip>> promise;
+    ClipFuture made;
     {
         std::lock_guard lock(s.mutex);
         auto it = s.clips.find(name);
-        if (it != s.clips.end()) {
-            ClipFuture f = it->second;
-            return f.get();  // made, or being made on another thread
-        }
-        s.clips.emplace(name, promise.get_future().share());
+        if (it != s.clips.end()) made = it->second;
+        else s.clips.emplace(name, promise.get_future().share());
     }
+    if (made.valid()) return made.get();  // made, or being made on another thread
     // Made outside the lock so a music track does not hold up an effect asked for meanwhile.
     auto clip = Generate(name);
     promise.set_value(clip);
@@ -157,12 +163,14 @@ void GameSounds::PrepareInBackground() {
         else groups[0].push_back(e.name);
     }
     Store& s = S();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.makersMutex);
     for (auto& names : groups)
         s.makers.emplace_back([names = std::move(names)] {
             for (const std::string& n : names) Clip(n);
         });
 }
+
+void GameSounds::WaitForBackground() { S().JoinMakers(); }
 
 double GameSounds::Prepare() {
     auto start = std::chrono::steady_clock::now();

@@ -53,4 +53,6 @@ public:
     // it first thing at boot: the home screen's music is then made while the window opens and
     // the scene loads, not in the scene load). Clip() waits for a clip already being made.
     static void PrepareInBackground();
+    // Returns once every clip PrepareInBackground started is made.
+    static void WaitForBackground();
 };
