@@ -18,6 +18,7 @@
 #include "engine/resources/Install.h"
 #include "engine/tween/Install.h"
 #include "engine/ui/Install.h"
+#include "audio/GameSounds.h"
 #include "dialogs/DialogLoader.h"
 #include "gameplay/GameInstall.h"
 #include "progression/SceneList.h"
@@ -27,6 +28,9 @@ namespace app {
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
+    // Sounds still being made at the end of a short run finish first: their makers use statics
+    // that the process's exit destroys.
+    GameSounds::WaitForBackground();
     backgroundWatch_.reset();
     engine_.reset();
     // Locators registered by the UI and the renderer point into systems that are gone now.
@@ -61,6 +65,9 @@ bool App::Boot() {
     config.seed = seed_;
     Options::SetCurrent(options_);
 
+    // A player's launch: the game's sounds are made beside the boot and the first scene's load.
+    // Headless runs (the tests) make each clip when it is first asked for.
+    if (!config.headless) GameSounds::PrepareInBackground();
     engine_ = std::make_unique<engine::Engine>();
     engine_->headless = config.headless;
     engine::ScreenLocator::Clear();

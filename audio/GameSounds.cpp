@@ -3,7 +3,10 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <future>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "audio/EffectSounds.h"
 #include "audio/MusicComposer.h"
@@ -87,10 +90,27 @@ const Maker* Find(const std::string& name) {
     return nullptr;
 }
 
-std::mutex cacheMutex;
-std::map<std::string, std::shared_ptr<engine::AudioClip>>& Cache() {
-    static std::map<std::string, std::shared_ptr<engine::AudioClip>> cache;
-    return cache;
+// Each clip is made once: the first request makes it, later ones (from any thread) wait for it.
+using ClipFuture = std::shared_future<std::shared_ptr<engine::AudioClip>>;
+struct Store {
+    std::mutex mutex;
+    std::map<std::string, ClipFuture> clips;
+    std::mutex makersMutex;
+    std::vector<std::thread> makers;  // background makers, joined before the clips go
+    void JoinMakers() {
+        std::vector<std::thread> done;
+        {
+            std::lock_guard lock(makersMutex);
+            done.swap(makers);
+        }
+        for (std::thread& t : done)
+            if (t.joinable()) t.join();
+    }
+    ~Store() { JoinMakers(); }
+};
+Store& S() {
+    static Store s;
+    return s;
 }
 
 }  // namespace
@@ -117,19 +137,40 @@ std::shared_ptr<engine::AudioClip> GameSounds::Generate(const std::string& name)
 }
 
 std::shared_ptr<engine::AudioClip> GameSounds::Clip(const std::string& name) {
+    if (!Find(name)) return Generate(name);  // logs, and caches nothing
+    Store& s = S();
+    std::promise<std::shared_ptr<engine::AudioClip>> promise;
+    ClipFuture made;
     {
-        std::lock_guard lock(cacheMutex);
-        auto it = Cache().find(name);
-        if (it != Cache().end()) return it->second;
+        std::lock_guard lock(s.mutex);
+        auto it = s.clips.find(name);
+        if (it != s.clips.end()) made = it->second;
+        else s.clips.emplace(name, promise.get_future().share());
     }
-    // Made outside the lock so a music track does not hold up an effect asked for meanwhile;
-    // two threads racing for one name both make it and the first to finish is kept.
+    if (made.valid()) return made.get();  // made, or being made on another thread
+    // Made outside the lock so a music track does not hold up an effect asked for meanwhile.
     auto clip = Generate(name);
-    if (!clip) return nullptr;
-    std::lock_guard lock(cacheMutex);
-    auto [it, inserted] = Cache().emplace(name, clip);
-    return it->second;
+    promise.set_value(clip);
+    return clip;
 }
+
+void GameSounds::PrepareInBackground() {
+    // Music tracks take about 110 ms each and the effects about 20 ms together: one thread for
+    // each track, one for the effects. A request meanwhile waits for the clip already being made.
+    std::vector<std::vector<std::string>> groups(1);
+    for (const Entry& e : Catalog()) {
+        if (e.music) groups.push_back({e.name});
+        else groups[0].push_back(e.name);
+    }
+    Store& s = S();
+    std::lock_guard lock(s.makersMutex);
+    for (auto& names : groups)
+        s.makers.emplace_back([names = std::move(names)] {
+            for (const std::string& n : names) Clip(n);
+        });
+}
+
+void GameSounds::WaitForBackground() { S().JoinMakers(); }
 
 double GameSounds::Prepare() {
     auto start = std::chrono::steady_clock::now();

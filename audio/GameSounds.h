@@ -49,4 +49,10 @@ public:
     static std::shared_ptr<engine::AudioClip> Generate(const std::string& name);
     // Makes every effect now so none is made mid-game; returns the milliseconds it took.
     static double Prepare();
+    // Starts making every clip on worker threads and returns at once (a game with a window calls
+    // it first thing at boot: the home screen's music is then made while the window opens and
+    // the scene loads, not in the scene load). Clip() waits for a clip already being made.
+    static void PrepareInBackground();
+    // Returns once every clip PrepareInBackground started is made.
+    static void WaitForBackground();
 };

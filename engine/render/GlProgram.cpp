@@ -61,6 +61,20 @@ bool GlProgram::Build(const char* name, const char* vertexBody, const char* frag
     return true;
 }
 
+void GlProgram::Define(const char* name, const char* vertexBody, const char* fragmentBody, const char* defines) {
+    name_ = name;
+    vertex_ = vertexBody;
+    fragment_ = fragmentBody;
+    defines_ = defines;
+}
+
+bool GlProgram::Ensure() {
+    if (id_) return true;
+    if (tried_ || !vertex_ || !fragment_) return false;
+    tried_ = true;
+    return Build(name_, vertex_, fragment_, defines_);
+}
+
 int GlProgram::Uniform(const char* name) const { return id_ ? glGetUniformLocation(id_, name) : -1; }
 
 }  // namespace engine

@@ -76,41 +76,18 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init() {
-    const char* defines[kVariants] = {"#define LIT\n", "#define LIT\n#define TEXTURED\n", "#define TEXTURED\n",
-                                      "#define LIT\n#define VERTEX_COLOR\n"};
-    const char* names[kVariants] = {"scene (lit)", "scene (lit, textured)", "scene (unlit)", "scene (lit batch)"};
-    for (int v = 0; v < kVariants; ++v)
-        if (!scene_[v].Build(names[v], shaders::kSceneVs, shaders::kSceneFs, defines[v])) return false;
+    static const char* defines[kVariants] = {"#define LIT\n", "#define LIT\n#define TEXTURED\n", "#define TEXTURED\n",
+                                             "#define LIT\n#define VERTEX_COLOR\n"};
+    static const char* names[kVariants] = {"scene (lit)", "scene (lit, textured)", "scene (unlit)", "scene (lit batch)"};
+    static const char* uiDefines[4] = {"", "#define TEXTURED\n", "#define RADIAL\n", "#define TEXTURED\n#define RADIAL\n"};
+    for (int v = 0; v < kVariants; ++v) scene_[v].Define(names[v], shaders::kSceneVs, shaders::kSceneFs, defines[v]);
+    for (int i = 0; i < 4; ++i) ui_[i].Define("ui", shaders::kUiVs, shaders::kUiFs, uiDefines[i]);
+    // Built now: the programs nearly every scene draws with, which between them compile every
+    // shader body once (a broken body fails here, at start-up). The other variants are built on
+    // first use: most scenes never draw with some of them.
     if (!shadow_.Build("shadow", shaders::kShadowVs, shaders::kShadowFs) ||
-        !sky_.Build("sky", shaders::kSkyVs, shaders::kSkyFs))
+        !sky_.Build("sky", shaders::kSkyVs, shaders::kSkyFs) || !EnsureScene(kLitBatch) || !EnsureUi(1))
         return false;
-    const char* uiDefines[4] = {"", "#define TEXTURED\n", "#define RADIAL\n", "#define TEXTURED\n#define RADIAL\n"};
-    for (int i = 0; i < 4; ++i)
-        if (!ui_[i].Build("ui", shaders::kUiVs, shaders::kUiFs, uiDefines[i])) return false;
-
-    for (int v = 0; v < kVariants; ++v) {
-        const GlProgram& p = scene_[v];
-        SceneUniforms& u = su_[v];
-        u.model = p.Uniform("uModel");
-        u.viewProj = p.Uniform("uViewProj");
-        u.normalMat = p.Uniform("uNormalMat");
-        u.lightVP = p.Uniform("uLightVP");
-        u.color = p.Uniform("uColor");
-        u.emission = p.Uniform("uEmission");
-        u.tex = p.Uniform("uTex");
-        u.shadow = p.Uniform("uShadow");
-        u.shadowStrength = p.Uniform("uShadowStrength");
-        u.toLight = p.Uniform("uToLight");
-        u.lightColor = p.Uniform("uLightColor");
-        u.ambientSky = p.Uniform("uAmbientSky");
-        u.ambientGround = p.Uniform("uAmbientGround");
-        u.eye = p.Uniform("uEye");
-        u.fogColor = p.Uniform("uFogColor");
-        u.fogRange = p.Uniform("uFogRange");
-        glUseProgram(p.id());
-        glUniform1i(u.tex, 0);
-        glUniform1i(u.shadow, 1);
-    }
     shadowMvp_ = shadow_.Uniform("uLightMVP");
     skyRotVp_ = sky_.Uniform("uRotViewProj");
     skyTop_ = sky_.Uniform("uTop");
@@ -118,11 +95,6 @@ bool GlRenderer::Init() {
     skyGround_ = sky_.Uniform("uGround");
     skyToLight_ = sky_.Uniform("uToLight");
     skySun_ = sky_.Uniform("uSunColor");
-    for (int i = 0; i < 4; ++i) {
-        uiScreen_[i] = ui_[i].Uniform("uScreen");
-        glUseProgram(ui_[i].id());
-        glUniform1i(ui_[i].Uniform("uTex"), 0);
-    }
     glUseProgram(0);
 
     // Multisampling costs a full pass per sample on a software rasteriser, so it is on where a
@@ -267,6 +239,62 @@ bool GlRenderer::Init() {
     return true;
 }
 
+bool GlRenderer::EnsureScene(int v) {
+    GlProgram& p = scene_[v];
+    if (p.built()) return true;
+    if (!p.Ensure()) return false;
+    SceneUniforms& u = su_[v];
+    u.model = p.Uniform("uModel");
+    u.viewProj = p.Uniform("uViewProj");
+    u.normalMat = p.Uniform("uNormalMat");
+    u.lightVP = p.Uniform("uLightVP");
+    u.color = p.Uniform("uColor");
+    u.emission = p.Uniform("uEmission");
+    u.tex = p.Uniform("uTex");
+    u.shadow = p.Uniform("uShadow");
+    u.shadowStrength = p.Uniform("uShadowStrength");
+    u.toLight = p.Uniform("uToLight");
+    u.lightColor = p.Uniform("uLightColor");
+    u.ambientSky = p.Uniform("uAmbientSky");
+    u.ambientGround = p.Uniform("uAmbientGround");
+    u.eye = p.Uniform("uEye");
+    u.fogColor = p.Uniform("uFogColor");
+    u.fogRange = p.Uniform("uFogRange");
+    glUseProgram(p.id());
+    glUniform1i(u.tex, 0);
+    glUniform1i(u.shadow, 1);
+    ApplyFrameUniforms(v);
+    current_ = kVariants;  // another program may have been in use
+    return true;
+}
+
+void GlRenderer::ApplyFrameUniforms(int v) {
+    const SceneUniforms& u = su_[v];
+    glUseProgram(scene_[v].id());
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(frame_.viewProj));
+    glUniformMatrix4fv(u.lightVP, 1, GL_FALSE, glm::value_ptr(frame_.lightVP));
+    glUniform3fv(u.toLight, 1, glm::value_ptr(frame_.toLight));
+    glUniform3fv(u.lightColor, 1, glm::value_ptr(frame_.lightColor));
+    glUniform3fv(u.ambientSky, 1, glm::value_ptr(frame_.ambient));
+    glUniform3fv(u.ambientGround, 1, glm::value_ptr(frame_.ambientGround));
+    glUniform3fv(u.eye, 1, glm::value_ptr(frame_.eye));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(frame_.fogColor));
+    glUniform2fv(u.fogRange, 1, glm::value_ptr(frame_.fogRange));
+    glUniform1f(u.shadowStrength, frameShadowStrength_);
+    variantShadow_[v] = frameShadowStrength_;
+}
+
+bool GlRenderer::EnsureUi(int i) {
+    GlProgram& p = ui_[i];
+    if (p.built()) return true;
+    if (!p.Ensure()) return false;
+    uiScreen_[i] = p.Uniform("uScreen");
+    glUseProgram(p.id());
+    glUniform1i(p.Uniform("uTex"), 0);
+    glUniform2f(uiScreen_[i], float(uiWidth_), float(uiHeight_));
+    return true;
+}
+
 int GlRenderer::MeshFor(MeshRenderer& r) {
     if (r.meshHandle && r.cachedShape == r.shape) return r.meshHandle;
     std::string key = r.shape.Key();
@@ -385,7 +413,7 @@ void GlRenderer::DrawBatch(const std::vector<MeshRenderer*>& plain) {
                      GL_DYNAMIC_DRAW);
         batchCount_ = int(batchIndices_.size());
     }
-    UseVariant(kLitBatch);
+    if (!UseVariant(kLitBatch)) return;
     const SceneUniforms& u = su_[kLitBatch];
     glm::mat4 identity(1.0f);
     glm::mat3 identity3(1.0f);
@@ -404,17 +432,19 @@ void GlRenderer::DrawBatch(const std::vector<MeshRenderer*>& plain) {
     stats_.meshes += int(plain.size());
 }
 
-void GlRenderer::UseVariant(int v) {
-    if (v == current_) return;
+bool GlRenderer::UseVariant(int v) {
+    if (v == current_) return true;
+    if (!EnsureScene(v)) return false;
     current_ = v;
     glUseProgram(scene_[v].id());
+    return true;
 }
 
 void GlRenderer::DrawMesh(MeshRenderer& r) {
     const GpuMesh& m = meshes_[size_t(r.meshHandle - 1)];
     const Material& mat = r.material;
     unsigned tex = TextureName(mat.texture, mat.textureId);
-    UseVariant(mat.unlit ? kUnlit : tex ? kLitTextured : kLit);
+    if (!UseVariant(mat.unlit ? kUnlit : tex ? kLitTextured : kLit)) return;
     const SceneUniforms& u = su_[current_];
     const glm::mat4& model = r.transform().localToWorldMatrix();
     glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -711,23 +741,19 @@ void GlRenderer::DrawFrame(int width, int height) {
         glm::vec2 fogRange = rs.fog ? glm::vec2(rs.fogStart, 1.0f / std::max(0.001f, rs.fogEnd - rs.fogStart))
                                     : glm::vec2(1e30f, 0.0f);
         frameShadowStrength_ = shadows ? shadowStrength : 0.0f;
-        for (int v = 0; v < kVariants; ++v) {
-            const SceneUniforms& u = su_[v];
-            glUseProgram(scene_[v].id());
-            glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-            glUniformMatrix4fv(u.lightVP, 1, GL_FALSE, glm::value_ptr(lightVP));
-            glUniform3fv(u.toLight, 1, glm::value_ptr(toLight));
-            glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
-            glUniform3fv(u.ambientSky, 1, glm::value_ptr(amb));
-            glUniform3fv(u.ambientGround, 1, glm::value_ptr(ambGround));
-            glUniform3fv(u.eye, 1, glm::value_ptr(eye));
-            glUniform3f(u.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
-            glUniform2fv(u.fogRange, 1, glm::value_ptr(fogRange));
-            glUniform1f(u.shadowStrength, frameShadowStrength_);
-            variantShadow_[v] = frameShadowStrength_;
-        }
+        frame_.viewProj = viewProj;
+        frame_.lightVP = lightVP;
+        frame_.toLight = toLight;
+        frame_.lightColor = lightColor;
+        frame_.ambient = amb;
+        frame_.ambientGround = ambGround;
+        frame_.eye = eye;
+        frame_.fogColor = glm::vec3(rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+        frame_.fogRange = fogRange;
+        for (int v = 0; v < kVariants; ++v)
+            if (scene_[v].built()) ApplyFrameUniforms(v);
         frontFace_ = 0;  // unknown: set by the first mesh
-        current_ = kVariants - 1;
+        current_ = kVariants;  // whichever program was used last: the first draw picks its own
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glActiveTexture(GL_TEXTURE0);
@@ -778,12 +804,11 @@ void GlRenderer::DrawFrame(int width, int height) {
             for (MeshRenderer* r : transparent) DrawMesh(*r);
             glDisable(GL_CULL_FACE);
         }
-        if (!stream_.empty()) {
+        if (!stream_.empty() && UseVariant(kUnlit)) {
             glBindVertexArray(streamVao_[ring_]);
             glBindBuffer(GL_ARRAY_BUFFER, streamVbo_[ring_]);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream_.size() * sizeof(StreamVertex)), nullptr, GL_STREAM_DRAW);
             glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(stream_.size() * sizeof(StreamVertex)), stream_.data());
-            UseVariant(kUnlit);
             const SceneUniforms& u = su_[kUnlit];
             glm::mat4 identity(1.0f);
             glm::mat3 identity3(1.0f);
@@ -875,7 +900,10 @@ void GlRenderer::DrawUi(int width, int height) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    uiWidth_ = width;
+    uiHeight_ = height;
     for (int i = 0; i < 4; ++i) {
+        if (!ui_[i].built()) continue;
         glUseProgram(ui_[i].id());
         glUniform2f(uiScreen_[i], float(width), float(height));
     }
@@ -902,6 +930,10 @@ void GlRenderer::DrawUi(int width, int height) {
         }
         int want = (tex ? 1 : 0) + (radial ? 2 : 0);
         if (want != program) {
+            if (!EnsureUi(want)) {
+                start = end;
+                continue;
+            }
             program = want;
             glUseProgram(ui_[program].id());
         }

@@ -57,7 +57,12 @@ private:
     };
 
     int MeshFor(MeshRenderer& r);
-    void UseVariant(int v);
+    // The scene and UI programs are built on first use; these build one (and set its constant
+    // and per-frame uniforms) when needed. False when it failed to build (logged once).
+    bool EnsureScene(int v);
+    bool EnsureUi(int i);
+    void ApplyFrameUniforms(int v);
+    bool UseVariant(int v);
     void EnsureTargets(int width, int height);
     void ShadowPass(const std::vector<MeshRenderer*>& casters, const glm::mat4& lightVP);
     void DrawMesh(MeshRenderer& r);
@@ -73,6 +78,13 @@ private:
     SceneUniforms su_[kVariants]{};
     int current_ = kVariants;  // the scene program in use (kVariants: another program)
     float frameShadowStrength_ = 0;
+    // This frame's scene uniforms, for a program built partway through the frame.
+    struct FrameUniforms {
+        glm::mat4 viewProj{1.0f}, lightVP{1.0f};
+        glm::vec3 toLight{0.0f}, lightColor{0.0f}, ambient{0.0f}, ambientGround{0.0f}, eye{0.0f}, fogColor{0.0f};
+        glm::vec2 fogRange{1e30f, 0.0f};
+    } frame_;
+    int uiWidth_ = 1, uiHeight_ = 1;
     float variantShadow_[kVariants] = {};  // shadow strength last set on each scene program
     unsigned frontFace_ = 0;
     int shadowMvp_ = -1;

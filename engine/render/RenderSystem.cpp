@@ -31,7 +31,7 @@ void RenderSystem::OnAnimate(float dt) {
 }
 
 void RenderSystem::OnRender() {
-    if (backend_->IsNull() || !window_ || !window_->isOpen()) return;
+    if (!drawing_ || backend_->IsNull() || !window_ || !window_->isOpen()) return;
     int w = window_->drawableWidth(), h = window_->drawableHeight();
     backend_->DrawFrame(w, h);
     if (auto path = ScreenshotQueue::Take()) {

@@ -35,12 +35,18 @@ public:
     RenderBackend& backend() { return *backend_; }
     Window* window() const { return window_; }
     uint64_t framesPresented() const { return presented_; }
+    // While off, frames run everything but the drawing: nothing is drawn or presented and a
+    // requested screenshot waits for the next drawn frame. For runs that look at only a few of
+    // their frames (layout checks stepping through seconds of tweens). On by default.
+    void SetDrawing(bool on) { drawing_ = on; }
+    bool drawing() const { return drawing_; }
 
 private:
     Engine& engine_;
     Window* window_;
     std::unique_ptr<RenderBackend> backend_;
     uint64_t presented_ = 0;
+    bool drawing_ = true;
 };
 
 }  // namespace engine

@@ -99,8 +99,12 @@ const Glyph& GlyphAtlas::Raster(TTF_Font* font, char32_t cp) {
         g.w = g.h = 0;
         return g;
     }
-    SDL_Surface* surf = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
+    // SDL2_ttf renders blended glyphs as ARGB8888 already; other builds get converted.
+    SDL_Surface* surf = raw;
+    if (raw->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        surf = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+    }
     if (!surf) {
         g.w = g.h = 0;
         return g;

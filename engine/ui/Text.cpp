@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/UiDrawContext.h"
 
 namespace engine {
@@ -46,6 +47,10 @@ Text::Key Text::CurrentKey(const RectTransform* rt) const {
 }
 
 TextLayoutResult Text::Build(const Key& k, float size, float wrapWidth) const {
+    return Build(k, RichText::Parse(k.text, k.rich), size, wrapWidth);
+}
+
+TextLayoutResult Text::Build(const Key& k, const std::vector<TextRun>& runs, float size, float wrapWidth) const {
     TextLayoutParams p;
     p.family = k.font;
     p.fontSize = size;
@@ -54,7 +59,7 @@ TextLayoutResult Text::Build(const Key& k, float size, float wrapWidth) const {
     p.italic = k.style == int(FontStyle::Italic) || k.style == int(FontStyle::BoldItalic);
     p.wrapWidth = wrapWidth;
     p.lineSpacing = k.lineSpacing;
-    return TextLayout::Build(RichText::Parse(k.text, k.rich), p);
+    return TextLayout::Build(runs, p);
 }
 
 bool Text::KeyIsCurrent(const RectTransform* rt) const {
@@ -78,15 +83,43 @@ const TextLayoutResult& Text::LayoutFor(const RectTransform* rt) {
     float wrapPx = k.wrap ? std::max(1.0f, k.width * k.scale) : 0.0f;
     appliedSize_ = fontSize;
     if (k.bestFit && k.height > 0) {
-        // Largest whole size in [minSize, maxSize] that fits the rect.
-        float lo = std::max(1.0f, std::min(minSize, maxSize));
-        for (float s = std::floor(std::max(minSize, maxSize)); s >= lo; s -= 1.0f) {
-            appliedSize_ = s;
-            layout_ = Build(k, s, wrapPx);
-            bool fitsW = k.wrap || layout_.width <= k.width * k.scale + 0.5f;
-            if (fitsW && layout_.height <= k.height * k.scale + 0.5f) return layout_;
+        // Largest whole size in [minSize, maxSize] that fits the rect: of the sizes hi, hi - 1, …
+        // down to lo, the first that fits. A smaller size never needs more room than a larger
+        // one, so the sizes are searched by halves (about six layouts instead of up to 31).
+        const std::vector<TextRun> runs = RichText::Parse(k.text, k.rich);
+        const float lo = std::max(1.0f, std::min(minSize, maxSize));
+        const float hi = std::floor(std::max(minSize, maxSize));
+        TextLayoutResult trial;
+        auto fits = [&](int i) {
+            trial = Build(k, runs, hi - float(i), wrapPx);
+            bool fitsW = k.wrap || trial.width <= k.width * k.scale + 0.5f;
+            return fitsW && trial.height <= k.height * k.scale + 0.5f;
+        };
+        const int n = hi >= lo ? int(std::floor(hi - lo)) + 1 : 0;  // candidates hi - i, i in [0, n)
+        int found = -1;
+        if (n > 0 && fits(0)) {
+            found = 0;
+            layout_ = std::move(trial);
+        } else {
+            int a = 1, b = n;  // the first size that fits has its index in [a, b]; b = n: none
+            while (a < b) {
+                int m = a + (b - a) / 2;
+                if (fits(m)) {
+                    b = m;
+                    found = m;
+                    layout_ = std::move(trial);
+                } else {
+                    a = m + 1;
+                }
+            }
+        }
+        if (found >= 0) {
+            appliedSize_ = hi - float(found);
+            return layout_;
         }
         appliedSize_ = lo;
+        layout_ = Build(k, runs, appliedSize_, wrapPx);
+        return layout_;
     }
     layout_ = Build(k, appliedSize_, wrapPx);
     return layout_;

@@ -64,6 +64,7 @@ private:
     bool KeyIsCurrent(const RectTransform* rt) const;  // key_ still describes the label (no copy made)
     const TextLayoutResult& LayoutFor(const RectTransform* rt);
     TextLayoutResult Build(const Key& k, float size, float wrapWidth) const;
+    TextLayoutResult Build(const Key& k, const std::vector<TextRun>& runs, float size, float wrapWidth) const;
 
     Key key_;
     bool valid_ = false;

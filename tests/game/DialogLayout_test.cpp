@@ -15,6 +15,7 @@
 #include "dialogs/DialogLoader.h"
 #include "dialogs/DialogLook.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
@@ -162,6 +163,12 @@ TEST_P(DialogLayout, ReadsWellAtItsEndScale) {
     ASSERT_EQ(engine().screenWidth, win.w);
     ASSERT_EQ(engine().screenHeight, win.h);
 
+    // Only the frame the checks look at is drawn: layout, tweens and text run the same undrawn,
+    // and the frames before it would cost seconds of software rasterising each case.
+    auto* render = engine().GetSystem<engine::RenderSystem>();
+    ASSERT_NE(render, nullptr);
+    render->SetDrawing(false);
+
     MapManager::currentlevel = 1;
     ASSERT_TRUE(LoadScene("1"));
     ASSERT_TRUE(RunUntilLog("Level start", 8));
@@ -181,7 +188,10 @@ TEST_P(DialogLayout, ReadsWellAtItsEndScale) {
                         ("qf_dialog_" + std::string(dc.label) + "_" + std::to_string(win.w) + "x" +
                          std::to_string(win.h) + ".png")).string();
     EXPECT_TRUE(engine::RequestScreenshot(shot));
+    render->SetDrawing(true);
+    const uint64_t presented = render->framesPresented();
     Step();
+    EXPECT_EQ(render->framesPresented(), presented + 1) << "the checked frame was not drawn";
 
     auto* canvas = hud->GetComponent<engine::Canvas>();
     ASSERT_NE(canvas, nullptr);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/ClipStats.h"
@@ -94,6 +95,28 @@ TEST(GameSounds, CatalogHoldsExactlyTheGamesClips) {
     std::sort(names.begin(), names.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
+}
+
+// A clip asked for while the background makers are at work is the one they make: the same
+// samples as a fresh one, one clip shared by every thread that asks, from start to end.
+TEST(GameSounds, ClipsAskedForWhileMadeInTheBackgroundAreTheOnesMade) {
+    GameSounds::PrepareInBackground();
+    std::vector<std::shared_ptr<engine::AudioClip>> asked[2];
+    std::thread other([&] {
+        for (const auto& e : GameSounds::Catalog()) asked[1].push_back(GameSounds::Clip(e.name));
+    });
+    for (const auto& e : GameSounds::Catalog()) asked[0].push_back(GameSounds::Clip(e.name));
+    other.join();
+    GameSounds::WaitForBackground();
+    const auto& catalog = GameSounds::Catalog();
+    for (size_t i = 0; i < catalog.size(); ++i) {
+        const std::string& name = catalog[i].name;
+        ASSERT_NE(asked[0][i], nullptr) << name;
+        EXPECT_EQ(asked[0][i]->name(), name);
+        EXPECT_EQ(asked[0][i].get(), asked[1][i].get()) << name << ": two clips were made";
+        EXPECT_EQ(asked[0][i].get(), GameSounds::Clip(name).get()) << name;
+        EXPECT_EQ(asked[0][i]->samples(), GameSounds::Generate(name)->samples()) << name;
+    }
 }
 
 TEST(GameSounds, UnknownNameGivesNoClipAndALogLine) {

@@ -82,6 +82,28 @@ bool IsSky(glm::ivec3 c) { return c.b > 180 && c.r < 90; }
 
 }  // namespace
 
+TEST_F(GlFixture, FramesWithDrawingOffPresentNothingAndKeepTheScreenshotForTheNextDrawnFrame) {
+    BoxScene scene;
+    Frames(1);
+    const uint64_t presented = render_->framesPresented();
+    render_->SetDrawing(false);
+    std::string path = TempPng("undrawn");
+    std::remove(path.c_str());
+    ASSERT_TRUE(RequestScreenshot(path));
+    Frames(3);
+    EXPECT_EQ(render_->framesPresented(), presented);
+    EXPECT_TRUE(ScreenshotPending());
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    render_->SetDrawing(true);
+    Frames(1);
+    EXPECT_EQ(render_->framesPresented(), presented + 1);
+    EXPECT_FALSE(ScreenshotPending());
+    Pixels px = LoadPng(path);
+    ASSERT_EQ(px.width, engine_->screenWidth);
+    EXPECT_TRUE(IsRed(px.At(px.width / 2, px.height / 2))) << "the box is drawn in the next drawn frame";
+}
+
 TEST_F(GlUiFixture, DemoSceneScreenshotShowsSkyTargetGroundAndWidgets) {
     ASSERT_TRUE(engine_->scenes().LoadNow("Demo"));
     Frames(5);

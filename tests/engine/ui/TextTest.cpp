@@ -211,6 +211,80 @@ TEST_F(Labels, BestFitShrinksUntilTheTextFits) {
     EXPECT_FLOAT_EQ(t->appliedFontSize(), 90);
 }
 
+// Best fit takes the largest whole size from maxSize down to minSize whose layout fits the rect
+// (any width when wrapping); the reference below tries every size in that order, one by one.
+struct FitCase {
+    const char* text;
+    glm::vec2 rect;
+    bool wrap;
+    float minSize, maxSize;
+    int style;  // engine::FontStyle
+};
+const FitCase kFits[] = {
+    {"Not enough gems for this bow", {200, 40}, false, 10, 40, 0},
+    {"Not enough gems for this bow", {200, 90}, true, 10, 40, 0},
+    {"OK", {200, 40}, false, 10, 40, 0},
+    {"OK", {400, 200}, true, 10, 40, 1},
+    {"Level complete!", {520, 70}, false, 10, 60, 1},
+    {"Watch a video to get <b>50</b> gems and keep playing", {300, 120}, true, 12, 40, 0},
+    {"<size=50>Big</size> and small", {240, 60}, false, 8, 36, 0},
+    {"Win three levels in a row to open the next page of the map", {180, 60}, true, 10, 30, 2},
+    {"Nothing this long fits a rect this small at any size of the range", {40, 10}, true, 10, 40, 0},
+    {"Nothing this long fits a rect this small", {40, 10}, false, 10, 40, 3},
+    {"Fractional minimum", {90, 30}, false, 10.5f, 24, 0},
+    {"Bounds given the other way round", {150, 30}, false, 30, 12, 0},
+    {"One size only", {300, 80}, false, 18, 18, 0},
+    {"\u2605\u2605\u2606  3 / 5", {120, 34}, false, 10, 40, 0},
+    {"TARGET", {150, 44}, false, 14, 40, 1},
+    {"line one\nline two\nline three", {200, 70}, false, 8, 40, 0},
+};
+
+TEST_F(Labels, BestFitPicksTheSizeThatTryingEverySizeFromTheLargestWouldPick) {
+    for (glm::ivec2 window : {glm::ivec2(1280, 720), glm::ivec2(960, 720), glm::ivec2(2560, 1440)}) {
+        e.screenWidth = window.x;
+        e.screenHeight = window.y;
+        std::vector<std::pair<engine::Text*, engine::Text*>> labels;  // best fit, reference probe
+        for (const FitCase& c : kFits) {
+            engine::Text* t = MakeLabel(c.text, c.rect, 24);
+            engine::Text* probe = MakeLabel(c.text, c.rect, 24);
+            for (engine::Text* l : {t, probe}) {
+                l->wrap = c.wrap;
+                l->fontStyle = engine::FontStyle(c.style);
+            }
+            t->bestFit = true;
+            t->minSize = c.minSize;
+            t->maxSize = c.maxSize;
+            labels.push_back({t, probe});
+        }
+        Step();
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const FitCase& c = kFits[i];
+            auto [t, probe] = labels[i];
+            const float scale = canvas->GetComponent<engine::Canvas>()->scaleFactor();
+            const float lo = std::max(1.0f, std::min(c.minSize, c.maxSize));
+            float expected = lo;
+            for (float s = std::floor(std::max(c.minSize, c.maxSize)); s >= lo; s -= 1.0f) {
+                probe->fontSize = s;
+                const engine::TextLayoutResult& lay = probe->layout();
+                bool fitsW = c.wrap || lay.width <= c.rect.x * scale + 0.5f;
+                if (fitsW && lay.height <= c.rect.y * scale + 0.5f) {
+                    expected = s;
+                    break;
+                }
+            }
+            EXPECT_FLOAT_EQ(t->appliedFontSize(), expected) << c.text << " at " << window.x << "x" << window.y;
+            probe->fontSize = expected;
+            EXPECT_FLOAT_EQ(t->layout().height, probe->layout().height) << c.text << ": the layout is of that size";
+            EXPECT_EQ(t->layout().glyphs.size(), probe->layout().glyphs.size()) << c.text;
+        }
+        for (auto [t, probe] : labels) {
+            engine::Destroy(&t->gameObject());
+            engine::Destroy(&probe->gameObject());
+        }
+        Step();
+    }
+}
+
 TEST_F(Labels, SymbolNoFontHasIsReplacedAndReported) {
     engine::Log::ClearCapture();
     engine::Text* t = MakeLabel("\u23F1 0:30", {300, 80});  // a stopwatch: not in DejaVu
