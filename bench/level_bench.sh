@@ -75,7 +75,6 @@ for n in levels:
           f"p90/median={p90 / frame:.2f} load_ms={load:.1f} peak_rss_kb={rss} draw_calls={draws:.0f}")
 if rows:
     slow = max(rows, key=lambda r: r[3])
-    busy = max(rows, key=lambda r: r[1])
     busy = max(rows, key=lambda r: r[1] / r[5])
     print(f"busiest level: {busy[0]} median_frame_ms={busy[1]:.3f} floor={busy[5]:.3f} ratio={busy[1] / busy[5]:.2f} (goal <= 2.0) "
           f"p90/median={busy[2] / busy[1]:.2f} (goal <= 1.25)")
