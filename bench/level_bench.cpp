@@ -1,4 +1,4 @@
-// Level 1 with an arrow in flight: the cost of a frame headless (game logic, physics, tweens) and,
+// A level (1 unless LEVEL says otherwise) with its moving targets and an arrow in flight: the cost of a frame headless (game logic, physics, tweens) and,
 // in a window, the frame time, its spread, the time from asking for the level to its first frame,
 // and the peak memory of the run. bench/level_bench.sh runs it beside the machine's floor.
 //   bench_level headless [SAMPLES] [LEVEL]

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -82,22 +83,6 @@ struct Shot {
     }
 };
 
-// The aim rule's counters, to foresee where a run of drags leaves the pitch.
-struct PitchRule {
-    int yp, yn;
-    float sp, sn, pitch;
-    float ms, as, hi, lo;
-    void Step(int dy) {
-        if (dy > 0) {
-            if (++yp > 5) { yn = 0; sn = 0.5f; sp += ms; }
-        } else if (dy < 0) {
-            if (++yn > 5) { sp = 0.5f; yp = 0; sn += ms; }
-        }
-        if (yp < 5 && pitch < hi) pitch += sn * as;
-        if (yp > 5 && pitch > lo) pitch -= sp * as;
-    }
-};
-
 struct Target {
     GameObject* object = nullptr;
     float radius = 0.15f;
@@ -133,6 +118,237 @@ bool Playing() {
            Bow::_gameStatus != GameStatus::gameFailed;
 }
 
+glm::vec2 Direct(glm::vec3 eye, glm::vec3 p) { return {YawTo(p - eye), -PitchTo(p - eye)}; }
+
+// The aim rule, as the README and the bow apply it: counts per direction, speed factors, limits.
+struct AxisCount {
+    int p = 0, n = 0;
+    float sp = 0.5f, sn = 0.5f;
+    void Count(int move, float ms) {
+        if (move > 0) {
+            if (++p > 5) { n = 0; sn = 0.5f; sp += ms; }
+        } else if (move < 0) {
+            if (++n > 5) { sp = 0.5f; p = 0; sn += ms; }
+        }
+    }
+};
+struct AimState {
+    AxisCount x, y;
+    float yaw = 0, pitch = 0;
+};
+struct Rule {
+    float ms = 0, as = 0;
+    float L[4] = {0, 0, 0, 0};
+    void Step(AimState& a, int dx, int dy) const {
+        a.x.Count(dx, ms);
+        a.y.Count(dy, ms);
+        if (a.x.p > 5 && a.yaw < L[0]) a.yaw += a.x.sp * as;
+        if (a.x.n > 5 && a.yaw > L[1]) a.yaw -= a.x.sn * as;
+        if (a.y.p < 5 && a.pitch < L[2]) a.pitch += a.y.sn * as;
+        if (a.y.p > 5 && a.pitch > L[3]) a.pitch -= a.y.sp * as;
+    }
+};
+
+// The first vertical move of the quickest way to hold the pitch at `goal` (within tol), out of
+// three kinds of plan: let it sink, then five frames up to hold; count six down (a rise turns
+// into a sink), let it sink, hold; rise (one frame past five up, more to rise faster), let it
+// rise, six down, let it sink, hold.
+int PlanPitch(const Rule& rule, const AimState& from, float goal, float tol) {
+    struct Best { int len = 1 << 30; float err = 1e9f; int first = 0; } best;
+    auto consider = [&](const std::vector<int>& moves, int len, const AimState& end) {
+        if (end.y.p != 5) return;
+        float err = std::abs(end.pitch - goal);
+        bool ok = err <= tol, bestOk = best.err <= tol;
+        if ((ok && (!bestOk || len < best.len)) || (!ok && !bestOk && err < best.err)) {
+            best.len = len;
+            best.err = err;
+            best.first = moves.empty() ? 0 : moves[0];
+        }
+    };
+    // Runs a plan: segments of (move, frames); frames < 0 means "until the switch" (the count
+    // that way passes five), and a final "up until held".
+    auto runPlan = [&](std::initializer_list<std::pair<int, int>> segs) {
+        AimState a = from;
+        std::vector<int> moves;
+        for (auto [m, k] : segs) {
+            if (k < 0) {
+                int guard = 0;
+                if (m < 0) {
+                    // Down until the rise has turned into a sink (the up count reset).
+                    do { rule.Step(a, 0, -1); moves.push_back(-1); } while (a.y.n <= 5 && ++guard < 12);
+                } else {
+                    do { rule.Step(a, 0, 1); moves.push_back(1); } while (a.y.p <= 5 && ++guard < 12);
+                }
+            } else {
+                for (int i = 0; i < k; ++i) { rule.Step(a, 0, m); moves.push_back(m); }
+            }
+        }
+        if (a.y.p > 5) return;
+        while (a.y.p < 5) { rule.Step(a, 0, 1); moves.push_back(1); }
+        consider(moves, int(moves.size()), a);
+    };
+    for (int w = 0; w <= 150; ++w) runPlan({{0, w}});
+    for (int w = 0; w <= 120; ++w) runPlan({{-1, -1}, {0, w}});
+    for (int u = 0; u <= 8; ++u)
+        for (int w = 0; w <= 60; w += (w < 20 ? 1 : 2))
+            for (int w2 = 0; w2 <= 8; ++w2) runPlan({{1, -1}, {1, u}, {0, w}, {-1, -1}, {0, w2}});
+    return best.first;
+}
+
+// The first horizontal move of the soonest release that puts the aim on what is wanted: moves
+// one way for m frames (the turn takes hold on the sixth and speeds up with each more), then lets
+// the turn run; release after n frames. *release = n of the plan chosen (0: release now), -1
+// when no plan meets the aim.
+int PlanYaw(const Rule& rule, const AimState& from, const std::vector<glm::vec2>& wanted, const std::vector<bool>& ok,
+            float tol, bool pitchHeld, int* release, bool mustShoot) {
+    const int horizon = int(wanted.size()) - 1;
+    struct Best { int n = 1 << 30; float err = 1e9f; int first = 0; } best;
+    bool found = false;
+    auto check = [&](int n, const AimState& a, int first) {
+        if (!ok[size_t(n)]) return;
+        float ey = std::abs(a.yaw - wanted[size_t(n)].x), ep = std::abs(a.pitch - wanted[size_t(n)].y);
+        float err = std::max(ey, ep);
+        bool good = pitchHeld && ey <= tol * 0.6f && ep <= tol;
+        if (good && (!found || n < best.n || (n == best.n && err < best.err))) {
+            found = true;
+            best = {n, err, first};
+        } else if (!found && err < best.err) {
+            best = {n, err, first};
+        }
+    };
+    check(0, from, 0);
+    for (int d : {1, -1})
+        for (int m = 0; m <= 14; ++m) {
+            if (m == 0 && d < 0) continue;
+            AimState a = from;
+            for (int n = 1; n <= horizon; ++n) {
+                int mv = n <= m ? d : 0;
+                rule.Step(a, mv, 0);
+                check(n, a, m > 0 ? d : 0);
+                if (found && n >= best.n) break;
+            }
+        }
+    if (found) {
+        *release = best.n;
+        return best.n == 0 ? 0 : best.first;
+    }
+    *release = mustShoot ? 0 : -1;
+    // Nothing meets the aim yet: keep still if the view is still, else head for the best.
+    if (from.x.p <= 5 && from.x.n <= 5) return 0;
+    return best.first;
+}
+
+// What a player sees of the scoring objects: where each was, frame by frame, so that a moving
+// one can be foreseen. Repeating movements are foreseen by their rhythm (where the target was one
+// and two rounds ago at the same moment, if the two agree) or by finding the stretch of the past
+// that moved as the last few frames did; a target at rest is taken to stay.
+class Watcher {
+public:
+    void Observe(uint64_t frame) {
+        if (frame == lastFrame_) return;
+        lastFrame_ = frame;
+        std::vector<GameObject*> live;
+        for (Collider* c : GameObject::FindObjectsOfType<Collider>()) {
+            GameObject& g = c->gameObject();
+            if ((g.name == "yello" || g.CompareTag("target")) && std::find(live.begin(), live.end(), &g) == live.end())
+                live.push_back(&g);
+        }
+        for (GameObject* g : live) {
+            auto& h = tracks_[g];
+            h.push_back(g->transform().position());
+            if (h.size() > 3000) h.erase(h.begin(), h.begin() + 1000);
+        }
+        for (auto it = tracks_.begin(); it != tracks_.end();) {
+            if (std::find(live.begin(), live.end(), it->first) == live.end()) {
+                periods_.erase(it->first);
+                it = tracks_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    bool Still(GameObject* g, int frames = 30) const {
+        auto it = tracks_.find(g);
+        if (it == tracks_.end() || it->second.size() < size_t(frames)) return false;
+        const auto& h = it->second;
+        for (size_t i = h.size() - size_t(frames); i < h.size(); ++i)
+            if (glm::length(h[i] - h.back()) > 0.01f) return false;
+        return true;
+    }
+    // Where g will be k frames after the latest one seen; nullopt when there is no telling.
+    std::optional<glm::vec3> Predict(GameObject* g, int k, bool anyway) {
+        auto it = tracks_.find(g);
+        if (it == tracks_.end() || it->second.empty()) return std::nullopt;
+        const auto& h = it->second;
+        const int n = int(h.size());
+        const glm::vec3 cur = h.back();
+        if (n < 2) return anyway ? std::optional<glm::vec3>(cur) : std::nullopt;
+        bool movedEver = false;
+        for (int i = std::max(0, n - 1200); i < n; ++i)
+            if (glm::length(h[size_t(i)] - cur) > 0.01f) { movedEver = true; break; }
+        if (!movedEver && n >= 10) return cur;
+        // The rhythm.
+        int P = Period(g, h);
+        if (P > 0) {
+            int i1 = n - 1 + k - P, i2 = n - 1 + k - 2 * P;
+            while (i1 > n - 1) { i1 -= P; i2 -= P; }
+            if (i2 >= 0 && n - 1 - 2 * P >= 0) {
+                glm::vec3 a1 = h[size_t(i1)], a2 = h[size_t(i2)];
+                if (glm::length(a1 - a2) < 0.04f) return a1;
+                glm::vec3 d1 = a1 - h[size_t(n - 1 - P)], d2 = a2 - h[size_t(n - 1 - 2 * P)];
+                if (glm::length(d1 - d2) < 0.04f) return cur + d1;
+            }
+        }
+        // The stretch of the past that moved like the last frames.
+        const int W = 15;
+        if (n > W + k + 10) {
+            float bestErr = 1e9f;
+            int bestTau = -1;
+            for (int tau = W - 1; tau + k <= n - 1 - 5; ++tau) {
+                float e = 0;
+                for (int i = 0; i < W && e < bestErr; ++i) {
+                    glm::vec3 a = h[size_t(tau - i)] - h[size_t(tau)], b = h[size_t(n - 1 - i)] - cur;
+                    e += glm::dot(a - b, a - b);
+                }
+                if (e < bestErr) { bestErr = e; bestTau = tau; }
+            }
+            float moved = glm::length(h[size_t(n - W)] - cur);
+            if (bestTau >= 0 && std::sqrt(bestErr / W) < 0.01f && moved > 0.02f) return cur + h[size_t(bestTau + k)] - h[size_t(bestTau)];
+        }
+        if (Still(g, 30)) return cur;
+        if (anyway) {
+            glm::vec3 v = (cur - h[size_t(n - 2)]);
+            return cur + v * float(k);
+        }
+        return std::nullopt;
+    }
+
+private:
+    // The number of frames after which the target's moving and resting repeat (0: none found).
+    int Period(GameObject* g, const std::vector<glm::vec3>& h) {
+        auto& cached = periods_[g];
+        const int n = int(h.size());
+        if (cached.second && n - cached.second < 60) return cached.first;
+        cached.second = n;
+        cached.first = 0;
+        std::vector<char> moving(size_t(n), 0);
+        for (int i = 1; i < n; ++i) moving[size_t(i)] = glm::length(h[size_t(i)] - h[size_t(i - 1)]) > 1e-3f;
+        float bestMiss = 1;
+        for (int P = 45; P <= 600 && 2 * P + 60 <= n; ++P) {
+            int miss = 0, count = 0;
+            for (int i = std::max(P + 1, n - 900); i < n; ++i, ++count) miss += moving[size_t(i)] != moving[size_t(i - P)];
+            if (count < 60) continue;
+            float f = float(miss) / float(count);
+            if (f < bestMiss - 0.01f) { bestMiss = f; cached.first = P; }
+        }
+        if (bestMiss > 0.04f) cached.first = 0;
+        return cached.first;
+    }
+    uint64_t lastFrame_ = ~uint64_t(0);
+    std::map<GameObject*, std::vector<glm::vec3>> tracks_;
+    std::map<GameObject*, std::pair<int, int>> periods_;
+};
+
 }  // namespace
 
 BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade) {
@@ -147,16 +363,19 @@ BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade
         run.why = "the scene does not load";
         return run;
     }
-    if (driver.UntilLog("Level start " + std::to_string(level), 15) != app::FrameDriver::WaitResult::Found) {
+    Watcher watch;
+    if (driver.Until([&] { watch.Observe(driver.frames()); return driver.HasLogSinceStart("Level start " + std::to_string(level)); }, 15) !=
+        app::FrameDriver::WaitResult::Found) {
         run.why = "the level does not start";
         return run;
     }
     const double start = driver.seconds();
     glm::vec2 drift{0};            // how far the wind carries the arrow off the reticle (world x, y)
     const glm::vec2 centre{app.engine().screenWidth / 2.0f, app.engine().screenHeight / 2.0f};
+    auto observe = [&] { watch.Observe(driver.frames()); };
 
     while (Playing() && driver.seconds() - start < 600) {
-        if (driver.Until([] { return Bow::_gameStatus == GameStatus::GenratedArrow || !Playing(); }, 10) !=
+        if (driver.Until([&] { observe(); return Bow::_gameStatus == GameStatus::GenratedArrow || !Playing(); }, 10) !=
             app::FrameDriver::WaitResult::Found)
             break;
         if (!Playing()) break;
@@ -165,7 +384,7 @@ BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade
         if (!bow || !lm || !bow->mainCam) break;
         run.wind = lm->finalAirSpeed;
         driver.Press(centre);
-        if (driver.Until([] { return Bow::_gameStatus == GameStatus::AdjustArrow; }, 2) != app::FrameDriver::WaitResult::Found)
+        if (driver.Until([&] { observe(); return Bow::_gameStatus == GameStatus::AdjustArrow; }, 2) != app::FrameDriver::WaitResult::Found)
             continue;  // the press did not raise the arrow (a dialog came up)
 
         Transform& cam = bow->mainCam->transform();
@@ -174,15 +393,20 @@ BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade
         // The wind board shows the speed and the direction; a practised player knows what the
         // bow pattern in use makes of them: the whole offset of the shot.
         shot.lift = bow->curveVal;
-        const float L[4] = {float(lm->lookingEndPoint[0]), float(lm->lookingEndPoint[1]), float(lm->lookingEndPoint[2]),
-                            float(lm->lookingEndPoint[3])};
-        glm::vec3 lastTargetPos{0};
-        bool haveLast = false;
-        glm::vec3 shown{0}, meant{0};
+        Rule rule;
+        rule.ms = lm->mouseSpped;
+        rule.as = lm->autoSpeed;
+        for (int i = 0; i < 4; ++i) rule.L[i] = float(lm->lookingEndPoint[size_t(i)]);
+        glm::vec3 meant{0};
+        bool meantStill = false;
         int frames = 0;
         bool released = false;
-        while (!released && Bow::_gameStatus == GameStatus::AdjustArrow && frames < 12 * 60) {
+        const int cap = 13 * 60;  // the bow shoots by itself after 14 s
+        std::vector<glm::vec2> wanted;
+        std::vector<bool> wantedOk;
+        while (!released && Bow::_gameStatus == GameStatus::AdjustArrow && frames < cap) {
             ++frames;
+            observe();
             shot.eye = cam.position();
             Transform& at = bow->currentArrow->transform();
             glm::quat inv = glm::inverse(cam.rotation());
@@ -190,91 +414,71 @@ BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade
             shot.arrowLocalRot = inv * at.rotation();
             Target t = PickTarget(shot.eye);
             if (!t.object) break;
-            glm::vec3 tp = t.object->transform().position();
-            glm::vec3 vel = haveLast ? (tp - lastTargetPos) / kDt : glm::vec3(0);
-            lastTargetPos = tp;
-            haveLast = true;
-            // Lead the target by the flight, then aim off against the drift.
-            glm::vec2 aim{0};
+            const glm::vec3 tp = t.object->transform().position();
+            // The aim for the target where it is: its offset from the straight line to it carries
+            // over to the nearby points the target will be at.
+            glm::vec2 aim0{0};
             float flight = 1.0f;
-            shot.AnglesFor(tp, aim, flight);
-            glm::vec3 p = tp + vel * flight - glm::vec3(drift, 0.0f);
-            if (!shot.AnglesFor(p, aim, flight)) break;
-            aim.x = std::clamp(aim.x, L[1], L[0]);
-            aim.y = std::clamp(aim.y, L[3], L[2]);
-
-            const float yaw = bow->cam_X_Rot, pitch = bow->cam_Pitch_Rot;
-            const float d = glm::length(p - shot.eye);
-            const float tol = glm::degrees(std::atan(0.6f * std::max(t.radius, 0.1f) / d));
-            const float yawStep = std::max(bow->speedX_positive, bow->speedX_negative) * lm->autoSpeed;
-            const bool yawTurning = bow->x_Positive > 5 || bow->x_Negitive > 5;
-            const bool pitchHeld = bow->y_Positive == 5;
-            const float eyaw = aim.x - yaw, epitch = aim.y - pitch;
-            if (frames > 6 && pitchHeld && std::abs(epitch) <= tol && std::abs(eyaw) <= std::max(tol, 0.55f * yawStep) &&
-                std::abs(glm::dot(vel, vel)) < 400.0f) {
-                shown = bow->laserEndPos;
-                meant = p;
-                driver.Release();
-                released = true;
-                ++run.arrows;
-                break;
+            if (!shot.AnglesFor(tp - glm::vec3(drift, 0.0f), aim0, flight)) break;
+            const glm::vec2 offset = aim0 - Direct(shot.eye, tp - glm::vec3(drift, 0.0f));
+            const int flightFrames = int(std::lround(flight / kDt));
+            // What the aim must be if the arrow leaves n frames from now.
+            const int horizon = 150;
+            wanted.assign(size_t(horizon + 1), glm::vec2(0));
+            wantedOk.assign(size_t(horizon + 1), false);
+            const int urgency = frames > cap - 90 ? 2 : 1;
+            for (int n = 0; n <= horizon; ++n) {
+                auto p = watch.Predict(t.object, n + flightFrames + 1, urgency > 1);
+                if (!p) continue;
+                wanted[size_t(n)] = Direct(shot.eye, *p - glm::vec3(drift, 0.0f)) + offset;
+                wanted[size_t(n)].x = std::clamp(wanted[size_t(n)].x, rule.L[1], rule.L[0]);
+                wanted[size_t(n)].y = std::clamp(wanted[size_t(n)].y, rule.L[3], rule.L[2]);
+                wantedOk[size_t(n)] = true;
             }
-            // Horizontal: turn toward the aim; once turning the aim cannot stop, so turn back
-            // when it has gone past.
-            int dx = 0;
-            const bool goingRight = bow->x_Positive > 5;
-            const bool goingLeft = bow->x_Negitive > 5;
-            if (!yawTurning) {
-                dx = eyaw > 0 ? 1 : -1;
-            } else if (goingRight && eyaw < -tol) {
-                dx = -1;
-            } else if (goingLeft && eyaw > tol) {
-                dx = 1;
-            }
-            // Vertical: foresee where holding (five upward frames from a sink, or six down and
-            // five up from a rise) would leave the pitch, and start it when that meets the aim.
-            PitchRule now{bow->y_Positive, bow->y_Negitive, bow->speedY_positive, bow->speedY_negative, pitch,
-                          lm->mouseSpped, lm->autoSpeed, L[2], L[3]};
-            auto hold = [&](PitchRule r) {
-                if (r.yp > 5)
-                    while (r.yp != 0) r.Step(-1);
-                while (r.yp < 5) r.Step(1);
-                return r.pitch;
-            };
-            int dy = 0;
-            if (pitchHeld && std::abs(epitch) <= tol) {
-                dy = 0;
-            } else if (bow->y_Positive > 5) {
-                // Rising: stop when the stop lands on the aim, else keep rising.
-                dy = hold(now) <= aim.y + tol * 0.5f ? -1 : 0;
-                if (bow->y_Negitive > 0 && bow->y_Negitive < 6) dy = -1;  // a stop under way
-            } else if (bow->y_Positive == 5) {
-                // Held off the aim: sink (six down) or rise (one up).
-                dy = epitch > 0 ? -1 : 1;
-            } else {
-                // Sinking (fewer than five up): hold as soon as the hold lands at or past the aim;
-                // if the aim is above, go up through the hold into a rise.
-                if (bow->y_Positive > 0) dy = 1;  // a hold under way
-                else if (epitch < 0) dy = 1;
-                else dy = hold(now) >= aim.y - tol * 0.5f ? 1 : 0;
+            const float d = glm::length(tp - shot.eye);
+            float tol = glm::degrees(std::atan(0.7f * t.radius / d));
+            tol *= 1.0f + float(frames) / 400.0f;  // a player settles for less as the bar runs down
+            AimState now{{bow->x_Positive, bow->x_Negitive, bow->speedX_positive, bow->speedX_negative},
+                         {bow->y_Positive, bow->y_Negitive, bow->speedY_positive, bow->speedY_negative},
+                         bow->cam_X_Rot, bow->cam_Pitch_Rot};
+            // The pitch the shot will want: the soonest wanted aim.
+            int firstOk = -1;
+            for (int n = 0; n <= horizon; ++n)
+                if (wantedOk[size_t(n)]) { firstOk = n; break; }
+            int dx = 0, dy = 0;
+            const bool held = now.y.p == 5;
+            float pitchGoal = firstOk >= 0 ? wanted[size_t(firstOk)].y : now.pitch;
+            if (firstOk < 0 && !held) pitchGoal = now.pitch;
+            const bool pitchSettled = held && std::abs(now.pitch - pitchGoal) <= tol;
+            if (!pitchSettled) dy = PlanPitch(rule, now, pitchGoal, tol);
+            if (pitchSettled || now.x.p > 5 || now.x.n > 5) {
+                int release = -1;
+                dx = PlanYaw(rule, now, wanted, wantedOk, tol, pitchSettled, &release, frames >= cap - 1);
+                if (pitchSettled && release == 0) {
+                    meant = *watch.Predict(t.object, flightFrames + 1, true);
+                    meantStill = watch.Still(t.object);
+                    driver.Release();
+                    released = true;
+                    ++run.arrows;
+                    break;
+                }
             }
             driver.Move(glm::vec2(float(dx), float(dy)), 1);
         }
         if (!released && Bow::_gameStatus == GameStatus::AdjustArrow) {
-            shown = bow->laserEndPos;
             driver.Release();
             ++run.arrows;
         }
         const int hitsBefore = lm->rightThroughCount;
-        driver.Until([bow] { return !Bow::_instance || bow->isCollide || !Playing(); }, 5);
-        if (Bow::_instance && bow->isCollide && bow->currentArrow) {
+        driver.Until([&] { observe(); return !Bow::_instance || bow->isCollide || !Playing(); }, 5);
+        if (Bow::_instance && bow->isCollide && bow->currentArrow && meantStill) {
             Transform& a = bow->currentArrow->transform();
             glm::vec3 tip = a.position() + a.up() * 0.4f;
             // Near the plane it was meant for: what is left over is taken off the next aims.
             glm::vec3 off = tip - meant;
             if (meant != glm::vec3(0) && std::abs(off.z) < 1.0f && glm::length(glm::vec2(off)) < 1.0f) drift += 0.5f * glm::vec2(off);
         }
-        driver.Until([lm, hitsBefore] { return !LevelManager::_instance || lm->rightThroughCount > hitsBefore ||
+        driver.Until([&] { observe(); return !LevelManager::_instance || lm->rightThroughCount > hitsBefore ||
                                               Bow::_gameStatus != GameStatus::ShootArrow; }, 1);
     }
     run.seconds = float(driver.seconds() - start);

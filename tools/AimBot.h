@@ -5,11 +5,13 @@
 // (the force, the undrifted lift and gravity) as a practised player does; it writes nothing into
 // the game's objects.
 //
-// For each arrow it picks the nearest centre ring (else a scoring object), leads a moving target
-// by the flight time, works out the aim angles for that point with the wind the board shows
-// (speed and direction, and what the bow pattern in use makes of them), steers the aim there
-// with the drags the aim rule needs and lets go when the aim passes through them. What is left
-// between where an arrow ended and where it was meant to go is taken off the next aims.
+// For each arrow it picks the nearest centre ring (else a scoring object) and foresees where it
+// will be when the arrow arrives (a target at rest stays; a repeating movement is foreseen from
+// what it did before), works out the aim angles for that point with the wind the board shows
+// (speed and direction, and what the bow pattern in use makes of them), plans the drags the aim
+// rule needs to hold the pitch there and to turn the yaw through it, and lets go on the frame the
+// plan meets the aim. What is left between where an arrow ended and where it was meant to go on
+// a target at rest is taken off the next aims.
 #include <string>
 
 namespace app {
