@@ -97,6 +97,7 @@ TEST_F(GlUiFixture, DemoSceneScreenshotShowsSkyTargetGroundAndWidgets) {
     Frames(1);
     EXPECT_FALSE(ScreenshotPending());
     Pixels px = LoadPng(path);
+    std::remove(path.c_str());
     ASSERT_EQ(px.width, engine_->screenWidth);
     ASSERT_EQ(px.height, engine_->screenHeight);
 

@@ -75,6 +75,8 @@ protected:
         std::ifstream in(path, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
+        in.close();
+        std::remove(path.c_str());
         EXPECT_TRUE(SpriteCache::Decode(ss.str(), s.w, s.h, s.rgba)) << path;
         return s;
     }
