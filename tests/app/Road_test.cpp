@@ -179,9 +179,12 @@ TEST_F(Road, HomeToTheMapToALevelWonAndBackToTheMapIsStored) {
 }
 
 TEST_F(Road, AWinSurvivesTheProcessBeingKilledRightAfterIt) {
-    // The run waits after the win until it is killed; the frame limit is a backstop only.
-    const std::string script = WriteScript("kill.txt", RoadToTheWin() + "wait 200\n");
-    const std::vector<std::string> args = Args("killed", {"--script", script, "--max-frames", "20000"});
+    // The run waits after the win until it is killed; the frame limit is a backstop only. The
+    // headless game runs frames as fast as it can (some 25000 a second on an idle core), so the
+    // wait is long enough for this process to see the win line however the machine shares its
+    // cores out between the two: an hour of game time, some ten seconds of the game's own CPU.
+    const std::string script = WriteScript("kill.txt", RoadToTheWin() + "wait 3600\n");
+    const std::vector<std::string> args = Args("killed", {"--script", script, "--max-frames", "240000"});
     const std::string out = (dir_ / "killed.out").string();
 
     const pid_t pid = fork();

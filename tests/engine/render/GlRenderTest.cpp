@@ -1,6 +1,8 @@
 // Pixels read back from the GL renderer: the demo scene, hiding, the UI draw list, screenshots.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -47,9 +49,12 @@ Pixels LoadPng(const std::string& path) {
     return px;
 }
 
-std::string TempPng(const char* name) {
-    return (std::filesystem::temp_directory_path() / (std::string("qf_render_") + name + ".png")).string();
+// Named by process: other runs of the suite on the same machine write theirs at the same time.
+std::string TempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("qf_render_" + std::to_string(::getpid()) + "_" + name)).string();
 }
+
+std::string TempPng(const char* name) { return TempPath(std::string(name) + ".png"); }
 
 glm::ivec2 Project(glm::vec3 world) {
     glm::vec3 p = Camera::main()->WorldToScreenPoint(world);
@@ -114,6 +119,7 @@ TEST_F(GlUiFixture, DemoSceneScreenshotShowsSkyTargetGroundAndWidgets) {
     Frames(1);
     EXPECT_FALSE(ScreenshotPending());
     Pixels px = LoadPng(path);
+    std::remove(path.c_str());
     ASSERT_EQ(px.width, engine_->screenWidth);
     ASSERT_EQ(px.height, engine_->screenHeight);
 
@@ -328,7 +334,7 @@ TEST_F(GlFixture, LinesSpritesParticlesAndTexturedMaterialsReachThePicture) {
     sprite->textureId = TextureRegistry::Current().Create(2, 2, img);
     sprite->size = {1, 1};
     // A textured box from a PNG resource, low in the middle.
-    std::string root = (std::filesystem::temp_directory_path() / "qf_render_res").string();
+    std::string root = TempPath("res");
     std::filesystem::create_directories(root + "/Textures");
     std::vector<uint8_t> magenta(4 * 4 * 4);
     for (size_t i = 0; i < magenta.size(); i += 4) magenta[i] = magenta[i + 2] = magenta[i + 3] = 255;
@@ -363,6 +369,8 @@ TEST_F(GlFixture, LinesSpritesParticlesAndTexturedMaterialsReachThePicture) {
     EXPECT_TRUE(cc.r > 200 && cc.b > 200 && cc.g < 60) << "texture from the resource folder";
     EXPECT_GT(pc.r + pc.g + pc.b, 3 * 230) << "additive particles brighten the sky";
     GlTextures::SetResourceRoot(QF_RESOURCE_DIR);
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
 }
 
 TEST_F(GlFixture, MeshesOutsideTheViewAreSkippedButEdgeOnesDrawn) {

@@ -49,6 +49,21 @@ void PushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
     SDL_PushEvent(&e);
 }
 
+// Keeps the X server's own events of one type out of SDL's queue while it lives. The display is
+// shared with the other tests' windows, all opened at the same place under the server's pointer:
+// one of them closing over this window moves the pointer into it, and the server reports that
+// (a motion to the pointer's place) at whatever frame it gets to it, in between injected events.
+class ServerEventsLeftOut {
+public:
+    explicit ServerEventsLeftOut(Uint32 type) : type_(type) { SDL_EventState(type_, SDL_IGNORE); }
+    ~ServerEventsLeftOut() { SDL_EventState(type_, SDL_ENABLE); }
+    ServerEventsLeftOut(const ServerEventsLeftOut&) = delete;
+    ServerEventsLeftOut& operator=(const ServerEventsLeftOut&) = delete;
+
+private:
+    Uint32 type_;
+};
+
 void PushKey(SDL_Scancode sc) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -59,8 +74,10 @@ void PushKey(SDL_Scancode sc) {
 }  // namespace
 
 TEST_F(GlFixture, MouseAndFingersArriveOnceAtBottomLeftPixels) {
+    // Only injected events move the pointer here; the server's pointer stays out.
+    ServerEventsLeftOut serverMotion(SDL_MOUSEMOTION);
     auto* probe = GameObject::Create("Probe")->AddComponent<Probe>();
-    Frames(3);  // the window's own start-up events (enter, focus, the pointer's place) go first
+    Frames(3);
     Window* w = render_->window();
     int winW = 0, winH = 0;
     SDL_GetWindowSize(w->sdl(), &winW, &winH);
@@ -104,7 +121,7 @@ TEST_F(GlFixture, MouseAndFingersArriveOnceAtBottomLeftPixels) {
 
 TEST_F(GlFixture, FocusLossPausesTheClockAndTellsListeners) {
     // The X server's own focus events would race with the calls below: leave them out.
-    SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);
+    ServerEventsLeftOut serverWindowEvents(SDL_WINDOWEVENT);
     std::vector<bool> told;
     engine_->focusListeners.push_back([&](bool f) { told.push_back(f); });
     Time::SetTimeScale(0.5f);
@@ -129,7 +146,6 @@ TEST_F(GlFixture, FocusLossPausesTheClockAndTellsListeners) {
     engine_->EnterForeground();
     EXPECT_EQ(Time::timeScale(), 0.5f);
     EXPECT_EQ(told, (std::vector<bool>{false, true, false, true}));
-    SDL_EventState(SDL_WINDOWEVENT, SDL_ENABLE);
 }
 
 TEST_F(GlFixture, QuitEventAsksTheEngineToStop) {

@@ -2,6 +2,8 @@
 // OpenGL context can be made (run under xvfb-run, or SDL's offscreen driver is tried).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,7 +64,9 @@ protected:
     }
 
     Shot Capture(const std::string& name) {
-        std::string path = (std::filesystem::temp_directory_path() / ("qf_ui_" + name + ".png")).string();
+        // Named by process: other runs of the suite on the same machine write theirs at the same time.
+        std::string path =
+            (std::filesystem::temp_directory_path() / ("qf_ui_" + std::to_string(::getpid()) + "_" + name + ".png")).string();
         std::remove(path.c_str());
         for (int i = 0; i < 3; ++i) engine_->Frame(1.0f / 60);
         EXPECT_TRUE(RequestScreenshot(path));
@@ -71,6 +75,8 @@ protected:
         std::ifstream in(path, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
+        in.close();
+        std::remove(path.c_str());
         EXPECT_TRUE(SpriteCache::Decode(ss.str(), s.w, s.h, s.rgba)) << path;
         return s;
     }
