@@ -3,13 +3,13 @@
 #include <chrono>
 #include <functional>
 #include <map>
-#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "audio/EffectSounds.h"
 #include "audio/MusicComposer.h"
+#include "audio/SoundBuffer.h"
 #include "audio/SoundDsp.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
@@ -90,11 +90,11 @@ const Maker* Find(const std::string& name) {
     return nullptr;
 }
 
-// Each clip is made once: the first request makes it, later ones (from any thread) wait for it.
-using ClipFuture = std::shared_future<std::shared_ptr<engine::AudioClip>>;
+// One clip object per name for the run. Its samples are made on their first read (a device
+// converting it, a test, the background makers); asking for the clip never makes them.
 struct Store {
     std::mutex mutex;
-    std::map<std::string, ClipFuture> clips;
+    std::map<std::string, std::shared_ptr<engine::AudioClip>> clips;
     std::mutex makersMutex;
     std::vector<std::thread> makers;  // background makers, joined before the clips go
     void JoinMakers() {
@@ -137,26 +137,22 @@ std::shared_ptr<engine::AudioClip> GameSounds::Generate(const std::string& name)
 }
 
 std::shared_ptr<engine::AudioClip> GameSounds::Clip(const std::string& name) {
-    if (!Find(name)) return Generate(name);  // logs, and caches nothing
+    const Maker* m = Find(name);
+    if (!m) return Generate(name);  // logs, and caches nothing
     Store& s = S();
-    std::promise<std::shared_ptr<engine::AudioClip>> promise;
-    ClipFuture made;
-    {
-        std::lock_guard lock(s.mutex);
-        auto it = s.clips.find(name);
-        if (it != s.clips.end()) made = it->second;
-        else s.clips.emplace(name, promise.get_future().share());
-    }
-    if (made.valid()) return made.get();  // made, or being made on another thread
-    // Made outside the lock so a music track does not hold up an effect asked for meanwhile.
-    auto clip = Generate(name);
-    promise.set_value(clip);
+    std::lock_guard lock(s.mutex);
+    auto& clip = s.clips[name];
+    if (!clip)
+        clip = engine::AudioClip::Deferred(name, size_t(SoundBuffer::Index(m->entry.seconds)), kSampleRate, [m] {
+            SoundBuffer b = m->make();
+            return std::move(b.samples());
+        });
     return clip;
 }
 
 void GameSounds::PrepareInBackground() {
     // Music tracks take about 110 ms each and the effects about 20 ms together: one thread for
-    // each track, one for the effects. A request meanwhile waits for the clip already being made.
+    // each track, one for the effects. A read of the samples meanwhile waits for the maker.
     std::vector<std::vector<std::string>> groups(1);
     for (const Entry& e : Catalog()) {
         if (e.music) groups.push_back({e.name});
@@ -166,15 +162,18 @@ void GameSounds::PrepareInBackground() {
     std::lock_guard lock(s.makersMutex);
     for (auto& names : groups)
         s.makers.emplace_back([names = std::move(names)] {
-            for (const std::string& n : names) Clip(n);
+            for (const std::string& n : names) Clip(n)->Make();
         });
 }
 
-void GameSounds::WaitForBackground() { S().JoinMakers(); }
+void GameSounds::WaitForBackground() {
+    S().JoinMakers();
+    engine::AudioClip::WaitForBackground();  // a player may have asked for a clip's samples too
+}
 
 double GameSounds::Prepare() {
     auto start = std::chrono::steady_clock::now();
     for (const Entry& e : Catalog())
-        if (!e.music) Clip(e.name);
+        if (!e.music) Clip(e.name)->Make();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

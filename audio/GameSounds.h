@@ -3,7 +3,7 @@
 //
 //   std::shared_ptr<engine::AudioClip> tap = GameSounds::Clip("buttonTap");
 //   source->PlayOneShot(tap, 1.0f);
-//   musicSource->clip = GameSounds::Clip("levelMusic");  // made on first request (~0.1 s)
+//   musicSource->clip = GameSounds::Clip("levelMusic");  // its samples are made on first read
 //   musicSource->loop = true;
 //
 // Names (the sound players' clip names):
@@ -14,9 +14,11 @@
 //   levelFailed  short fail jingle                 timeWarning tick-tock alert, loops (1 s)
 //   levelMusic   level background, loops (64 s)    mapMusic    map background, loops (68.6 s)
 //
-// Each clip is made on its first request and cached for the run; the same samples every run.
-// All twelve effects together take about 20 ms (Prepare() makes them up front); each music
-// track about 110 ms, so they stay lazy (ask from a worker thread to keep a frame smooth).
+// Each name gives one clip for the run, at once: its name, length and loop are known up front and
+// its samples are made on their first read (AudioClip::Deferred), the same samples every run. A
+// headless run, whose null backend only records what plays, never makes them. All twelve effects
+// together take about 20 ms (Prepare() makes them up front); each music track about 110 ms, so
+// read those on a worker thread (AudioClip::MakeInBackground) to keep a frame smooth.
 // Unknown names give null and a log line. Thread-safe. Mono float at 44.1 kHz.
 // `build/write_sounds OUTDIR` writes them all as WAV and prints their measurements.
 #include <cstdint>
@@ -43,16 +45,18 @@ public:
     static const std::vector<Entry>& Catalog();
     static bool Has(const std::string& name);
 
-    // The cached clip; made now if this is its first request.
+    // The cached clip, returned at once; its samples are made on their first read.
     static std::shared_ptr<engine::AudioClip> Clip(const std::string& name);
-    // A freshly made clip, bypassing the cache (the tools and tests compare these).
+    // A freshly made clip with its samples, bypassing the cache (the tools and tests compare
+    // these).
     static std::shared_ptr<engine::AudioClip> Generate(const std::string& name);
     // Makes every effect now so none is made mid-game; returns the milliseconds it took.
     static double Prepare();
-    // Starts making every clip on worker threads and returns at once (a game with a window calls
-    // it first thing at boot: the home screen's music is then made while the window opens and
-    // the scene loads, not in the scene load). Clip() waits for a clip already being made.
+    // Starts making every clip's samples on worker threads and returns at once (a game with a
+    // window calls it first thing at boot: the home screen's music is then made while the window
+    // opens and the scene loads). A read of the samples meanwhile waits for its maker.
     static void PrepareInBackground();
-    // Returns once every clip PrepareInBackground started is made.
+    // Returns once every clip PrepareInBackground (or AudioClip::MakeInBackground) started is
+    // made.
     static void WaitForBackground();
 };

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "progression/PrefKeys.h"
@@ -39,19 +40,44 @@ void MusicManager::Awake() {
     BG_levelMusic();
 }
 
+void MusicManager::Update() {
+    if (!waiting_ || !MusicAudioSource) return;
+    AudioSystem* audio = AudioSystem::Current();
+    if (audio && !audio->StartsWithoutWaiting(*waiting_)) return;
+    std::shared_ptr<AudioClip> track = std::move(waiting_);
+    waiting_.reset();
+    StartNow(track);
+}
+
 void MusicManager::OnDestroy() {
+    waiting_.reset();
     if (_instance == this) _instance = nullptr;
 }
 
 void MusicManager::BG_levelMusic() {
-    if (!musicOn || !MusicAudioSource || MusicAudioSource->isPlaying()) return;
-    MusicAudioSource->clip = levelMusic;
-    MusicAudioSource->Play();
+    if (!musicOn || !MusicAudioSource || waiting_ || MusicAudioSource->isPlaying()) return;
+    StartWhenReady(levelMusic);
 }
 
 void MusicManager::BG_mapMusic() {
     if (!musicOn || !MusicAudioSource) return;
-    MusicAudioSource->clip = mapMusic;
+    StartWhenReady(mapMusic);
+}
+
+void MusicManager::StartWhenReady(const std::shared_ptr<AudioClip>& track) {
+    AudioSystem* audio = AudioSystem::Get();
+    if (!track || !audio || audio->StartsWithoutWaiting(*track)) {
+        waiting_.reset();
+        StartNow(track);
+        return;
+    }
+    // What plays meanwhile (the other track) goes on until this one starts.
+    waiting_ = track;
+    track->MakeInBackground();
+}
+
+void MusicManager::StartNow(const std::shared_ptr<AudioClip>& track) {
+    MusicAudioSource->clip = track;
     MusicAudioSource->Play();
 }
 

@@ -29,6 +29,10 @@ public:
     virtual void PauseAll() = 0;
     virtual void ResumeAll() = 0;
 
+    // Whether Start reads the clip's samples (a device converts them; the null backend only
+    // records), so that starting a clip whose samples are not made yet waits for them.
+    virtual bool ReadsSamples() const { return true; }
+
     // Once a frame with the real elapsed seconds (voices that ended are forgotten here).
     virtual void Update(float realDelta) { (void)realDelta; }
 };

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "engine/audio/Synth.h"
 #include "engine/core/Fields.h"
@@ -40,12 +41,92 @@ AudioClip::Provider& ClipProvider() {
 void AudioClip::SetProvider(Provider provider) { ClipProvider() = std::move(provider); }
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-    : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate > 0 ? sampleRate : 0), id_(nextClipId++) {
+    : name_(std::move(name)),
+      data_(std::make_shared<Data>()),
+      sampleCount_(samples.size()),
+      sampleRate_(sampleRate > 0 ? sampleRate : 0),
+      id_(nextClipId++) {
+    Condition(name_, samples, sampleCount_);
+    data_->samples = std::move(samples);
+    data_->made.store(true, std::memory_order_release);
+}
+
+AudioClip::AudioClip(std::string name, size_t sampleCount, int sampleRate, Maker make)
+    : name_(std::move(name)),
+      data_(std::make_shared<Data>()),
+      sampleCount_(sampleCount),
+      sampleRate_(sampleRate > 0 ? sampleRate : 0),
+      id_(nextClipId++) {
+    data_->make = std::move(make);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Deferred(std::string name, size_t sampleCount, int sampleRate, Maker make) {
+    if (!make) return std::make_shared<AudioClip>(std::move(name), std::vector<float>(sampleCount, 0.0f), sampleRate);
+    return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), sampleCount, sampleRate, std::move(make)));
+}
+
+void AudioClip::Condition(const std::string& name, std::vector<float>& samples, size_t count) {
+    if (samples.size() != count) {
+        Log::Error("Audio: clip \"" + name + "\" was made with " + std::to_string(samples.size()) + " samples, not the " +
+                   std::to_string(count) + " it announced");
+        samples.resize(count, 0.0f);
+    }
     // A clip never carries NaN or out-of-range samples to a device.
-    for (float& s : samples_) {
+    for (float& s : samples) {
         if (!std::isfinite(s)) s = 0;
         s = std::clamp(s, -1.0f, 1.0f);
     }
+}
+
+void AudioClip::Make() const {
+    if (ready()) return;
+    Data& d = *data_;
+    d.asked.store(true, std::memory_order_relaxed);
+    std::call_once(d.once, [&] {
+        std::vector<float> s = d.make();
+        Condition(name_, s, sampleCount_);
+        d.samples = std::move(s);
+        d.make = nullptr;  // what it captured is not needed again
+        d.made.store(true, std::memory_order_release);
+    });
+}
+
+namespace {
+struct Workers {
+    std::mutex mutex;
+    std::vector<std::thread> threads;
+    void Join() {
+        std::vector<std::thread> done;
+        {
+            std::lock_guard lock(mutex);
+            done.swap(threads);
+        }
+        for (std::thread& t : done)
+            if (t.joinable()) t.join();
+    }
+    ~Workers() { Join(); }
+};
+Workers& BackgroundWorkers() {
+    static Workers w;
+    return w;
+}
+}  // namespace
+
+void AudioClip::MakeInBackground() const {
+    if (ready() || data_->asked.exchange(true)) return;
+    // The worker holds the clip (a copy shares its samples when no shared pointer owns this one).
+    std::shared_ptr<const AudioClip> held = weak_from_this().lock();
+    if (!held) held = std::make_shared<AudioClip>(*this);
+    Workers& w = BackgroundWorkers();
+    std::lock_guard lock(w.mutex);
+    w.threads.emplace_back([held = std::move(held)] { held->Make(); });
+}
+
+void AudioClip::WaitForBackground() { BackgroundWorkers().Join(); }
+
+const std::vector<float>& AudioClip::samples() const {
+    if (!ready()) Make();
+    return data_->samples;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Named(const std::string& name) {

@@ -2,9 +2,16 @@
 // A sound held in memory as mono float PCM (-1..1). Clips come from the synthesiser by name
 // ("buttonTap", "levelMusic"; see Synth.h), from a WAV file under the resources root, or from
 // samples made in code. Clips are shared and immutable once made; sources hold them by pointer.
+//
+// A clip may also be made on demand (Deferred): its name, length and rate are known at once and
+// its samples are made the first time anything reads them (samples(), Make()), on whichever
+// thread that is; a second reader meanwhile waits for them. What only needs the length (the null
+// backend's record) never makes them.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,14 +23,31 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
 public:
     AudioClip(std::string name, std::vector<float> samples, int sampleRate);
 
+    // Makes the samples on first read. `make` should give `sampleCount` samples; other counts are
+    // cut or padded with silence to it (logged), so the length said up front stays true.
+    using Maker = std::function<std::vector<float>()>;
+    static std::shared_ptr<AudioClip> Deferred(std::string name, size_t sampleCount, int sampleRate, Maker make);
+
     const std::string& name() const { return name_; }
-    const std::vector<float>& samples() const { return samples_; }
+    // Makes them first when they are not made yet (see Deferred).
+    const std::vector<float>& samples() const;
     int sampleRate() const { return sampleRate_; }
-    size_t sampleCount() const { return samples_.size(); }
+    size_t sampleCount() const { return sampleCount_; }
     // Seconds.
-    float length() const { return sampleRate_ > 0 ? float(samples_.size()) / float(sampleRate_) : 0.0f; }
+    float length() const { return sampleRate_ > 0 ? float(sampleCount_) / float(sampleRate_) : 0.0f; }
     // Unique per clip for the life of the process (device caches key on it).
     uint64_t id() const { return id_; }
+    // Whether the samples are made (always, but for a Deferred clip not read yet): reading them
+    // now does not wait.
+    bool ready() const { return data_->made.load(std::memory_order_acquire); }
+    // Makes the samples now unless they are made; waits while another thread makes them.
+    void Make() const;
+    // Starts making the samples on a worker thread unless they are made or being made, and
+    // returns at once (ready() says when they are there).
+    void MakeInBackground() const;
+    // Returns once every worker MakeInBackground started has finished (a game calls it before it
+    // ends: makers may use statics that the exit destroys).
+    static void WaitForBackground();
 
     // A synthesised clip by name, made on first use and kept for the run; null (logged) when the
     // synthesiser has no clip of that name.
@@ -49,8 +73,21 @@ public:
     static void Field(Fields& f, const char* name, std::shared_ptr<AudioClip>& clip);
 
 private:
+    // Shared by copies of the clip, so a copy made before the samples sees them once made.
+    struct Data {
+        std::once_flag once;
+        std::atomic<bool> made{false};
+        std::atomic<bool> asked{false};  // someone is making them or has started a worker to
+        Maker make;
+        std::vector<float> samples;
+    };
+    AudioClip(std::string name, size_t sampleCount, int sampleRate, Maker make);
+    // Cleans NaN and out-of-range samples and fits the count.
+    static void Condition(const std::string& name, std::vector<float>& samples, size_t count);
+
     std::string name_;
-    std::vector<float> samples_;
+    std::shared_ptr<Data> data_;
+    size_t sampleCount_;
     int sampleRate_;
     uint64_t id_;
 };

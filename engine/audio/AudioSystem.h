@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -34,6 +35,10 @@ public:
     bool deviceOpening() const;
     // Blocks until the device opened or failed to, and lets it take over (tests, tools).
     void WaitForDevice();
+
+    // Whether starting the clip now goes on without waiting for its samples to be made: they
+    // are made, or the backend does not read them (headless runs).
+    bool StartsWithoutWaiting(const AudioClip& clip) const { return clip.ready() || !backend_->ReadsSamples(); }
 
     // Focus listener: false pauses everything, true resumes what was playing.
     void SetFocus(bool focused);

@@ -25,6 +25,8 @@ AudioBackend& DeferredAudioBackend::Active() const {
 
 const char* DeferredAudioBackend::name() const { return Active().name(); }
 
+bool DeferredAudioBackend::ReadsSamples() const { return device_ ? device_->ReadsSamples() : !settled_; }
+
 uint64_t DeferredAudioBackend::Inner(uint64_t voice) const {
     auto it = voices_.find(voice);
     return it == voices_.end() ? 0 : it->second;

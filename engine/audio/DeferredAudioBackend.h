@@ -33,6 +33,9 @@ public:
 
     // The device's name once it took over, else the null backend's.
     const char* name() const override;
+    // The device's answer once it took over; while it opens, yes (what still sounds when it
+    // opens starts on it), and no once none opened.
+    bool ReadsSamples() const override;
     uint64_t Start(const AudioClip& clip, float volume, bool loop, const std::string& sourceName) override;
     void Stop(uint64_t voice) override;
     bool IsPlaying(uint64_t voice) const override;

@@ -15,6 +15,10 @@ uint64_t NullAudioBackend::Start(const AudioClip& clip, float volume, bool loop,
     r.loop = loop;
     r.start = clock_;
     r.length = clip.length();
+    if (readsSamples) {
+        r.samplesReady = clip.ready();
+        (void)clip.samples();
+    }
     records_.push_back(r);
     Trim();
     return r.voice;

@@ -18,6 +18,7 @@ struct AudioPlayRecord {
     double start = 0;     // audio clock, seconds
     double stop = -1;     // audio clock when it stopped or ended; -1 while playing
     bool stoppedEarly = false;  // stopped by a call rather than reaching its end
+    bool samplesReady = true;   // the clip's samples were made when it started (see readsSamples)
     bool paused = false;
     double length = 0;    // the clip's length
 };
@@ -25,6 +26,11 @@ struct AudioPlayRecord {
 class NullAudioBackend : public AudioBackend {
 public:
     const char* name() const override { return "null"; }
+    bool ReadsSamples() const override { return readsSamples; }
+
+    // Stands in for a device (tests): Start reads the clip's samples as a device would, making
+    // them there and then when they are not made yet (the record says whether they were).
+    bool readsSamples = false;
 
     uint64_t Start(const AudioClip& clip, float volume, bool loop, const std::string& sourceName) override;
     void Stop(uint64_t voice) override;

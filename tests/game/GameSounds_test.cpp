@@ -52,6 +52,9 @@ TEST_P(GameSoundClip, IsInTheCatalogAtItsLength) {
     ASSERT_NE(entry, GameSounds::Catalog().end());
     EXPECT_EQ(entry->loops, x.loops);
     EXPECT_EQ(long(c->sampleCount()), std::lround(entry->seconds * GameSounds::kSampleRate));
+    // The cached clip's length is said before its samples are made: what its maker gives agrees.
+    EXPECT_EQ(GameSounds::Generate(x.name)->sampleCount(), c->sampleCount());
+    EXPECT_EQ(c->samples().size(), c->sampleCount());
     for (float v : c->samples()) ASSERT_TRUE(std::isfinite(v));
 }
 

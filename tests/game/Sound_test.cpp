@@ -3,12 +3,16 @@
 // time alert, the settings dialog and the sounds of play.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "audio/GameSounds.h"
 #include "audio/MusicManager.h"
 #include "audio/Setting.h"
+#include "audio/SoundInstall.h"
 #include "audio/SoundManager.h"
 #include "dialogs/DialogLoader.h"
 #include "dialogs/GameOver.h"
@@ -26,6 +30,7 @@
 #include "support/SceneFixture.h"
 
 namespace {
+using engine::AudioClip;
 using engine::AudioPlayRecord;
 using engine::GameObject;
 using engine::PlayerPrefs;
@@ -528,6 +533,146 @@ TEST_F(Sound, TheGameOverJingleAndAnEarlyContinueBringTheMusicBack) {
     EXPECT_EQ(Started("levelFailed", mark).size(), 1u);
     StepSeconds(1.2f);
     EXPECT_GE(MusicVolume(), 0.5f);
+}
+
+// ------------------------------------------------------------------ a track not made yet
+
+// The scenes' level track replaced by a clip of two seconds whose samples are made on first read.
+class MusicTrack : public Sound {
+protected:
+    static constexpr size_t kTrackSamples = 2 * GameSounds::kSampleRate;
+
+    void TearDown() override {
+        Open();
+        Sound::TearDown();
+        InstallSounds();  // the game's own clips again
+    }
+    // Scene files naming "levelMusic" get `track`; the other names stay the game's.
+    void UseTrack(AudioClip::Maker make) {
+        track = AudioClip::Deferred("levelMusic", kTrackSamples, GameSounds::kSampleRate, std::move(make));
+        AudioClip::SetProvider([t = track](const std::string& name) -> std::shared_ptr<AudioClip> {
+            if (name == "levelMusic") return t;
+            return GameSounds::Has(name) ? GameSounds::Clip(name) : nullptr;
+        });
+    }
+    // A track that is only made once the test opens the gate, on a device stand-in that reads a
+    // clip's samples when it starts (as a device converts them).
+    void UseSlowTrackOnADevice() {
+        engine::AudioSystem::Current()->nullBackend()->readsSamples = true;
+        UseTrack([gate = gate, made = made] {
+            // Bounded, so a player that waits for the track fails the test rather than hangs it.
+            gate.wait_for(std::chrono::seconds(30));
+            ++*made;
+            return std::vector<float>(kTrackSamples, 0.1f);
+        });
+    }
+    void Open() {
+        if (opened) return;
+        opened = true;
+        release.set_value();
+    }
+    // Lets the track be made and waits until it is, then runs the frame that starts it.
+    void FinishTrackAndStep() {
+        Open();
+        track->Make();
+        Step();
+    }
+
+    std::shared_ptr<AudioClip> track;
+    std::shared_ptr<std::atomic<int>> made = std::make_shared<std::atomic<int>>(0);
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    bool opened = false;
+};
+
+TEST_F(MusicTrack, TheScenesFirstFrameDoesNotWaitForTheMusicAndTheMusicStartsOnceReady) {
+    UseSlowTrackOnADevice();
+    ASSERT_TRUE(LoadScene("Home"));
+    Step(3);
+    MusicManager* music = MusicManager::_instance;
+    ASSERT_NE(music, nullptr);
+    ASSERT_EQ(music->levelMusic, track);
+    EXPECT_EQ(*made, 0) << "the load and the first frames ran while the track could not be made";
+    EXPECT_FALSE(track->ready());
+    EXPECT_TRUE(Started("levelMusic").empty());
+    EXPECT_FALSE(music->MusicAudioSource->isPlaying());
+    EXPECT_EQ(music->waitingTrack(), track);
+
+    FinishTrackAndStep();
+    EXPECT_EQ(*made, 1);
+    auto tracks = Started("levelMusic");
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_TRUE(tracks[0].samplesReady) << "started once made: a device does not wait for it";
+    EXPECT_TRUE(tracks[0].loop);
+    EXPECT_EQ(tracks[0].stop, -1);
+    EXPECT_FLOAT_EQ(tracks[0].volume, 0.5f);
+    EXPECT_EQ(music->waitingTrack(), nullptr);
+
+    // Later scenes' copies neither start it again nor wait.
+    for (const char* scene : {"Map", "Home"}) {
+        ASSERT_TRUE(LoadScene(scene));
+        Step(2);
+        EXPECT_EQ(MusicManager::_instance, music);
+        EXPECT_EQ(Started("levelMusic").size(), 1u) << scene;
+    }
+}
+
+TEST_F(MusicTrack, SwitchedOffWhileWaitingItStartsSilentAndSwitchingOnDoesNotStartItAgain) {
+    UseSlowTrackOnADevice();
+    ASSERT_TRUE(LoadScene("Home"));
+    Step();
+    Setting* s = OpenSettings("volume_both");
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(Tap("OnMusic"));  // off
+    ASSERT_TRUE(Tap("OnMusic"));  // on: the track is still awaited, not asked for again
+    ASSERT_TRUE(Tap("OnMusic"));  // off
+    EXPECT_FALSE(MusicManager::_instance->musicOn);
+    EXPECT_TRUE(Started("levelMusic").empty());
+
+    FinishTrackAndStep();
+    auto tracks = Started("levelMusic");
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_FLOAT_EQ(tracks[0].volume, 0.0f) << "silent, as a track started before the switch would be";
+
+    ASSERT_TRUE(Tap("OnMusic"));
+    tracks = Started("levelMusic");
+    ASSERT_EQ(tracks.size(), 1u) << "not restarted";
+    EXPECT_EQ(tracks[0].stop, -1);
+    EXPECT_FLOAT_EQ(tracks[0].volume, 0.5f);
+}
+
+TEST_F(MusicTrack, ATrackReadyWhileDuckedStartsDuckedAndTheFadeBringsItUp) {
+    UseSlowTrackOnADevice();
+    ASSERT_TRUE(LoadScene("Home"));
+    Step();
+    MusicManager* music = MusicManager::_instance;
+    engine::RoutineHandle down = music->StartRoutine(music->adjustBGmusic(true));
+    Step(15);
+    ASSERT_FLOAT_EQ(MusicVolume(), 0.0f);
+
+    FinishTrackAndStep();
+    auto tracks = Started("levelMusic");
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_FLOAT_EQ(tracks[0].volume, 0.0f);
+    engine::RoutineHandle up = music->StartRoutine(music->adjustBGmusic(false));
+    Step(15);
+    EXPECT_GE(Started("levelMusic")[0].volume, 0.5f);
+}
+
+TEST_F(MusicTrack, HeadlessTheTrackStartsInTheLoadAndItsSamplesAreNeverMade) {
+    UseTrack([made = made] {
+        ++*made;
+        return std::vector<float>(kTrackSamples, 0.1f);
+    });
+    ASSERT_TRUE(LoadScene("Home"));
+    auto tracks = Started("levelMusic");
+    ASSERT_EQ(tracks.size(), 1u) << "the null backend records it without its samples";
+    EXPECT_DOUBLE_EQ(tracks[0].length, 2.0);
+    StepSeconds(3);
+    EXPECT_EQ(Started("levelMusic").size(), 1u);
+    EXPECT_EQ(Started("levelMusic")[0].stop, -1) << "loops on";
+    EXPECT_EQ(*made, 0);
+    EXPECT_FALSE(track->ready());
 }
 
 }  // namespace
