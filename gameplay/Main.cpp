@@ -8,13 +8,38 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tweens.h"
+#include "gameplay/bollet.h"
 #include "progression/MapManager.h"
 
 using namespace engine;
 
 namespace {
+// World height (m) below which a body has left the play area: the ground stands at 0 and every
+// floor a scenery gives a body lies above this.
+constexpr float kLostBelow = -5.0f;
+
 // Transforms of a copied subtree named "tmp" are arrows stuck in the original: the copy comes
 // back clean.
+// An arrow whose hit is still being scored (its bollet still on it) runs the routine that brings
+// the next arrow: it must outlive the target it struck. Its holder is taken off the falling target
+// where it is and goes once that routine is over (1.5 s + 0.5 s after the hit at the latest).
+void KeepScoringArrows(Transform& t, Transform* parent) {
+    for (size_t i = t.childCount(); i-- > 0;) {
+        Transform* c = t.GetChild(i);
+        GameObject& g = c->gameObject();
+        if (g.name == "tmp") {
+            std::vector<bollet*> scoring;
+            g.GetComponentsInChildren<bollet>(scoring);
+            if (!scoring.empty()) {
+                c->SetParent(parent, true);
+                Destroy(&g, 2.1f);
+            }
+        } else {
+            KeepScoringArrows(*c, parent);
+        }
+    }
+}
+
 void DestroyStuckArrows(Transform& t) {
     for (size_t i = 0; i < t.childCount(); ++i) {
         Transform* c = t.GetChild(i);
@@ -44,6 +69,8 @@ bool Main::RandomTurn(glm::quat& out) {
 
 void Main::Start() {
     if (InPractice()) return;
+    startPos_ = transform().localPosition();
+    startRot_ = transform().localRotation();
     switch (MapManager::currentlevel) {
         case 26: InvokeRepeating("animReapeter", 0.0f, 8.0f, [this] { animReapeter(); }); break;
         case 27: InvokeRepeating("animReapeter", 0.0f, 3.0f, [this] { animReapeter(); }); break;
@@ -58,7 +85,9 @@ void Main::Start() {
 }
 
 void Main::Update() {
-    if (MapManager::currentlevel != 31 || InPractice()) return;
+    if (InPractice()) return;
+    ComeBackIfLost();
+    if (MapManager::currentlevel != 31) return;
     if (transform().localPosition().y > 4.0f) {
         // Restarted every frame while it is high; the newest pull (from where it is now) is the
         // one that counts, so the older one goes.
@@ -77,7 +106,8 @@ void Main::OnCollisionEnter(Collision& collision) {
         case 32: RandomPush(rgd2, 2.0f); break;
         case 33: RandomPush(rgd2, 3.0f); break;
         case 35:
-            if (collision.gameObject && collision.gameObject->name == "Terrain") FallAndReturn();
+            // Only the first touch: the fallen one is on its way out and has its copy.
+            if (!fell_ && collision.gameObject && collision.gameObject->name == "Terrain") FallAndReturn();
             break;
         default: break;
     }
@@ -146,15 +176,38 @@ void Main::RandomPush(Rigidbody* body, float factor) {
     body->AddForce(push * factor, ForceMode::Impulse);
 }
 
+void Main::ComeBackIfLost() {
+    const int level = MapManager::currentlevel;
+    if (level != 31 && level != 32 && level != 33 && level != 35) return;
+    auto* body = GetComponent<Rigidbody>();
+    if (!body || body->isKinematic || fell_ || transform().position().y >= kLostBelow) return;
+    // A body that slipped out of the range would be gone for good: it comes back where it began.
+    lowerTween_.Kill();
+    tween.Kill();
+    transform().SetLocalPosition(level == 35 ? glm::vec3(24, 25, 0) : startPos_);
+    transform().SetLocalRotation(startRot_);
+    body->SetVelocity(glm::vec3(0.0f));
+    body->SetAngularVelocity(glm::vec3(0.0f));
+    Log::Info("Target left the range and came back");
+}
+
 void Main::FallAndReturn() {
     GameObject& fallen = gameObject();
+    fell_ = true;
     fallen.tag = "border";  // an arrow touching it from now on misses
     GameObject* copy = Instantiate(&fallen, fallen.transform().parent());
     if (copy) {
         DestroyStuckArrows(copy->transform());
         copy->transform().SetLocalPosition(glm::vec3(24, 25, 0));
+        // A new target, dropped from rest: not with the speed the fallen one hit the ground with.
+        if (auto* body = copy->GetComponent<Rigidbody>()) {
+            body->SetVelocity(glm::vec3(0.0f));
+            body->SetAngularVelocity(glm::vec3(0.0f));
+        }
+        if (auto* m = copy->GetComponent<Main>()) m->fell_ = false;
         copy->tag = "target";
         Log::Info("Target fell and came back");
     }
+    KeepScoringArrows(fallen.transform(), fallen.transform().parent());
     Destroy(&fallen);
 }

@@ -39,7 +39,13 @@ private:
     void Tumble();
     void RandomPush(engine::Rigidbody* body, float factor);
     void FallAndReturn();
+    void ComeBackIfLost();
     static bool InPractice();
 
     engine::TweenHandle lowerTween_;  // level 31's pull back down
+    // Where a falling or bouncing body started (local to its parent): it comes back there, at
+    // rest, if it ever drops out of the play area.
+    glm::vec3 startPos_{0.0f};
+    glm::quat startRot_{1, 0, 0, 0};
+    bool fell_ = false;  // level 35: this one has touched "Terrain" and is being replaced
 };

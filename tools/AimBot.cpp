@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -253,24 +254,35 @@ public:
             if ((g.name == "yello" || g.CompareTag("target")) && std::find(live.begin(), live.end(), &g) == live.end())
                 live.push_back(&g);
         }
-        for (GameObject* g : live) {
-            auto& h = tracks_[g];
-            h.push_back(g->transform().position());
-            if (h.size() > 3000) h.erase(h.begin(), h.begin() + 1000);
-        }
         for (auto it = tracks_.begin(); it != tracks_.end();) {
             if (std::find(live.begin(), live.end(), it->first) == live.end()) {
+                // Gone: kept a moment in case the same target comes back as a new object (the
+                // copy of a falling target, say), which a player takes for the same one.
                 periods_.erase(it->first);
+                lost_[it->second.key] = {frame, std::move(it->second.h)};
                 it = tracks_.erase(it);
             } else {
                 ++it;
             }
         }
+        for (GameObject* g : live) {
+            auto found = tracks_.find(g);
+            if (found == tracks_.end()) {
+                Track t{KeyOf(*g), {}};
+                auto l = lost_.find(t.key);
+                if (l != lost_.end() && frame - l->second.first < 5) t.h = std::move(l->second.second);
+                if (l != lost_.end()) lost_.erase(l);
+                found = tracks_.emplace(g, std::move(t)).first;
+            }
+            auto& h = found->second.h;
+            h.push_back(g->transform().position());
+            if (h.size() > 3000) h.erase(h.begin(), h.begin() + 1000);
+        }
     }
     bool Still(GameObject* g, int frames = 30) const {
         auto it = tracks_.find(g);
-        if (it == tracks_.end() || it->second.size() < size_t(frames)) return false;
-        const auto& h = it->second;
+        if (it == tracks_.end() || it->second.h.size() < size_t(frames)) return false;
+        const auto& h = it->second.h;
         for (size_t i = h.size() - size_t(frames); i < h.size(); ++i)
             if (glm::length(h[i] - h.back()) > 0.01f) return false;
         return true;
@@ -278,8 +290,8 @@ public:
     // Where g will be k frames after the latest one seen; nullopt when there is no telling.
     std::optional<glm::vec3> Predict(GameObject* g, int k, bool anyway) {
         auto it = tracks_.find(g);
-        if (it == tracks_.end() || it->second.empty()) return std::nullopt;
-        const auto& h = it->second;
+        if (it == tracks_.end() || it->second.h.empty()) return std::nullopt;
+        const auto& h = it->second.h;
         const int n = int(h.size());
         const glm::vec3 cur = h.back();
         if (n < 2) return anyway ? std::optional<glm::vec3>(cur) : std::nullopt;
@@ -332,7 +344,10 @@ private:
         cached.second = n;
         cached.first = 0;
         std::vector<char> moving(size_t(n), 0);
-        for (int i = 1; i < n; ++i) moving[size_t(i)] = glm::length(h[size_t(i)] - h[size_t(i - 1)]) > 1e-3f;
+        int movingFrames = 0;
+        for (int i = 1; i < n; ++i) movingFrames += moving[size_t(i)] = glm::length(h[size_t(i)] - h[size_t(i - 1)]) > 1e-3f;
+        // Never at rest: no rhythm of moving and resting to tell.
+        if (movingFrames > (n - 1) * 95 / 100) return 0;
         float bestMiss = 1;
         for (int P = 45; P <= 600 && 2 * P + 60 <= n; ++P) {
             int miss = 0, count = 0;
@@ -344,8 +359,18 @@ private:
         if (bestMiss > 0.04f) cached.first = 0;
         return cached.first;
     }
+    // A target is known by its name and its parent.
+    static std::string KeyOf(GameObject& g) {
+        const Transform* p = g.transform().parent();
+        return std::to_string(reinterpret_cast<uintptr_t>(p)) + "/" + g.name;
+    }
+    struct Track {
+        std::string key;
+        std::vector<glm::vec3> h;
+    };
     uint64_t lastFrame_ = ~uint64_t(0);
-    std::map<GameObject*, std::vector<glm::vec3>> tracks_;
+    std::map<GameObject*, Track> tracks_;
+    std::map<std::string, std::pair<uint64_t, std::vector<glm::vec3>>> lost_;
     std::map<GameObject*, std::pair<int, int>> periods_;
 };
 
@@ -438,6 +463,7 @@ BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade
             const float d = glm::length(tp - shot.eye);
             float tol = glm::degrees(std::atan(0.7f * t.radius / d));
             tol *= 1.0f + float(frames) / 400.0f;  // a player settles for less as the bar runs down
+            const float tolPitch = tol;
             AimState now{{bow->x_Positive, bow->x_Negitive, bow->speedX_positive, bow->speedX_negative},
                          {bow->y_Positive, bow->y_Negitive, bow->speedY_positive, bow->speedY_negative},
                          bow->cam_X_Rot, bow->cam_Pitch_Rot};
@@ -449,6 +475,15 @@ BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade
             const bool held = now.y.p == 5;
             float pitchGoal = firstOk >= 0 ? wanted[size_t(firstOk)].y : now.pitch;
             if (firstOk < 0 && !held) pitchGoal = now.pitch;
+            // A target that moves up and down through the coming frames: hold a height it will
+            // pass and let go as it comes by, rather than chase it.
+            float lo = 1e9f, hi = -1e9f;
+            for (int n = 0; n <= horizon; ++n)
+                if (wantedOk[size_t(n)]) { lo = std::min(lo, wanted[size_t(n)].y); hi = std::max(hi, wanted[size_t(n)].y); }
+            if (firstOk >= 0 && hi - lo > 2 * tolPitch) {
+                if (held && now.pitch >= lo && now.pitch <= hi) pitchGoal = now.pitch;
+                else pitchGoal = std::clamp(now.pitch, lo + 0.25f * (hi - lo), hi - 0.25f * (hi - lo));
+            }
             const bool pitchSettled = held && std::abs(now.pitch - pitchGoal) <= tol;
             if (!pitchSettled) dy = PlanPitch(rule, now, pitchGoal, tol);
             if (pitchSettled || now.x.p > 5 || now.x.n > 5) {

@@ -386,12 +386,19 @@ def scripted_target(n, d, tx, ty, place):
         floor_y = 0.6
         bouncer = obj("Bouncer", pos=[0, floor_y + 0.95 * s + 0.3, d], scale=s, children=target_face(boss), components=[
             body(), solid([1.7, 1.7, 0.2])] + ([main_component()] if WITH_MAIN else []))
+        # Each solid part wears a border a little bigger than itself: the body bounces on the solid
+        # one, an arrow meets the border first and ends there as a miss (on a bare solid wall it
+        # would only bounce, and could come to rest on the floor without ending).
+        def walled(name, pos, size, visible=None):
+            wrap = [v + 0.1 for v in size]
+            return obj(name, pos=pos, tag="border", components=([visible] if visible else []) + [
+                solid(size), {"type": "BoxCollider", "isTrigger": True, "size": wrap}])
         pen = obj("Pen", pos=[0, 0, d], children=[
-            obj("Floor", pos=[0, floor_y / 2, 0], components=[mesh("box", "#8A6A45", size=[11, floor_y, 4]), solid([11, floor_y, 4])]),
-            obj("WallLeft", pos=[-5.5, 3.5, 0], components=[solid([0.3, 7, 4])]),
-            obj("WallRight", pos=[5.5, 3.5, 0], components=[solid([0.3, 7, 4])]),
-            obj("WallBack", pos=[0, 3.5, 1.8], components=[solid([11, 7, 0.3])]),
-            obj("Roof", pos=[0, 7.0, 0], components=[solid([11, 0.3, 4])])] + [
+            walled("Floor", [0, floor_y / 2, 0], [11, floor_y, 4], mesh("box", "#8A6A45", size=[11, floor_y, 4])),
+            walled("WallLeft", [-5.5, 3.5, 0], [0.3, 7, 4]),
+            walled("WallRight", [5.5, 3.5, 0], [0.3, 7, 4]),
+            walled("WallBack", [0, 3.5, 1.8], [11, 7, 0.3]),
+            walled("Roof", [0, 7.0, 0], [11, 0.3, 4])] + [
             obj(f"post{i}", pos=[x, 3.5, z], components=[mesh("box", "#5C3F26", size=[0.2, 7, 0.2])])
             for i, (x, z) in enumerate([(-5.5, -1.8), (5.5, -1.8), (-5.5, 1.8), (5.5, 1.8)])] + [
             obj("beam", pos=[0, 7.0, -1.8], components=[mesh("box", "#5C3F26", size=[11.2, 0.2, 0.2])])])

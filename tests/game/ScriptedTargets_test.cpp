@@ -360,6 +360,71 @@ TEST_F(Level35, FallenTargetComesBackAsACopyThatScoresFiftyAndCarriesItsArrow) {
     EXPECT_EQ(next->transform().Find("tmp"), nullptr);
 }
 
+TEST_F(Level35, EveryCopyDropsFromRestAndOneTouchMakesOneCopy) {
+    StartLevel(35, false);
+    ASSERT_TRUE(RunUntilLog("Target fell and came back", 4));
+    GameObject* copy = Find("Faller");
+    ASSERT_NE(copy, nullptr);
+    auto* rb = copy->GetComponent<engine::Rigidbody>();
+    ASSERT_NE(rb, nullptr);
+    // Not the speed the fallen one hit the ground with: at most a step of gravity.
+    EXPECT_GT(rb->velocity().y, -0.5f);
+    EXPECT_EQ(CountLog("Target fell and came back"), 1u);
+    Step();
+    EXPECT_EQ(CountLog("Target fell and came back"), 1u) << "the fallen one made a single copy";
+    EXPECT_EQ(engine::GameObject::FindGameObjectsWithTag("target").size(), 1u);
+    // Drops of the same height take the same time: the second fall lasts as long as the first.
+    const uint64_t first = framesRun();
+    ASSERT_TRUE(RunUntilLog("Target fell and came back", 4));
+    const uint64_t second = framesRun();
+    ASSERT_TRUE(RunUntilLog("Target fell and came back", 4));
+    EXPECT_NEAR(double(framesRun() - second), double(second - first), 2.0);
+}
+
+TEST_F(Level35, AHitOnATargetThatFallsBeforeTheHitIsOverStillBringsTheNextArrow) {
+    StartLevel(35);
+    ASSERT_TRUE(RunUntilLog("Target fell and came back", 4));
+    GameObject* target = Find("Faller");
+    ASSERT_NE(target, nullptr);
+    bollet* b = ShootInto(*target->GetComponent<engine::SphereCollider>());
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(RunUntil([this] { return lm->rightThroughCount == 1; }, 1));
+    // It reaches the ground and is replaced well within the 2 s the hit takes.
+    ASSERT_TRUE(RunUntilLog("Target fell and came back", 2));
+    EXPECT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::GenratedArrow && Bow::_instance &&
+                                      Bow::_instance->currentArrow; }, 3))
+        << "the next arrow comes";
+    EXPECT_EQ(lm->targetArrow, lm->init_targetArrow - 1);
+}
+
+// --- Bodies that leave the range come back where they started --------------------------------
+
+class LostBody : public ScriptedLevel, public ::testing::WithParamInterface<int> {
+protected:
+    std::map<int, json> Sceneries() override {
+        // Nothing under it: it drops out of the range.
+        json body = {{"name", "Mover"}, {"position", {1, 3, 20}}, {"children", Rings()}};
+        body["components"] = {{{"type", "Rigidbody"}, {"mass", 1}},
+                              {{"type", "BoxCollider"}, {"size", {1, 1, 0.1}}},
+                              {{"type", "Main"}}};
+        return {{GetParam(), Scenery(GetParam(), {body})}};
+    }
+};
+
+TEST_P(LostBody, ComesBackAtRestWhereItStarted) {
+    StartLevel(GetParam(), false);
+    GameObject* mover = Find("Mover");
+    ASSERT_NE(mover, nullptr);
+    ASSERT_TRUE(RunUntilLog("Target left the range and came back", 4));
+    EXPECT_NEAR(glm::distance(mover->transform().position(), glm::vec3(1, 3, 20)), 0.0f, 1e-3f);
+    EXPECT_EQ(mover->GetComponent<engine::Rigidbody>()->velocity(), glm::vec3(0.0f));
+    // And falls again from there: it is not lost for good.
+    ASSERT_TRUE(RunUntilLog("Target left the range and came back", 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LostBody, ::testing::Values(31, 32, 33),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
 // --- Level 16: "Target"'s child 1 is hidden while the animation is stopped -------------------
 
 class Level16 : public ScriptedLevel {
