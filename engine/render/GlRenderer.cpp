@@ -657,10 +657,13 @@ void GlRenderer::DrawFrame(int width, int height) {
             planes[5] = m[3] - m[2];
             for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
         }
-        auto inView = [&planes](MeshRenderer* r) {
-            glm::vec3 c = r->transform().position();
+        auto bounds = [](MeshRenderer* r) {
             glm::vec3 sc = glm::abs(r->transform().lossyScale());
-            float radius = BoundingRadius(r->shape) * std::max(sc.x, std::max(sc.y, sc.z));
+            return BoundingRadius(r->shape) * std::max(sc.x, std::max(sc.y, sc.z));
+        };
+        auto inView = [&planes, &bounds](MeshRenderer* r) {
+            glm::vec3 c = r->transform().position();
+            float radius = bounds(r);
             for (const glm::vec4& p : planes)
                 if (glm::dot(glm::vec3(p), c) + p.w < -radius) return false;
             return true;
@@ -689,7 +692,18 @@ void GlRenderer::DrawFrame(int width, int height) {
         glm::vec4 origin = lightView * glm::vec4(0, 0, 0, 1);
         glm::vec2 snap(std::round(origin.x / texel) * texel - origin.x, std::round(origin.y / texel) * texel - origin.y);
         lightView = glm::translate(glm::mat4(1.0f), glm::vec3(snap, 0)) * lightView;
-        glm::mat4 lightVP = glm::ortho(-radius, radius, -radius, radius, 0.05f, radius * 4.0f) * lightView;
+        const float lightNear = 0.05f, lightFar = radius * 4.0f;
+        glm::mat4 lightVP = glm::ortho(-radius, radius, -radius, radius, lightNear, lightFar) * lightView;
+        // Casters wholly outside the sun's box would be clipped away in the map: leave them out of
+        // its drawing and of its signature (one moving out there does not redraw it).
+        casters.erase(std::remove_if(casters.begin(), casters.end(),
+                                     [&](MeshRenderer* r) {
+                                         glm::vec3 v = glm::vec3(lightView * glm::vec4(r->transform().position(), 1));
+                                         float b = bounds(r);
+                                         return std::abs(v.x) > radius + b || std::abs(v.y) > radius + b ||
+                                                -v.z < lightNear - b || -v.z > lightFar + b;
+                                     }),
+                      casters.end());
         if (shadows && !casters.empty()) {
             // The map is redrawn only when something it shows may have changed: a caster moved,
             // appeared or went, the light turned, or the camera moved the shadow box.
