@@ -15,26 +15,12 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_level_scene import ADS_CONTROLLER  # noqa: E402
 from make_dialogs import BODY, GO, INSET, NEUTRAL, PANEL_EDGE, TITLE, image, rect, text  # noqa: E402
+from scenery_parts import mesh, obj  # noqa: E402
 from sound_players import players  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
 
 
-def obj(name, pos=None, euler=None, scale=None, components=None, children=None, **extra):
-    o = {"name": name}
-    if pos is not None: o["position"] = [round(v, 4) for v in pos]
-    if euler is not None: o["euler"] = [round(v, 3) for v in euler]
-    if scale is not None: o["scale"] = scale
-    if components: o["components"] = components
-    if children: o["children"] = children
-    o.update(extra)
-    return o
-
-
-def mesh(kind, color, **kw):
-    c = {"type": "MeshRenderer", "mesh": kind, "color": color}
-    c.update(kw)
-    return c
 
 
 # ---------------------------------------------------------------- the range behind the UI

@@ -22,6 +22,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_dialogs import BODY, GO, INSET, NEUTRAL, PANEL, PANEL_EDGE, STOP, TITLE, button, image, label, panel, rect, text  # noqa: E402
 from make_level_scene import ADS_CONTROLLER, add, conj, mul, qmul, rnd, rot, sub  # noqa: E402
+from scenery_parts import mesh, obj  # noqa: E402
 from sound_players import players  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
@@ -103,22 +104,6 @@ AIMS = {0: (0, 0), 1: (0, 0), 2: (0, 0), 3: (-1.5, -9), 4: (1, 20), 5: (-2, -22)
 CENTRES = {k: target_centre(k, yaw, pitch) for k, (pitch, yaw) in AIMS.items()}
 
 
-def obj(name, pos=None, rot=None, euler=None, scale=None, components=None, children=None, **extra):
-    o = {"name": name}
-    if pos is not None: o["position"] = rnd(pos)
-    if rot is not None: o["rotation"] = rnd(rot, 7)
-    if euler is not None: o["euler"] = rnd(euler, 4)
-    if scale is not None: o["scale"] = scale if isinstance(scale, (int, float)) else rnd(scale)
-    if components: o["components"] = components
-    if children: o["children"] = children
-    o.update(extra)
-    return o
-
-
-def mesh(kind, color, **kw):
-    c = {"type": "MeshRenderer", "mesh": kind, "color": color}
-    c.update(kw)
-    return c
 
 
 # ---------------------------------------------------------------- the bow, laid out in camera space
