@@ -404,8 +404,18 @@ def scripted_target(n, d, tx, ty, place):
             obj("beam", pos=[0, 7.0, -1.8], components=[mesh("box", "#5C3F26", size=[11.2, 0.2, 0.2])])])
         return [pen, slab(d), bouncer]
     if n == 34:
-        k = 0.5    # the wander: x -15..14 is -7.5..7 m, y -5..4 is -2.5..2 m, z -5..4 is -2.5..2 m
-        wanderer = obj("Wanderer", pos=[0, 0, 0], scale=round(s / k, 3), children=target_face(boss), components=[
+        k = 0.2    # the wander: x -15..14 is -3..2.8 m, y -5..4 is -1..0.8 m, z -5..4 is -1..0.8 m
+        # Every turn it takes is a quarter or a third of a full turn about some axis, and most of
+        # them would leave a single face pointing away: a die with a target on each of its six
+        # sides always shows one face to the archer.
+        h = 1.1    # each face this far out, so no face's back reaches the rings of the next
+        sides = [[0, 0, 0], [0, 180, 0], [0, 90, 0], [0, -90, 0], [90, 0, 0], [-90, 0, 0]]
+        faces = [obj(f"side{i}", pos=[round(-h * math.sin(math.radians(e[1])) * math.cos(math.radians(e[0])), 3),
+                                      round(h * math.sin(math.radians(e[0])), 3),
+                                      round(-h * math.cos(math.radians(e[1])) * math.cos(math.radians(e[0])), 3)],
+                     euler=e, children=target_face(boss)) for i, e in enumerate(sides)]
+        die = obj("die", components=[mesh("box", "#7A5230", size=[2 * h - 0.2] * 3)])
+        wanderer = obj("Wanderer", pos=[0, 0, 0], scale=round(s / k, 3), children=[die] + faces, components=[
             body(gravity=False, kinematic=True)] + ([main_component(AnimaTarget=f"level_{n}/WanderZone/Wanderer")] if WITH_MAIN else []))
         return [obj("WanderZone", pos=[0, 3.4, d], scale=k, children=[wanderer])]
     if n == 35:
