@@ -493,7 +493,11 @@ BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade
             shot.arrowLocal = inv * (at.position() - shot.eye);
             shot.arrowLocalRot = inv * at.rotation();
             Target t = PickTarget(shot.eye);
-            if (!t.object) break;
+            // No face to shoot at just now (a turning target shows its side): hold and wait.
+            if (!t.object) {
+                driver.Move(glm::vec2(0.0f), 1);
+                continue;
+            }
             const glm::vec3 tp = t.object->transform().position();
             // The aim for the target where it is: its offset from the straight line to it carries
             // over to the nearby points the target will be at.
