@@ -419,8 +419,14 @@ def scripted_target(n, d, tx, ty, place):
         return [stage, obj("TumbleRoot", pos=[0, round(top + radius * k + 0.05 + 3, 3), d], children=[tumbler])]
     if n in (32, 33):
         floor_y = 0.6
-        bouncer = obj("Bouncer", pos=[0, floor_y + 0.95 * s + 0.3, d], scale=s, children=target_face(boss), components=[
-            body(), solid([1.7, 1.7, 0.2])] + ([main_component()] if WITH_MAIN else []))
+        # A ball with a target face on each of six sides: a flat board pushed about comes to rest
+        # lying on its face as often as not; the ball shows a face however it rests, and its drag
+        # lets it settle between the pushes.
+        k, radius = round(0.7 * s, 3), 1.2
+        bouncer = obj("Bouncer", pos=[0, round(floor_y + radius * k + 0.3, 3), d], scale=k, children=[
+            obj("ball", components=[mesh("sphere", "#7A5230", radius=1.0, segments=16)])] + die_faces(1.1, boss), components=[
+            dict(body(), drag=0.5, angularDrag=3.0), {"type": "SphereCollider", "radius": radius}] +
+            ([main_component()] if WITH_MAIN else []))
         # Each solid part wears a border a little bigger than itself: the body bounces on the solid
         # one, an arrow meets the border first and ends there as a miss (on a bare solid wall it
         # would only bounce, and could come to rest on the floor without ending).

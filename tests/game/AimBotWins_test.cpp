@@ -13,7 +13,7 @@
 namespace {
 
 // Levels whose moving targets the bot cannot yet foresee well enough to win.
-const std::set<int> kNotYetWon = {27, 32, 33};
+const std::set<int> kNotYetWon = {27};
 
 class AimBotWins : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
