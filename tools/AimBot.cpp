@@ -111,6 +111,15 @@ Target PickTarget(glm::vec3 eye) {
         GameObject& g = c->gameObject();
         if (g.name == "yello") consider(&g, 0.15f * g.transform().lossyScale().x);
     }
+    // No centre left: the rings round one that is gone (a board of level 27 loses the ring an
+    // arrow struck, and an arrow at its centre then meets the next), the smallest first.
+    for (const auto& [name, r] : {std::pair<const char*, float>{"red", 0.30f}, {"blue", 0.45f}, {"black", 0.60f}, {"white", 0.75f}}) {
+        if (best.object) return best;
+        for (Collider* c : GameObject::FindObjectsOfType<Collider>()) {
+            GameObject& g = c->gameObject();
+            if (g.name == name) consider(&g, r * g.transform().lossyScale().x);
+        }
+    }
     if (best.object) return best;
     for (GameObject* g : GameObject::FindGameObjectsWithTag("target")) consider(g, 0.3f);
     return best;
@@ -253,7 +262,8 @@ public:
         std::vector<GameObject*> live;
         for (Collider* c : GameObject::FindObjectsOfType<Collider>()) {
             GameObject& g = c->gameObject();
-            if ((g.name == "yello" || g.CompareTag("target")) && std::find(live.begin(), live.end(), &g) == live.end())
+            const bool ring = g.name == "yello" || g.name == "red" || g.name == "blue" || g.name == "black" || g.name == "white";
+            if ((ring || g.CompareTag("target")) && std::find(live.begin(), live.end(), &g) == live.end())
                 live.push_back(&g);
         }
         for (auto it = tracks_.begin(); it != tracks_.end();) {
