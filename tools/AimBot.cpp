@@ -99,6 +99,8 @@ Target PickTarget(glm::vec3 eye) {
         if (!c || !c->enabled() || !g->activeInHierarchy() || g->IsMarkedForDestroy()) return;
         glm::vec3 d = g->transform().position() - eye;
         if (d.z < 1.0f) return;
+        // A face turned away from the archer shows no ring to shoot at.
+        if (glm::dot(glm::normalize(g->transform().rotation() * glm::vec3(0, 0, -1)), glm::normalize(-d)) < 0.6f) return;
         float angle = std::abs(YawTo(d));
         if (angle < bestAngle) {
             bestAngle = angle;
@@ -108,6 +110,15 @@ Target PickTarget(glm::vec3 eye) {
     for (Collider* c : GameObject::FindObjectsOfType<Collider>()) {
         GameObject& g = c->gameObject();
         if (g.name == "yello") consider(&g, 0.15f * g.transform().lossyScale().x);
+    }
+    // No centre left: the rings round one that is gone (a board of level 27 loses the ring an
+    // arrow struck, and an arrow at its centre then meets the next), the smallest first.
+    for (const auto& [name, r] : {std::pair<const char*, float>{"red", 0.30f}, {"blue", 0.45f}, {"black", 0.60f}, {"white", 0.75f}}) {
+        if (best.object) return best;
+        for (Collider* c : GameObject::FindObjectsOfType<Collider>()) {
+            GameObject& g = c->gameObject();
+            if (g.name == name) consider(&g, r * g.transform().lossyScale().x);
+        }
     }
     if (best.object) return best;
     for (GameObject* g : GameObject::FindGameObjectsWithTag("target")) consider(g, 0.3f);
@@ -251,7 +262,8 @@ public:
         std::vector<GameObject*> live;
         for (Collider* c : GameObject::FindObjectsOfType<Collider>()) {
             GameObject& g = c->gameObject();
-            if ((g.name == "yello" || g.CompareTag("target")) && std::find(live.begin(), live.end(), &g) == live.end())
+            const bool ring = g.name == "yello" || g.name == "red" || g.name == "blue" || g.name == "black" || g.name == "white";
+            if ((ring || g.CompareTag("target")) && std::find(live.begin(), live.end(), &g) == live.end())
                 live.push_back(&g);
         }
         for (auto it = tracks_.begin(); it != tracks_.end();) {
@@ -268,7 +280,7 @@ public:
         for (GameObject* g : live) {
             auto found = tracks_.find(g);
             if (found == tracks_.end()) {
-                Track t{KeyOf(*g), {}};
+                Track t{KeyOf(*g), {}, {}, 0};
                 auto l = lost_.find(t.key);
                 if (l != lost_.end() && frame - l->second.first < 5) t.h = std::move(l->second.second);
                 if (l != lost_.end()) lost_.erase(l);
@@ -276,8 +288,25 @@ public:
             }
             auto& h = found->second.h;
             h.push_back(g->transform().position());
-            if (h.size() > 3000) h.erase(h.begin(), h.begin() + 1000);
+            // A start after a rest of a few frames: when the moves begin.
+            const size_t m = h.size();
+            if (m >= 5 && glm::length(h[m - 1] - h[m - 2]) > 1e-3f && glm::length(h[m - 2] - h[m - 5]) <= 1e-3f)
+                found->second.starts.push_back(found->second.base + int(m) - 1);
+            if (h.size() > 3000) {
+                h.erase(h.begin(), h.begin() + 1000);
+                found->second.base += 1000;
+            }
+            if (found->second.starts.size() > 8) found->second.starts.erase(found->second.starts.begin());
         }
+    }
+    void SetEye(glm::vec3 eye) { eye_ = eye; }
+    // At rest now and staying so for k more frames by the beat of its moves.
+    bool RestingFor(GameObject* g, int k) const {
+        auto it = tracks_.find(g);
+        if (it == tracks_.end() || it->second.h.size() < 3) return false;
+        const auto& h = it->second.h;
+        const int left = UntilNextStart(it->second);
+        return left >= 0 && k < left - 2 && glm::length(h[h.size() - 3] - h.back()) <= 1e-3f;
     }
     bool Still(GameObject* g, int frames = 30) const {
         auto it = tracks_.find(g);
@@ -310,6 +339,13 @@ public:
                 glm::vec3 d1 = a1 - h[size_t(n - 1 - P)], d2 = a2 - h[size_t(n - 1 - 2 * P)];
                 if (glm::length(d1 - d2) < 0.04f) return cur + d1;
             }
+        }
+        // Moves that begin on a steady beat and rest in between: a target at rest stays until the
+        // next beat, and a shot is for while it rests, its face toward the archer.
+        const int left = UntilNextStart(it->second);
+        if (left >= 0 && n >= 3 && glm::length(h[size_t(n - 3)] - cur) <= 1e-3f) {
+            if (k < left - 2 && FacesArcher(g, eye_)) return cur;
+            if (!anyway) return std::nullopt;
         }
         // The stretch of the past that moved like the last frames.
         const int W = 15;
@@ -367,7 +403,35 @@ private:
     struct Track {
         std::string key;
         std::vector<glm::vec3> h;
+        std::vector<int> starts;  // where in the whole track each move began after a rest
+        int base = 0;             // the whole track's index of h[0]
     };
+    // Frames from the latest one seen until the next move begins, when the moves begin on a
+    // steady beat (each start a whole number of beats after the one before); -1 when there is no
+    // beat to tell.
+    int UntilNextStart(const Track& t) const {
+        const auto& s = t.starts;
+        if (s.size() < 4) return -1;
+        int beat = 1 << 30;
+        for (size_t i = 1; i < s.size(); ++i) beat = std::min(beat, s[i] - s[i - 1]);
+        if (beat < 30) return -1;
+        for (size_t i = 1; i < s.size(); ++i) {
+            int d = s[i] - s[i - 1];
+            int r = d % beat;
+            if (std::min(r, beat - r) > 2) return -1;
+        }
+        const int now = t.base + int(t.h.size()) - 1;
+        int next = s.back() + beat;
+        while (next <= now) next += beat;
+        return next - now;
+    }
+    // The target's face (its rings face its -Z) turned enough toward the archer to take an arrow.
+    static bool FacesArcher(GameObject* g, glm::vec3 eye) {
+        glm::vec3 face = g->transform().rotation() * glm::vec3(0, 0, -1);
+        glm::vec3 to = eye - g->transform().position();
+        return glm::dot(glm::normalize(face), glm::normalize(to)) > 0.6f;
+    }
+    glm::vec3 eye_{0};
     uint64_t lastFrame_ = ~uint64_t(0);
     std::map<GameObject*, Track> tracks_;
     std::map<std::string, std::pair<uint64_t, std::vector<glm::vec3>>> lost_;
@@ -433,12 +497,17 @@ BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade
             ++frames;
             observe();
             shot.eye = cam.position();
+            watch.SetEye(shot.eye);
             Transform& at = bow->currentArrow->transform();
             glm::quat inv = glm::inverse(cam.rotation());
             shot.arrowLocal = inv * (at.position() - shot.eye);
             shot.arrowLocalRot = inv * at.rotation();
             Target t = PickTarget(shot.eye);
-            if (!t.object) break;
+            // No face to shoot at just now (a turning target shows its side): hold and wait.
+            if (!t.object) {
+                driver.Move(glm::vec2(0.0f), 1);
+                continue;
+            }
             const glm::vec3 tp = t.object->transform().position();
             // The aim for the target where it is: its offset from the straight line to it carries
             // over to the nearby points the target will be at.
@@ -491,7 +560,7 @@ BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade
                 dx = PlanYaw(rule, now, wanted, wantedOk, tol, pitchSettled, &release, frames >= cap - 1);
                 if (pitchSettled && release == 0) {
                     meant = *watch.Predict(t.object, flightFrames + 1, true);
-                    meantStill = watch.Still(t.object);
+                    meantStill = watch.Still(t.object) || watch.RestingFor(t.object, flightFrames + 1);
                     driver.Release();
                     released = true;
                     ++run.arrows;

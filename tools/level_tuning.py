@@ -21,6 +21,9 @@ def t(n):
 
 
 def flight_seconds(n):
+    # Level 34's target rests at most 1.8 s between its moves (every 2.5 s, each taking 0.7 s or
+    # more): a quicker flight lets an arrow loosed once it has come to rest arrive before it goes.
+    if n == 34: return 0.65
     return 0.9 + 0.2 * t(n)
 
 

@@ -354,6 +354,19 @@ def slab(d):
     return obj("Floor", pos=[0, -0.35, d], components=[{"type": "BoxCollider", "size": [40, 0.2, 30]}])
 
 
+def die_faces(h, boss):
+    """A target face on each of a cube's six sides, h out from its centre, each facing out."""
+    sides = [[0, 0, 0], [0, 180, 0], [0, 90, 0], [0, -90, 0], [90, 0, 0], [-90, 0, 0]]
+    return [obj(f"side{i}", pos=[round(-h * math.sin(math.radians(e[1])) * math.cos(math.radians(e[0])), 3),
+                                 round(h * math.sin(math.radians(e[0])), 3),
+                                 round(-h * math.cos(math.radians(e[1])) * math.cos(math.radians(e[0])), 3)],
+                euler=e, children=target_face(boss)) for i, e in enumerate(sides)]
+
+
+def die_body(h):
+    return obj("die", components=[mesh("box", "#7A5230", size=[2 * h - 0.2] * 3)])
+
+
 def scripted_target(n, d, tx, ty, place):
     """Levels 26, 27 and 31..35: targets moved by the scripted-target component."""
     s = target_scale(d)
@@ -377,15 +390,43 @@ def scripted_target(n, d, tx, ty, place):
                          "isKinematic": kw.get("kinematic", not WITH_MAIN)}
     solid = lambda size: {"type": "BoxCollider", "size": size}
     if n == 31:
-        # Pulled back to local y -3 whenever it rises above 4: the root stands 3 m above the rest.
-        tumbler = obj("Tumbler", pos=[0, -3, 0], scale=s, children=target_face(boss), components=[
-            body(), solid([1.7, 1.7, 0.2])] + ([main_component()] if WITH_MAIN else []))
-        plinth = obj("Plinth", pos=[0, 0.55, d], components=[mesh("box", "#6B6B6B", size=[2.2, 1.1, 1.2]), solid([2.2, 1.1, 1.2])])
-        return [plinth, slab(d), obj("TumbleRoot", pos=[0, 4.1 + 0.9 * s + 0.05, d], children=[tumbler])]
+        # Every collision turns it a quarter or a third of a full turn about some axis, and most
+        # turns would leave a single face pointing away: a ball with a target on each of six
+        # sides shows a face to the archer however it comes to rest. A ball, because a box turned
+        # in place on a floor digs its corners in, is thrown up, lands again (a new collision, a
+        # new turn) and never comes to rest; a ball turns in place without losing the floor.
+        h = 1.1    # each face this far out, so no face's back reaches the rings of the next
+        k = round(0.7 * s, 3)
+        top = 1.0  # the stage's floor: a thick solid box well above the ground's border
+        radius = 1.2
+        tumbler = obj("Tumbler", pos=[0, -3, 0], scale=k, children=[
+            obj("ball", components=[mesh("sphere", "#7A5230", radius=1.0, segments=16)])] + die_faces(h, boss), components=[
+            body(), {"type": "SphereCollider", "radius": radius}] + ([main_component()] if WITH_MAIN else []))
+        def walled(name, pos, size, visible=None):
+            wrap = [v + 0.1 for v in size]
+            return obj(name, pos=pos, tag="border", components=([visible] if visible else []) + [
+                solid(size), {"type": "BoxCollider", "isTrigger": True, "size": wrap}])
+        # Walls at the back and the sides keep it on the stage should it roll; nothing in front.
+        wall_h, depth = 5.0, 7
+        def wall_(name, x, z, sx, sz):
+            return walled(name, [x, wall_h / 2, z], [sx, wall_h, sz], mesh("box", "#5C3F26", size=[sx, wall_h, sz]))
+        stage = obj("Stage", pos=[0, 0, d], children=[
+            walled("Floor", [0, top / 2, 0], [9, top, depth], mesh("box", "#6B6B6B", size=[9, top, depth])),
+            wall_("WallLeft", -4.65, 0, 0.3, depth),
+            wall_("WallRight", 4.65, 0, 0.3, depth),
+            wall_("WallBack", 0, depth / 2 + 0.15, 9.6, 0.3)])
+        # Pulled back to local y -3 whenever it rises above 4: it starts at -3, just above the floor.
+        return [stage, obj("TumbleRoot", pos=[0, round(top + radius * k + 0.05 + 3, 3), d], children=[tumbler])]
     if n in (32, 33):
         floor_y = 0.6
-        bouncer = obj("Bouncer", pos=[0, floor_y + 0.95 * s + 0.3, d], scale=s, children=target_face(boss), components=[
-            body(), solid([1.7, 1.7, 0.2])] + ([main_component()] if WITH_MAIN else []))
+        # A ball with a target face on each of six sides: a flat board pushed about comes to rest
+        # lying on its face as often as not; the ball shows a face however it rests, and its drag
+        # lets it settle between the pushes.
+        k, radius = round(0.7 * s, 3), 1.2
+        bouncer = obj("Bouncer", pos=[0, round(floor_y + radius * k + 0.3, 3), d], scale=k, children=[
+            obj("ball", components=[mesh("sphere", "#7A5230", radius=1.0, segments=16)])] + die_faces(1.1, boss), components=[
+            dict(body(), drag=0.5, angularDrag=3.0), {"type": "SphereCollider", "radius": radius}] +
+            ([main_component()] if WITH_MAIN else []))
         # Each solid part wears a border a little bigger than itself: the body bounces on the solid
         # one, an arrow meets the border first and ends there as a miss (on a bare solid wall it
         # would only bounce, and could come to rest on the floor without ending).
@@ -404,8 +445,12 @@ def scripted_target(n, d, tx, ty, place):
             obj("beam", pos=[0, 7.0, -1.8], components=[mesh("box", "#5C3F26", size=[11.2, 0.2, 0.2])])])
         return [pen, slab(d), bouncer]
     if n == 34:
-        k = 0.5    # the wander: x -15..14 is -7.5..7 m, y -5..4 is -2.5..2 m, z -5..4 is -2.5..2 m
-        wanderer = obj("Wanderer", pos=[0, 0, 0], scale=round(s / k, 3), children=target_face(boss), components=[
+        k = 0.2    # the wander: x -15..14 is -3..2.8 m, y -5..4 is -1..0.8 m, z -5..4 is -1..0.8 m
+        # Every turn it takes is a quarter or a third of a full turn about some axis, and most of
+        # them would leave a single face pointing away: a die with a target on each of its six
+        # sides always shows one face to the archer.
+        h = 1.1    # each face this far out, so no face's back reaches the rings of the next
+        wanderer = obj("Wanderer", pos=[0, 0, 0], scale=round(s / k, 3), children=[die_body(h)] + die_faces(h, boss), components=[
             body(gravity=False, kinematic=True)] + ([main_component(AnimaTarget=f"level_{n}/WanderZone/Wanderer")] if WITH_MAIN else []))
         return [obj("WanderZone", pos=[0, 3.4, d], scale=k, children=[wanderer])]
     if n == 35:

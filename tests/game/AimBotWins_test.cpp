@@ -13,7 +13,7 @@
 namespace {
 
 // Levels whose moving targets the bot cannot yet foresee well enough to win.
-const std::set<int> kNotYetWon = {27, 31, 32, 33, 34};
+const std::set<int> kNotYetWon = {};
 
 class AimBotWins : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
@@ -30,7 +30,9 @@ TEST_P(AimBotWins, WithinTheLimit) {
     EXPECT_EQ(r.hits, lm->init_targetArrow);
     // In arcade mode the arrows shot stay within the level's arrows (in time mode the game itself
     // ends the level when the clock runs out, so a win is within the time).
-    if (arcade) EXPECT_LE(r.arrows, lm->init_AvailableArrow);
+    if (arcade) {
+        EXPECT_LE(r.arrows, lm->init_AvailableArrow);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AimBotWins, ::testing::Combine(::testing::Range(1, 36), ::testing::Bool()),
