@@ -134,6 +134,10 @@ TEST_F(Home, SettingsOpenUnderTheCanvasWithoutTheLevelButtons) {
 
 TEST_F(Home, InfoChangesNothing) {
     OpenHome();
+    // The analytics start-up finishes on a worker thread and logs when it does: let it and the
+    // first ad loads be done, so the only lines that could follow are the button's.
+    ASSERT_TRUE(RunUntilLog("Set user properties", 10));
+    StepSeconds(2);
     DialogLoader* dl = DialogLoader::_instance;
     dl->SceneName = "7";
     auto canvasChildren = Find("Canvas")->transform().childCount();
