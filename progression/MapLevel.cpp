@@ -60,7 +60,12 @@ void MapLevel::UpdateState(int starsCount, bool isLocked) {
     };
     bind(gameObject());
     if (UnLock) bind(*UnLock);
-    Targte_Arrow(Number);
+    // The level files do not change during a run: the labels are read once, not at every
+    // refresh (the map's start-up refreshes every node after each level it completes).
+    if (!labelsRead_) {
+        Targte_Arrow(Number);
+        labelsRead_ = true;
+    }
     Show(Lock, isLocked);
 }
 

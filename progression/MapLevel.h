@@ -57,4 +57,5 @@ public:
 private:
     void reportSelection();
     bool pressedHere_ = false;
+    bool labelsRead_ = false;  // Targte_Arrow has filled the labels
 };

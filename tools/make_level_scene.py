@@ -233,14 +233,15 @@ LEVESTART = {"type": "Animation", "playAutomatically": False, "clip": "levestart
         {"property": "euler", "keys": [[0, [34, -14, 0]], [1.3, [22, -8, 0]], [2.6, [0, 0, 0]]]},
     ]}]}
 
-def wind():
+def wind(pos=(3.2, 2.9, 9)):
+    """The 3D wind indicator: an arrow that turns with the wind and its two particle streams."""
     streak = {"type": "ParticleSystem", "playOnAwake": False, "loop": True, "duration": 2, "startLifetime": 0.8,
               "startSpeed": 40, "startSize": 0.06, "startColor": "#FFFFFFAA", "emissionRate": 40, "shape": 1,
               "shapeRadius": 6, "colorOverLifetime": True, "colorOverLifetimeStart": "#FFFFFFAA",
               "colorOverLifetimeEnd": "#FFFFFF00", "maxParticles": 200}
     leaves = dict(streak, startColor="#C9E265", colorOverLifetimeStart="#C9E265FF", colorOverLifetimeEnd="#C9E26500",
                   startSize=0.1, emissionRate=12, startLifetime=1.5)
-    return obj("WindIndicator", pos=[3.2, 2.9, 9], active=False, children=[
+    return obj("WindIndicator", pos=list(pos), active=False, children=[
         obj("arrowBody", pos=[0, 0.25, 0], components=[mesh("box", "#9BE7FF", size=[0.12, 0.6, 0.04], emission="#203848")]),
         obj("arrowHead", pos=[0, -0.12, 0], euler=[0, 0, 180], components=[mesh("cone", "#9BE7FF", radius=0.2, height=0.3,
                                                                               emission="#203848", segments=3)]),

@@ -21,7 +21,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_dialogs import BODY, GO, INSET, NEUTRAL, PANEL, PANEL_EDGE, STOP, TITLE, button, image, label, panel, rect, text  # noqa: E402
-from make_level_scene import ADS_CONTROLLER, add, conj, mul, qmul, rnd, rot, sub  # noqa: E402
+from make_level_scene import ADS_CONTROLLER, add, conj, mul, qmul, rnd, rot, sub, wind as level_wind  # noqa: E402
 from scenery_parts import mesh, obj  # noqa: E402
 from sound_players import players  # noqa: E402
 
@@ -264,19 +264,8 @@ def scenery():
 
 
 def wind():
-    streak = {"type": "ParticleSystem", "playOnAwake": False, "loop": True, "duration": 2, "startLifetime": 0.8,
-              "startSpeed": 40, "startSize": 0.06, "startColor": "#FFFFFFAA", "emissionRate": 40, "shape": 1,
-              "shapeRadius": 6, "colorOverLifetime": True, "colorOverLifetimeStart": "#FFFFFFAA",
-              "colorOverLifetimeEnd": "#FFFFFF00", "maxParticles": 200}
-    leaves = dict(streak, startColor="#C9E265", colorOverLifetimeStart="#C9E265FF", colorOverLifetimeEnd="#C9E26500",
-                  startSize=0.1, emissionRate=12, startLifetime=1.5)
-    return obj("WindIndicator", pos=[3.4, 1.6, 4], active=False, children=[
-        obj("arrowBody", pos=[0, 0.25, 0], components=[mesh("box", "#9BE7FF", size=[0.12, 0.6, 0.04], emission="#203848")]),
-        obj("arrowHead", pos=[0, -0.12, 0], euler=[0, 0, 180], components=[mesh("cone", "#9BE7FF", radius=0.2, height=0.3,
-                                                                              emission="#203848", segments=3)]),
-        obj("WindParticles1", pos=[0, 6, 8], euler=[90, 0, 0], components=[streak]),
-        obj("WindParticles2", pos=[0, 6, 8], euler=[90, 0, 0], components=[leaves]),
-    ])
+    # The level's indicator, nearer: the range is short.
+    return level_wind(pos=(3.4, 1.6, 4))
 
 
 def marker():
