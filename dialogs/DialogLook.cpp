@@ -28,9 +28,10 @@ void FadeBackdrop(GameObject* root, float from, float to, float time) {
     FadeTo(img, to, time);
 }
 
-void Close(GameObject* root, float time) {
+TweenHandle Close(GameObject* root, float time) {
     if (Image* img = Backdrop(root)) FadeTo(img, 0.0f, time);
-    if (GameObject* panel = Panel(root)) DOScale(panel->transform(), 0.0f, time);
+    GameObject* panel = Panel(root);
+    return panel ? DOScale(panel->transform(), 0.0f, time) : TweenHandle();
 }
 
 }  // namespace DialogLook

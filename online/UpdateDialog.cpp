@@ -31,15 +31,13 @@ void UpdateDialog::OnUpdatebtnUpdateDialog() {
 void UpdateDialog::OnlaterbtnUpdateDialog() {
     if (closing_) return;
     closing_ = true;
-    if (Image* img = DialogLook::Backdrop(&gameObject()))
-        To(*img, [img] { return img->color; }, [img](Color c) { img->color = c; }, Color(0, 0, 0, 0), kCloseTime);
     Ref<GameObject> root(&gameObject());
-    GameObject* panel = DialogLook::Panel(&gameObject());
-    if (!panel) {
+    TweenHandle panel = DialogLook::Close(&gameObject(), kCloseTime);
+    if (!panel.IsActive()) {
         Destroy(&gameObject());
         return;
     }
-    DOScale(panel->transform(), 0.0f, kCloseTime).OnComplete([root] {
+    panel.OnComplete([root] {
         if (root) Destroy(root.get());
     });
 }

@@ -1,5 +1,7 @@
 #include "practice/Practice.h"
 
+#include "dialogs/DialogLook.h"
+
 #include "audio/SoundManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -150,10 +152,7 @@ void Practice::LoadDialog() {
 void Practice::nextStep() {
     if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (dialog) {
-        if (auto* backdrop = dialog->GetComponent<Image>())
-            To(*backdrop, [backdrop] { return backdrop->color; }, [backdrop](Color c) { backdrop->color = c; },
-               Color(0, 0, 0, 0), 0.2f);
-        if (Transform* panel = dialog->transform().GetChild(0)) DOScale(*panel, 0.0f, 0.2f);
+        DialogLook::Close(dialog, 0.2f);
         dialog->SetActive(false);
     }
     NextStep();
