@@ -162,17 +162,19 @@ TEST_P(DialogPlacement, HangsUnderTheHudAndGrowsToItsScale) {
 INSTANTIATE_TEST_SUITE_P(InALevel, DialogPlacement, ::testing::ValuesIn(kPlacements),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The openers go through plain functions here: GCC 12's vptr sanitizer checks the wrong registers
+// on a member-pointer call inside the loop below and then crashes in its own check.
 struct MapOnly {
     const char* label;
-    void (DialogLoader::*open)();
+    void (*open)(DialogLoader&);
     const char* name;
     const char* templatePath;
 };
 
 const MapOnly kMapOnly[] = {
-    {"LevelInfo", &DialogLoader::Dialod_LevelInfo, "LevelInfoDialog", "Dialog/LevelInfoDialog"},
-    {"BowPattern", &DialogLoader::Dialod_BowPattern, "BowPatternDialog", "Dialog/BowPatternDialog"},
-    {"CoinSuccess", &DialogLoader::Dialod_coinRewardSuccess, "coinSuccess", "Dialog/coinSuccess"},
+    {"LevelInfo", [](DialogLoader& d) { d.Dialod_LevelInfo(); }, "LevelInfoDialog", "Dialog/LevelInfoDialog"},
+    {"BowPattern", [](DialogLoader& d) { d.Dialod_BowPattern(); }, "BowPatternDialog", "Dialog/BowPatternDialog"},
+    {"CoinSuccess", [](DialogLoader& d) { d.Dialod_coinRewardSuccess(); }, "coinSuccess", "Dialog/coinSuccess"},
 };
 
 void PrintTo(const MapOnly& c, std::ostream* os) { *os << c.label; }
@@ -185,7 +187,7 @@ TEST_P(MapOnlyDialog, InALevelLogsOneLineAndLeavesTheFlag) {
     for (bool before : {false, true}) {
         lm->isAnyDialog = before;
         size_t lines = LogSince().size();
-        (dl->*c.open)();
+        c.open(*dl);
         EXPECT_EQ(lm->isAnyDialog, before);
         EXPECT_EQ(Find(c.name), nullptr);
         std::vector<std::string> log = LogSince();
