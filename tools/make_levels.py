@@ -11,8 +11,8 @@ LEVELS = range(1, 36)
 # Levels whose targets are moved by their scripts (drop, slide, tumble, bounce, wander, fall).
 MOVING = {26, 27, 31, 32, 33, 34, 35}
 # Scoring hits they ask for: a target that moves is hit far less often than one that stands (the
-# practised player of the aim bot hits a third to two thirds of its arrows there, against nine in
-# ten on the still targets of the same stretch of the game), so fewer hits, not many more arrows.
+# practised player of the aim bot hits a quarter to two thirds of its arrows there, against two
+# thirds to nine in ten on the still targets of the same stretch), so fewer hits, not many more arrows.
 MOVING_HITS = {26: 4, 27: 4, 31: 5, 32: 5, 33: 6, 34: 7, 35: 6}
 
 
@@ -35,11 +35,12 @@ def win_target(n, player="practised"):
 
 
 # Arrows beyond the required hits, and seconds, per level: chosen by tools/tune_levels.py from
-# the aim bot's players (build/aim_bot --player practised|casual) so that their win rates in each
-# mode come closest to win_target(n) (the practised player's counting double), leaving the perfect player at least one arrow and ten
-# seconds to spare. The levels differ more than their place in the game says: a target off to the
-# side asks for a release while the view still turns, moving targets are hit less often, and
-# balloons, lamps and parts stand in the way of some shots. Measure again after changing a level.
+# the aim bot's players (build/aim_bot --player practised|casual) so that the practised player's
+# win rate in each mode comes closest to win_target(n) (among near ties, the casual player's),
+# leaving the perfect player at least one arrow and ten seconds to spare. The levels differ more
+# than their place in the game says: a target off to the side asks for a release while the view
+# still turns, moving targets are hit less often, and balloons, lamps and parts stand in the way
+# of some shots. Measure again after changing a level or the bow.
 TUNED = {
     1: (1, 35),
     2: (2, 35),
