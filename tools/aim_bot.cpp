@@ -7,7 +7,7 @@
 // how), then a summary per level and mode: win rate and the mean arrows, seconds and hits used.
 // --hits adds a line per attempt listing its scoring hits as arrow:clock:seconds (the arrow that
 // scored, the seconds the time-mode clock had used when it left, and the game seconds then).
-// --resources DIR plays from another copy of the resources (trial level files, say).
+// --mode arcade|time plays one mode only. --resources DIR plays from another copy of the resources (trial level files, say).
 // Attempt r of level L in a mode is seeded seed + 100 r + 2 L (+ 1 in arcade mode), so --first-run
 // splits a long batch over several processes with the same result.
 #include <cstdio>
@@ -35,12 +35,21 @@ int main(int argc, char** argv) {
     int runs = 1, firstRun = 0;
     bool hitLines = false;
     std::string resources;
+    std::vector<bool> modes = {true, false};  // arcade, time
     tools::PlayerModel player;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
         else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--hits")) hitLines = true;
         else if (!std::strcmp(argv[i], "--resources") && i + 1 < argc) resources = argv[++i];
+        else if (!std::strcmp(argv[i], "--mode") && i + 1 < argc) {
+            const std::string m = argv[++i];
+            if (m != "arcade" && m != "time") {
+                std::fprintf(stderr, "aim_bot: no mode \"%s\" (arcade, time)\n", m.c_str());
+                return 2;
+            }
+            modes = {m == "arcade"};
+        }
         else if (!std::strcmp(argv[i], "--first-run") && i + 1 < argc) firstRun = std::max(0, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--player") && i + 1 < argc) {
             if (!tools::PlayerByName(argv[++i], &player)) {
@@ -57,7 +66,7 @@ int main(int argc, char** argv) {
     std::map<std::pair<int, bool>, Sum> sums;
     std::printf("player | run | level | mode   | won | arrows | hits | seconds | wind km/h\n");
     for (int level : levels)
-        for (bool arcade : {true, false})
+        for (bool arcade : modes)
             for (int r = firstRun; r < firstRun + runs; ++r) {
                 // A fresh game per attempt: the seed alone decides its winds and the player's slips.
                 const uint64_t s = seed + uint64_t(r) * 100 + uint64_t(level) * 2 + (arcade ? 1 : 0);

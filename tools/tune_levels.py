@@ -17,9 +17,11 @@ Both modes' attempts are pooled for both limits (they differ only in their seeds
 attempts tell how long the clock ran before the level start, which places the arcade attempts'
 shots on the clock.
 
-For each level the arrows and seconds are those whose win rate for the practised player comes
-closest to make_levels.win_target(n) (among near ties, the one closest to the casual player's
-goal), and leave the perfect player at least one arrow and ten
+For each level the arrows are those whose win rate for the practised player comes closest to
+make_levels.win_target(n) (among near ties, the ones closest to the casual player's goal); the
+seconds bring the practised player's time-mode win rate toward the same goal and the casual
+player's toward what the arrows give them, so the clock binds about as hard as the arrow count
+for both. All leave the perfect player at least one arrow and ten
 seconds to spare.
 
     tools/tune_levels.py --practised P.txt... [--casual C.txt...] [--perfect F.txt...]
@@ -71,17 +73,30 @@ def rate(attempts, won, h, limit):
     return sum(won(a, h, limit) for a in attempts) / len(attempts) if attempts else float("nan")
 
 
-def choose(practised, casual, won, h, n, limits):
-    """The limit whose practised win rate comes closest to its goal; among those within a few
-    attempts of the closest (the rate is only known that well), the one that comes closest to
-    the casual player's goal."""
+def choose_arrows(practised, casual, h, n, limits):
+    """The arrows whose practised win rate comes closest to its goal; among those within SLACK of
+    the closest (the rate is known only that well), the ones closest to the casual player's goal."""
     limits = list(limits)
-    miss = {x: abs(rate(practised, won, h, x) - make_levels.win_target(n, "practised")) for x in limits}
+    miss = {x: abs(rate(practised, won_arcade, h, x) - make_levels.win_target(n, "practised")) for x in limits}
     best = min(miss.values())
     near = [x for x in limits if miss[x] <= best + SLACK]
     if not casual:
         return min(near, key=lambda x: (miss[x], x))
-    return min(near, key=lambda x: (abs(rate(casual, won, h, x) - make_levels.win_target(n, "casual")), miss[x], x))
+    return min(near, key=lambda x: (abs(rate(casual, won_arcade, h, x) - make_levels.win_target(n, "casual")), miss[x], x))
+
+
+def choose_seconds(practised, casual, h, n, arrows, limits):
+    """The seconds that make the clock bind as hard as the arrows do: the practised player's win
+    rate in time mode as close to its goal, the casual player's as close to theirs in arcade mode
+    with these arrows (a slower player should not lose the clock race far more often than the
+    arrow count)."""
+    goal_c = rate(casual, won_arcade, h, arrows) if casual else None
+    def miss(x):
+        m = (rate(practised, won_time, h, x) - make_levels.win_target(n, "practised")) ** 2
+        if casual:
+            m += (rate(casual, won_time, h, x) - goal_c) ** 2
+        return m
+    return min(limits, key=lambda x: (miss(x), x))
 
 
 def main():
@@ -101,8 +116,8 @@ def main():
         best = perfect.get(n, [])
         need_a = max((a[h - 1][0] for a in best if len(a) >= h), default=h)
         need_s = max((a[h - 1][1] for a in best if len(a) >= h), default=0)
-        arrows = choose(practised[n], casual.get(n, []), won_arcade, h, n, range(max(h, int(need_a) + 1), 31))
-        seconds = choose(practised[n], casual.get(n, []), won_time, h, n, range(max(30, int(need_s) + 15) // 5 * 5, 241, 5))
+        arrows = choose_arrows(practised[n], casual.get(n, []), h, n, range(max(h, int(need_a) + 1), 31))
+        seconds = choose_seconds(practised[n], casual.get(n, []), h, n, arrows, range(max(30, int(need_s) + 15) // 5 * 5, 241, 5))
         table[n] = (arrows - h, seconds)
         pa, pt = rate(practised[n], won_arcade, h, arrows), rate(practised[n], won_time, h, seconds)
         ca, ct = rate(casual.get(n, []), won_arcade, h, arrows), rate(casual.get(n, []), won_time, h, seconds)
