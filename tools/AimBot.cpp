@@ -132,6 +132,59 @@ bool Playing() {
 
 glm::vec2 Direct(glm::vec3 eye, glm::vec3 p) { return {YawTo(p - eye), -PitchTo(p - eye)}; }
 
+// The player model's own draws (the game's random generator is left to the game): splitmix64,
+// and Gaussians by Box-Muller, the same on every platform.
+class Draws {
+public:
+    explicit Draws(uint64_t seed) : state_(seed ^ 0x5DEECE66DA3B1F27ull) {}
+    double Uniform() { return double(Next() >> 11) * (1.0 / 9007199254740992.0); }
+    float Gauss(float mean, float sigma) {
+        if (sigma <= 0) return mean;
+        const double u1 = std::max(Uniform(), 1e-300), u2 = Uniform();
+        return mean + sigma * float(std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2));
+    }
+
+private:
+    uint64_t Next() {
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    uint64_t state_;
+};
+
+// What one arrow's person gets wrong (all zero for the perfect player).
+struct ArrowSlips {
+    float think = 0;       // seconds before the press
+    glm::vec2 aim{0};      // degrees added to the aim meant
+    int releaseFrames = 0; // > 0: let go that many frames late; < 0: that many early
+    int leadFrames = 0;    // frames added to the foreseen arrival on a moving target
+    float gain = 0.5f;     // part of the last miss taken off the next aim
+};
+
+ArrowSlips DrawSlips(const PlayerModel& p, Draws& d) {
+    ArrowSlips s;
+    if (p.perfect()) return s;
+    // Drawn in a fixed order, all of them every arrow, so one slip does not shift the others.
+    s.think = std::max(p.thinkMin, d.Gauss(p.thinkMean, p.thinkSigma));
+    s.aim = {d.Gauss(0, p.aimSigma), d.Gauss(0, p.aimSigma)};
+    s.releaseFrames = int(std::lround(d.Gauss(0, p.releaseSigma) / kDt));
+    s.leadFrames = int(std::lround(d.Gauss(0, p.leadSigma) / kDt));
+    s.gain = std::clamp(d.Gauss(p.correctGain, p.correctSigma), 0.0f, 1.2f);
+    return s;
+}
+
+// The wind as read off the board: its drift (the offset beyond the undrifted 5.6 lift) turned by
+// the misjudged direction and scaled by the misjudged strength.
+glm::vec2 JudgedLift(glm::vec2 curve, float speedErr, float dirErrDeg) {
+    if (curve == glm::vec2(0)) return curve;  // no wind: nothing on the board to misjudge
+    const glm::vec2 base{0.0f, 5.6f};
+    const glm::vec2 d = curve - base;
+    const float c = std::cos(glm::radians(dirErrDeg)), s = std::sin(glm::radians(dirErrDeg));
+    return base + (1.0f + speedErr) * glm::vec2(c * d.x - s * d.y, s * d.x + c * d.y);
+}
+
 // The aim rule, as the README and the bow apply it: counts per direction, speed factors, limits.
 struct AxisCount {
     int p = 0, n = 0;
@@ -440,7 +493,35 @@ private:
 
 }  // namespace
 
-BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade) {
+bool PlayerByName(const std::string& name, PlayerModel* out) {
+    PlayerModel p;
+    p.name = name;
+    if (name == "casual") {
+        // Plays now and then: a loose aim, a quick look at the board, a few seconds per arrow.
+        p.aimSigma = 0.6f;
+        p.releaseSigma = 0.045f;
+        p.windSpeedSigma = 0.40f;
+        p.windDirSigma = 25;
+        p.thinkMean = 3.5f, p.thinkSigma = 1.2f, p.thinkMin = 1.0f;
+        p.leadSigma = 0.20f;
+        p.correctGain = 0.55f, p.correctSigma = 0.25f;
+    } else if (name == "practised") {
+        // Knows the bow: a steadier hand, a fair read of the wind, quicker between arrows.
+        p.aimSigma = 0.35f;
+        p.releaseSigma = 0.025f;
+        p.windSpeedSigma = 0.20f;
+        p.windDirSigma = 12;
+        p.thinkMean = 2.0f, p.thinkSigma = 0.7f, p.thinkMin = 0.6f;
+        p.leadSigma = 0.10f;
+        p.correctGain = 0.75f, p.correctSigma = 0.15f;
+    } else if (name != "perfect") {
+        return false;
+    }
+    *out = p;
+    return true;
+}
+
+BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade, const PlayerModel& player, uint64_t seed) {
     BotRun run;
     run.level = level;
     run.arcade = arcade;
@@ -462,6 +543,26 @@ BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade
     glm::vec2 drift{0};            // how far the wind carries the arrow off the reticle (world x, y)
     const glm::vec2 centre{app.engine().screenWidth / 2.0f, app.engine().screenHeight / 2.0f};
     auto observe = [&] { watch.Observe(driver.frames()); };
+    Draws draws(seed);
+    // The board is read once, at the start of the attempt.
+    const float windSpeedErr = player.perfect() ? 0.0f : draws.Gauss(0, player.windSpeedSigma);
+    const float windDirErr = player.perfect() ? 0.0f : draws.Gauss(0, player.windDirSigma);
+
+    // Each scoring hit with the arrow that made it and the clock when that arrow left: what the
+    // level's limits are measured against.
+    int shotClock = 0;
+    float shotSeconds = 0;
+    auto noteShot = [&] {
+        ++run.arrows;
+        shotSeconds = float(driver.seconds() - start);
+        LevelManager* lm = LevelManager::_instance;
+        shotClock = lm && !arcade ? lm->init_AvailableArrow - lm->Limit : 0;
+    };
+    auto noteHits = [&] {
+        LevelManager* lm = LevelManager::_instance;
+        if (!lm) return;
+        while (int(run.hitLog.size()) < lm->init_targetArrow - lm->targetArrow) run.hitLog.push_back({run.arrows, shotClock, shotSeconds});
+    };
 
     while (Playing() && driver.seconds() - start < 600) {
         if (driver.Until([&] { observe(); return Bow::_gameStatus == GameStatus::GenratedArrow || !Playing(); }, 10) !=
@@ -472,6 +573,13 @@ BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade
         LevelManager* lm = LevelManager::_instance;
         if (!bow || !lm || !bow->mainCam) break;
         run.wind = lm->finalAirSpeed;
+        noteHits();
+        const ArrowSlips slip = DrawSlips(player, draws);
+        if (slip.think > 0) {
+            driver.Until([&] { observe(); return !Playing() || Bow::_gameStatus != GameStatus::GenratedArrow; }, slip.think);
+            if (!Playing()) break;
+            if (Bow::_gameStatus != GameStatus::GenratedArrow) continue;
+        }
         driver.Press(centre);
         if (driver.Until([&] { observe(); return Bow::_gameStatus == GameStatus::AdjustArrow; }, 2) != app::FrameDriver::WaitResult::Found)
             continue;  // the press did not raise the arrow (a dialog came up)
@@ -481,7 +589,7 @@ BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade
         shot.force = bow->force;
         // The wind board shows the speed and the direction; a practised player knows what the
         // bow pattern in use makes of them: the whole offset of the shot.
-        shot.lift = bow->curveVal;
+        shot.lift = player.perfect() ? bow->curveVal : JudgedLift(bow->curveVal, windSpeedErr, windDirErr);
         Rule rule;
         rule.ms = lm->mouseSpped;
         rule.as = lm->autoSpeed;
@@ -522,9 +630,9 @@ BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade
             wantedOk.assign(size_t(horizon + 1), false);
             const int urgency = frames > cap - 90 ? 2 : 1;
             for (int n = 0; n <= horizon; ++n) {
-                auto p = watch.Predict(t.object, n + flightFrames + 1, urgency > 1);
+                auto p = watch.Predict(t.object, std::max(1, n + flightFrames + 1 + slip.leadFrames), urgency > 1);
                 if (!p) continue;
-                wanted[size_t(n)] = Direct(shot.eye, *p - glm::vec3(drift, 0.0f)) + offset;
+                wanted[size_t(n)] = Direct(shot.eye, *p - glm::vec3(drift, 0.0f)) + offset + slip.aim;
                 wanted[size_t(n)].x = std::clamp(wanted[size_t(n)].x, rule.L[1], rule.L[0]);
                 wanted[size_t(n)].y = std::clamp(wanted[size_t(n)].y, rule.L[3], rule.L[2]);
                 wantedOk[size_t(n)] = true;
@@ -558,20 +666,32 @@ BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade
             if (pitchSettled || now.x.p > 5 || now.x.n > 5) {
                 int release = -1;
                 dx = PlanYaw(rule, now, wanted, wantedOk, tol, pitchSettled, &release, frames >= cap - 1);
-                if (pitchSettled && release == 0) {
+                const bool early = slip.releaseFrames < 0 && release > 0 && release <= -slip.releaseFrames;
+                if (pitchSettled && (release == 0 || early)) {
                     meant = *watch.Predict(t.object, flightFrames + 1, true);
                     meantStill = watch.Still(t.object) || watch.RestingFor(t.object, flightFrames + 1);
+                    // A late release: the finger rests a moment longer while the view turns on.
+                    for (int k = 0; k < slip.releaseFrames && Bow::_gameStatus == GameStatus::AdjustArrow; ++k) {
+                        driver.Move(glm::vec2(0.0f), 1);
+                        observe();
+                    }
+                    if (Bow::_gameStatus != GameStatus::AdjustArrow) {
+                        // The bow let go by itself meanwhile.
+                        released = true;
+                        noteShot();
+                        break;
+                    }
+                    noteShot();
                     driver.Release();
                     released = true;
-                    ++run.arrows;
                     break;
                 }
             }
             driver.Move(glm::vec2(float(dx), float(dy)), 1);
         }
         if (!released && Bow::_gameStatus == GameStatus::AdjustArrow) {
+            noteShot();
             driver.Release();
-            ++run.arrows;
         }
         const int hitsBefore = lm->rightThroughCount;
         driver.Until([&] { observe(); return !Bow::_instance || bow->isCollide || !Playing(); }, 5);
@@ -580,12 +700,13 @@ BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade
             glm::vec3 tip = a.position() + a.up() * 0.4f;
             // Near the plane it was meant for: what is left over is taken off the next aims.
             glm::vec3 off = tip - meant;
-            if (meant != glm::vec3(0) && std::abs(off.z) < 1.0f && glm::length(glm::vec2(off)) < 1.0f) drift += 0.5f * glm::vec2(off);
+            if (meant != glm::vec3(0) && std::abs(off.z) < 1.0f && glm::length(glm::vec2(off)) < 1.0f) drift += slip.gain * glm::vec2(off);
         }
         driver.Until([&] { observe(); return !LevelManager::_instance || lm->rightThroughCount > hitsBefore ||
                                               Bow::_gameStatus != GameStatus::ShootArrow; }, 1);
     }
     run.seconds = float(driver.seconds() - start);
+    noteHits();
     if (LevelManager* lm = LevelManager::_instance) run.hits = lm->init_targetArrow - lm->targetArrow;
     run.won = Bow::_gameStatus == GameStatus::gameWin;
     if (!run.won) run.why = Bow::_gameStatus == GameStatus::gameOver ? "game over" : "ran out of play";

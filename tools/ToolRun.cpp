@@ -10,7 +10,7 @@
 
 namespace tools {
 
-ToolRun::ToolRun(uint64_t seed, const std::string& mode) {
+ToolRun::ToolRun(uint64_t seed, const std::string& mode, const std::string& resourceDir) {
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
     if (ec) dir = "/tmp";
@@ -21,7 +21,7 @@ ToolRun::ToolRun(uint64_t seed, const std::string& mode) {
     options.engine.seed = seed;
     options.seedGiven = true;
     options.engine.prefsPath = prefs_;
-    options.engine.resourceDir = QF_RESOURCE_DIR;
+    options.engine.resourceDir = resourceDir.empty() ? std::string(QF_RESOURCE_DIR) : resourceDir;
     options.network = "off";
     options.mode = mode;
     app_ = std::make_unique<app::App>(options);

@@ -14,7 +14,8 @@ namespace tools {
 
 class ToolRun {
 public:
-    ToolRun(uint64_t seed, const std::string& mode);
+    // resourceDir: where the game's resources are read from (empty: the game's own).
+    ToolRun(uint64_t seed, const std::string& mode, const std::string& resourceDir = "");
     ~ToolRun();
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }

@@ -6,25 +6,93 @@ import os
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Level")
 
 
+LEVELS = range(1, 36)
+
 # Levels whose targets are moved by their scripts (drop, slide, tumble, bounce, wander, fall).
 MOVING = {26, 27, 31, 32, 33, 34, 35}
+# Scoring hits they ask for: a target that moves is hit far less often than one that stands (the
+# practised player of the aim bot hits a quarter to two thirds of its arrows there, against two
+# thirds to nine in ten on the still targets of the same stretch), so fewer hits, not many more arrows.
+MOVING_HITS = {26: 4, 27: 4, 31: 5, 32: 5, 33: 6, 34: 7, 35: 6}
+
+
+def t(n):
+    return (n - 1) / 34.0                  # 0 at level 1, 1 at level 35
+
+
+def target_hits(n):
+    """Scoring hits required: 3 at level 1 rising to 10 on still targets."""
+    return MOVING_HITS[n] if n in MOVING else 3 + round(t(n) * 7)
+
+
+def win_target(n, player="practised"):
+    """How often the aim bot's modelled players should win the level, in either mode: the
+    practised player nearly always at level 1 and about one attempt in two at level 35, the
+    casual player nine in ten at first and one in five at the end, both falling evenly between."""
+    if player == "casual":
+        return 0.92 - 0.72 * t(n)
+    return 0.98 - 0.48 * t(n)
+
+
+# Arrows beyond the required hits, and seconds, per level: chosen by tools/tune_levels.py from
+# the aim bot's players (build/aim_bot --player practised|casual) so that the practised player's
+# win rate in each mode comes closest to win_target(n) (among near ties, the casual player's),
+# leaving the perfect player at least one arrow and ten seconds to spare. The levels differ more
+# than their place in the game says: a target off to the side asks for a release while the view
+# still turns, moving targets are hit less often, and balloons, lamps and parts stand in the way
+# of some shots. Measure again after changing a level or the bow.
+TUNED = {
+    1: (1, 35),
+    2: (2, 40),
+    3: (1, 35),
+    4: (3, 55),
+    5: (1, 40),
+    6: (3, 55),
+    7: (1, 40),
+    8: (1, 40),
+    9: (3, 65),
+    10: (2, 50),
+    11: (2, 55),
+    12: (1, 45),
+    13: (2, 50),
+    14: (2, 60),
+    15: (3, 65),
+    16: (1, 45),
+    17: (2, 50),
+    18: (1, 60),
+    19: (2, 55),
+    20: (1, 55),
+    21: (2, 50),
+    22: (4, 65),
+    23: (1, 60),
+    24: (3, 65),
+    25: (2, 60),
+    26: (15, 145),
+    27: (10, 110),
+    28: (1, 60),
+    29: (4, 75),
+    30: (2, 65),
+    31: (7, 80),
+    32: (4, 65),
+    33: (4, 65),
+    34: (3, 95),
+    35: (3, 55),
+}
+
+
+# Level 1 is where a newcomer learns the bow: it keeps the room it has always had, whatever the
+# practised player would do with less.
+FIRST = (6, 50)
 
 
 def level(n):
-    t = (n - 1) / 34.0                      # 0 at level 1, 1 at level 35
-    target = 3 + round(t * 7)               # scoring hits required: 3 .. 10
-    spare = max(2, 6 - round(t * 4))        # arrows beyond the target: 6 .. 2
+    target = target_hits(n)
+    spare, seconds = FIRST if n == 1 else TUNED[n]
     arrows = target + spare
-    seconds = 20 + target * 10 - round(t * 20)   # 50 s for three hits at first, tighter later
-    if n in MOVING:
-        # A target that moves asks for patience: the player waits for it, so one spare arrow
-        # and 15 s more.
-        arrows += 1
-        seconds += 15
-    mouse = 0.02 + 0.02 * t                 # aim acceleration step per frame of movement
-    auto = 0.5 + 0.3 * t                    # degrees per frame at speed factor 1
+    mouse = 0.02 + 0.02 * t(n)              # aim acceleration step per frame of movement
+    auto = 0.5 + 0.3 * t(n)                 # degrees per frame at speed factor 1
     gems = (5 + n // 3, 10 + n // 2, 15 + n)
-    yaw = 22 + round(t * 8)                 # the aim may turn this far left and right
+    yaw = 22 + round(t(n) * 8)              # the aim may turn this far left and right
     pitch_down, pitch_up = 14, -20
     return (
         f"# Level {n}\n"
@@ -40,7 +108,7 @@ def level(n):
 
 def main():
     os.makedirs(ROOT, exist_ok=True)
-    for n in range(1, 36):
+    for n in LEVELS:
         with open(os.path.join(ROOT, f"{n}.txt"), "w", newline="\n") as f:
             f.write(level(n))
 

@@ -7,10 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
+#include "dialogs/DialogLoader.h"
 #include "engine/core/Log.h"
+#include "gameplay/LevelFile.h"
 #include "platform/analytics/Analytics.h"
 #include "services/AnalyticsController.h"
 #include "tests/game/ServicesFixture.h"
@@ -129,9 +132,13 @@ TEST_F(AnalyticsScene, PlayingLevel7InTimeModeReportsItsStartToTheFile) {
     std::vector<Event> events = Analytics::ReadFile(file);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().name, "level_start");
-    // Level 7 allows 56 seconds for 4 hits.
+    // The limit and the target as level 7's file gives them for time mode.
+    std::ifstream levelFile(std::string(QF_RESOURCE_DIR) + "/Level/7.txt");
+    const LevelFileData level7 = LevelFile::Parse(std::string(std::istreambuf_iterator<char>(levelFile), {}), true);
+    ASSERT_TRUE(level7.limit && level7.targetArrow);
+    const std::string limit = DialogLoader::timeString(*level7.limit), target = std::to_string(*level7.targetArrow);
     EXPECT_EQ(Describe(events.back().parameters),
-              (std::vector<std::string>{"Level_7=7", "TotalArrow_00:56='00:56'", "Target_4=4"}));
+              (std::vector<std::string>{"Level_7=7", "TotalArrow_" + limit + "='" + limit + "'", "Target_" + target + "=" + target}));
     // Every line of the file is a JSON object a person can read.
     std::ifstream in(file);
     std::string line;

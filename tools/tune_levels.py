@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Chooses each level's arrows and seconds from the aim bot's attempts, for the table TUNED in
+make_levels.py.
+
+The attempts are played on trial level files that ask for more hits than any level does, with
+room to spare (totalarrow 30/240, targetarrow 12), and logged hit by hit:
+
+    build/aim_bot --player practised --runs 30 --hits --resources TRIAL LEVEL... > practised.txt
+    build/aim_bot --player casual --runs 20 --hits --resources TRIAL LEVEL... > casual.txt
+    build/aim_bot --hits --resources TRIAL > perfect.txt
+
+(TRIAL: a copy of resources/ with those level files; split the runs over processes with
+--first-run.) A level is played the same way whatever its limits, so one attempt tells for any
+required hits H and limit whether it would have been won: in arcade mode when the H-th hit came
+with arrow A or earlier, in time mode when the arrow that made it left before the clock ran out.
+Both modes' attempts are pooled for both limits (they differ only in their seeds): the time-mode
+attempts tell how long the clock ran before the level start, which places the arcade attempts'
+shots on the clock.
+
+For each level the arrows are those whose win rate for the practised player comes closest to
+make_levels.win_target(n) (among near ties, the ones closest to the casual player's goal); the
+seconds bring the practised player's time-mode win rate toward the same goal and the casual
+player's toward what the arrows give them, so the clock binds about as hard as the arrow count
+for both. All leave the perfect player at least one arrow and ten
+seconds to spare.
+
+    tools/tune_levels.py --practised P.txt... [--casual C.txt...] [--perfect F.txt...]
+"""
+import argparse
+import collections
+import math
+import statistics
+
+import make_levels
+
+# How far from its best the practised player's win rate may be for the casual player's sake.
+SLACK = 0.05
+
+
+def load(paths):
+    """level -> list of attempts; an attempt is a list of (arrow, clock seconds used, game seconds)
+    per scoring hit."""
+    runs = collections.defaultdict(list)
+    offsets = collections.defaultdict(list)
+    for path in paths:
+        for line in open(path):
+            p = [x.strip() for x in line.split("|")]
+            if p[0] != "hits" or len(p) < 5 or not line.endswith("\n"):
+                continue  # not a hit line, or one cut short by a run still writing
+            level, mode = int(p[2]), p[3]
+            hits = [tuple(float(v) for v in h.split(":")) for h in p[4].split()]
+            if mode == "time":
+                offsets[level] += [c - s for (_, c, s) in hits]
+            runs[level].append((mode, hits))
+    out = {}
+    for level, attempts in runs.items():
+        off = statistics.median(offsets[level]) if offsets[level] else 1.0
+        out[level] = [hits if mode == "time" else [(a, math.floor(s + off), s) for (a, _, s) in hits]
+                      for mode, hits in attempts]
+    return out
+
+
+def won_arcade(hits, h, arrows):
+    return len(hits) >= h and hits[h - 1][0] <= arrows
+
+
+def won_time(hits, h, seconds):
+    # The countdown takes its first second at once: a shot needs a second still on the clock.
+    return len(hits) >= h and hits[h - 1][1] <= seconds - 1
+
+
+def rate(attempts, won, h, limit):
+    return sum(won(a, h, limit) for a in attempts) / len(attempts) if attempts else float("nan")
+
+
+def choose_arrows(practised, casual, h, n, limits):
+    """The arrows whose practised win rate comes closest to its goal; among those within SLACK of
+    the closest (the rate is known only that well), the ones closest to the casual player's goal."""
+    limits = list(limits)
+    miss = {x: abs(rate(practised, won_arcade, h, x) - make_levels.win_target(n, "practised")) for x in limits}
+    best = min(miss.values())
+    near = [x for x in limits if miss[x] <= best + SLACK]
+    if not casual:
+        return min(near, key=lambda x: (miss[x], x))
+    return min(near, key=lambda x: (abs(rate(casual, won_arcade, h, x) - make_levels.win_target(n, "casual")), miss[x], x))
+
+
+def choose_seconds(practised, casual, h, n, arrows, limits):
+    """The seconds that make the clock bind as hard as the arrows do: the practised player's win
+    rate in time mode as close to its goal, the casual player's as close to theirs in arcade mode
+    with these arrows (a slower player should not lose the clock race far more often than the
+    arrow count)."""
+    goal_c = rate(casual, won_arcade, h, arrows) if casual else None
+    def miss(x):
+        m = (rate(practised, won_time, h, x) - make_levels.win_target(n, "practised")) ** 2
+        if casual:
+            m += (rate(casual, won_time, h, x) - goal_c) ** 2
+        return m
+    return min(limits, key=lambda x: (miss(x), x))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--practised", nargs="+", required=True)
+    ap.add_argument("--casual", nargs="*", default=[])
+    ap.add_argument("--perfect", nargs="*", default=[])
+    args = ap.parse_args()
+    practised, casual, perfect = load(args.practised), load(args.casual), load(args.perfect)
+    table = {}
+    print("level | hits | arrows | seconds | goal | practised arcade/time | casual arcade/time | perfect arrows/seconds")
+    for n in make_levels.LEVELS:
+        h = make_levels.target_hits(n)
+        goal = make_levels.win_target(n)
+        if n not in practised:
+            continue
+        best = perfect.get(n, [])
+        need_a = max((a[h - 1][0] for a in best if len(a) >= h), default=h)
+        need_s = max((a[h - 1][1] for a in best if len(a) >= h), default=0)
+        arrows = choose_arrows(practised[n], casual.get(n, []), h, n, range(max(h, int(need_a) + 1), 31))
+        seconds = choose_seconds(practised[n], casual.get(n, []), h, n, arrows, range(max(30, int(need_s) + 15) // 5 * 5, 241, 5))
+        table[n] = (arrows - h, seconds)
+        pa, pt = rate(practised[n], won_arcade, h, arrows), rate(practised[n], won_time, h, seconds)
+        ca, ct = rate(casual.get(n, []), won_arcade, h, arrows), rate(casual.get(n, []), won_time, h, seconds)
+        print(f"{n:5d} | {h:4d} | {arrows:6d} | {seconds:7d} | {goal:4.2f} | {pa:9.2f} / {pt:4.2f}      | "
+              f"{ca:8.2f} / {ct:4.2f}     | {int(need_a):3d} / {int(need_s):3d}")
+    print("\nTUNED = {")
+    for n, (spare, seconds) in table.items():
+        print(f"    {n}: ({spare}, {seconds}),")
+    print("}")
+
+
+if __name__ == "__main__":
+    main()
