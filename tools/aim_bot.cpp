@@ -57,7 +57,14 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else {
-            levels.push_back(std::atoi(argv[i]));
+            char* end = nullptr;
+            const long n = std::strtol(argv[i], &end, 10);
+            if (end == argv[i] || *end || n < 1 || n > 35) {
+                std::fprintf(stderr, "usage: aim_bot [--player perfect|casual|practised] [--runs N] [--first-run K] "
+                                     "[--seed N] [--mode arcade|time] [--hits] [--resources DIR] [LEVEL 1..35...]\n");
+                return 2;
+            }
+            levels.push_back(int(n));
         }
     }
     if (levels.empty())

@@ -85,9 +85,28 @@ TUNED = {
 FIRST = (6, 50)
 
 
+# Levels 2 to 10 are where people learn the bow and the wind. The modelled players miss less on
+# their first tries than newcomers do, so none of these leaves fewer than two arrows to miss with
+# (and five seconds more for each arrow added); the practised player wins them nearly always either
+# way.
+LEARNING = range(2, 11)
+LEARNING_SPARE = 2
+
+
+def limits(n):
+    """(spare arrows, seconds) of level n."""
+    if n == 1:
+        return FIRST
+    spare, seconds = TUNED[n]
+    if n in LEARNING and spare < LEARNING_SPARE:
+        seconds += 5 * (LEARNING_SPARE - spare)
+        spare = LEARNING_SPARE
+    return spare, seconds
+
+
 def level(n):
     target = target_hits(n)
-    spare, seconds = FIRST if n == 1 else TUNED[n]
+    spare, seconds = limits(n)
     arrows = target + spare
     mouse = 0.02 + 0.02 * t(n)              # aim acceleration step per frame of movement
     auto = 0.5 + 0.3 * t(n)                 # degrees per frame at speed factor 1
