@@ -61,9 +61,11 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(kRing, uiVao_);
     glDeleteBuffers(kRing, uiVbo_);
     glDeleteBuffers(1, &uiIbo_);
-    glDeleteVertexArrays(1, &batchVao_);
-    glDeleteBuffers(1, &batchVbo_);
-    glDeleteBuffers(1, &batchIbo_);
+    for (Batch* b : {&still_, &moving_}) {
+        glDeleteVertexArrays(1, &b->vao);
+        glDeleteBuffers(1, &b->vbo);
+        glDeleteBuffers(1, &b->ibo);
+    }
     glDeleteVertexArrays(1, &skyDome_.vao);
     glDeleteBuffers(1, &skyDome_.vbo);
     glDeleteBuffers(1, &skyDome_.ibo);
@@ -174,13 +176,15 @@ bool GlRenderer::Init() {
             off += size_t(sizes[i]);
         }
     }
-    glGenVertexArrays(1, &batchVao_);
-    glGenBuffers(1, &batchVbo_);
-    glGenBuffers(1, &batchIbo_);
-    glBindVertexArray(batchVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
-    streamLayout();
+    for (Batch* b : {&still_, &moving_}) {
+        glGenVertexArrays(1, &b->vao);
+        glGenBuffers(1, &b->vbo);
+        glGenBuffers(1, &b->ibo);
+        glBindVertexArray(b->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ibo);
+        streamLayout();
+    }
     // Indices for up to 4096 quads, made once (grown if a frame ever needs more).
     {
         glBindVertexArray(uiVao_[0]);
@@ -370,35 +374,50 @@ void GlRenderer::ShadowPass(const std::vector<MeshRenderer*>& casters, const glm
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::DrawBatch(const std::vector<MeshRenderer*>& plain) {
-    if (plain.empty()) return;
-    uint64_t sig = 1469598103934665603ull;
-    auto mix = [&sig](uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
+uint64_t GlRenderer::BatchKey(MeshRenderer& r) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
     auto bits = [](float f) {
         uint32_t b;
         std::memcpy(&b, &f, 4);
         return uint64_t(b);
     };
-    for (MeshRenderer* r : plain) {
-        mix(reinterpret_cast<uintptr_t>(r));
-        mix(r->transform().version());
-        mix(uint64_t(r->meshHandle));
-        mix(bits(r->material.color.r) ^ (bits(r->material.color.g) << 32));
-        mix(bits(r->material.color.b));
+    mix(reinterpret_cast<uintptr_t>(&r));
+    mix(r.transform().version());
+    mix(uint64_t(r.meshHandle));
+    mix(bits(r.material.color.r) ^ (bits(r.material.color.g) << 32));
+    mix(bits(r.material.color.b));
+    return h;
+}
+
+bool GlRenderer::Moving(MeshRenderer& r, uint64_t key) {
+    // Half a second at 60 frames a second without a change counts as still.
+    constexpr uint64_t kSettleFrames = 30;
+    auto [it, fresh] = motion_.try_emplace(&r);
+    Motion& m = it->second;
+    if (fresh || m.key != key) {
+        m.key = key;
+        m.changed = frameNumber_;
     }
-    if (sig != batchSignature_) {
-        batchSignature_ = sig;
-        stream_.clear();
+    m.seen = frameNumber_;
+    return frameNumber_ - m.changed < kSettleFrames;
+}
+
+void GlRenderer::DrawBatch(Batch& b, const std::vector<MeshRenderer*>& members, uint64_t signature) {
+    if (members.empty()) return;
+    if (signature != b.signature) {
+        b.signature = signature;
+        batchVerts_.clear();
         batchIndices_.clear();
-        for (MeshRenderer* r : plain) {
+        for (MeshRenderer* r : members) {
             const MeshData& md = cpuMeshes_[size_t(r->meshHandle - 1)];
             const glm::mat4& model = r->transform().localToWorldMatrix();
             glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
             bool mirrored = glm::determinant(glm::mat3(model)) < 0;
             glm::vec4 col(r->material.color.r, r->material.color.g, r->material.color.b, 1.0f);
-            uint32_t base = uint32_t(stream_.size());
+            uint32_t base = uint32_t(batchVerts_.size());
             for (const MeshVertex& v : md.vertices)
-                stream_.push_back({glm::vec3(model * glm::vec4(v.position, 1)), glm::normalize(nm * v.normal), v.uv, col});
+                batchVerts_.push_back({glm::vec3(model * glm::vec4(v.position, 1)), glm::normalize(nm * v.normal), v.uv, col});
             for (size_t i = 0; i < md.indices.size(); i += 3) {
                 // World-space triangles of a mirrored object run the other way round.
                 batchIndices_.push_back(base + md.indices[i]);
@@ -406,12 +425,13 @@ void GlRenderer::DrawBatch(const std::vector<MeshRenderer*>& plain) {
                 batchIndices_.push_back(base + md.indices[i + (mirrored ? 1 : 2)]);
             }
         }
-        glBindVertexArray(batchVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream_.size() * sizeof(StreamVertex)), stream_.data(), GL_DYNAMIC_DRAW);
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batchVerts_.size() * sizeof(StreamVertex)), batchVerts_.data(),
+                     GL_DYNAMIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batchIndices_.size() * sizeof(uint32_t)), batchIndices_.data(),
                      GL_DYNAMIC_DRAW);
-        batchCount_ = int(batchIndices_.size());
+        b.count = int(batchIndices_.size());
     }
     if (!UseVariant(kLitBatch)) return;
     const SceneUniforms& u = su_[kLitBatch];
@@ -425,11 +445,11 @@ void GlRenderer::DrawBatch(const std::vector<MeshRenderer*>& plain) {
         frontFace_ = GL_CW;
         glFrontFace(GL_CW);
     }
-    glBindVertexArray(batchVao_);
-    glDrawElements(GL_TRIANGLES, batchCount_, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(b.vao);
+    glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
-    stats_.triangles += batchCount_ / 3;
-    stats_.meshes += int(plain.size());
+    stats_.triangles += b.count / 3;
+    stats_.meshes += int(members.size());
 }
 
 bool GlRenderer::UseVariant(int v) {
@@ -668,12 +688,35 @@ void GlRenderer::DrawFrame(int width, int height) {
                 if (glm::dot(glm::vec3(p), c) + p.w < -radius) return false;
             return true;
         };
-        std::vector<MeshRenderer*> opaque, transparent, overlay, casters;
+        // Plain meshes go out merged; textured, unlit, glowing or unshadowed ones one by one.
+        auto plain = [](MeshRenderer* r) {
+            const Material& m = r->material;
+            return !m.transparent && !m.overlay && !m.unlit && m.texture.empty() && !m.textureId && r->receiveShadows &&
+                   m.emission.r == 0 && m.emission.g == 0 && m.emission.b == 0;
+        };
+        ++frameNumber_;
+        // The still batch holds every settled plain mesh, in view or not (the clipper drops the
+        // rest), so the camera turning does not rebuild it; its signature does not depend on order.
+        std::vector<MeshRenderer*> opaque, transparent, overlay, casters, still;
+        uint64_t stillSum = 0, stillXor = 0;
         for (MeshRenderer* r : RenderList<MeshRenderer>::All()) {
             if (!Visible(r) || MeshFor(*r) <= 0) continue;
             if (r->castShadows && !r->material.transparent && r->shape.kind != "plane") casters.push_back(r);
+            if (plain(r)) {
+                uint64_t key = BatchKey(*r);
+                if (!Moving(*r, key)) {
+                    still.push_back(r);
+                    stillSum += key * 0x9E3779B97F4A7C15ull;
+                    stillXor ^= key;
+                    continue;
+                }
+            }
             if (inView(r)) (r->material.overlay ? overlay : r->material.transparent ? transparent : opaque).push_back(r);
         }
+        uint64_t stillSig = (stillSum ^ (stillXor * 1099511628211ull)) + still.size();
+        if (frameNumber_ % 600 == 0)
+            for (auto it = motion_.begin(); it != motion_.end();)
+                it = frameNumber_ - it->second.seen > 600 ? motion_.erase(it) : std::next(it);
 
         // The sun's view: a box around the part of the scene in front of the camera.
         glm::vec3 eye = cam->transform().position();
@@ -773,16 +816,29 @@ void GlRenderer::DrawFrame(int width, int height) {
         glActiveTexture(GL_TEXTURE0);
         glVertexAttrib4f(3, 1, 1, 1, 1);  // meshes carry no vertex colour
 
-        // Plain meshes go out merged; textured, unlit, glowing or unshadowed ones one by one.
-        std::vector<MeshRenderer*> plain;
+        std::vector<MeshRenderer*> moving;
+        uint64_t movingSig = 1469598103934665603ull;
         for (MeshRenderer* r : opaque) {
-            const Material& m = r->material;
-            bool simple = !m.unlit && m.texture.empty() && !m.textureId && r->receiveShadows &&
-                          m.emission.r == 0 && m.emission.g == 0 && m.emission.b == 0;
-            if (simple) plain.push_back(r);
-            else DrawMesh(*r);
+            if (plain(r)) {
+                moving.push_back(r);
+                movingSig = (movingSig ^ BatchKey(*r)) * 1099511628211ull;
+            } else {
+                DrawMesh(*r);
+            }
         }
-        DrawBatch(plain);
+        DrawBatch(moving_, moving, movingSig);
+        if (stillSig != still_.signature) {
+            // Built nearest first from where the camera is now, ground planes last, as above.
+            std::vector<std::pair<float, MeshRenderer*>> byDistance;
+            byDistance.reserve(still.size());
+            for (MeshRenderer* r : still) {
+                glm::vec3 p = r->transform().position();
+                byDistance.push_back({r->shape.kind == "plane" ? 1e9f - p.y : glm::dot(p - eye, p - eye), r});
+            }
+            std::stable_sort(byDistance.begin(), byDistance.end(), [](auto& a, auto& b) { return a.first < b.first; });
+            for (size_t i = 0; i < still.size(); ++i) still[i] = byDistance[i].second;
+        }
+        DrawBatch(still_, still, stillSig);
 
         // Sky where nothing was drawn: at the far plane, depth test only.
         glDepthFunc(GL_LEQUAL);
