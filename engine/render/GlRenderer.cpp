@@ -61,7 +61,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(kRing, uiVao_);
     glDeleteBuffers(kRing, uiVbo_);
     glDeleteBuffers(1, &uiIbo_);
-    for (Batch* b : {&still_, &moving_}) {
+    for (Batch* b : {&still_, &moving_, &stillCasters_}) {
         glDeleteVertexArrays(1, &b->vao);
         glDeleteBuffers(1, &b->vbo);
         glDeleteBuffers(1, &b->ibo);
@@ -185,6 +185,15 @@ bool GlRenderer::Init() {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ibo);
         streamLayout();
     }
+    // Positions only, for the shadow map.
+    glGenVertexArrays(1, &stillCasters_.vao);
+    glGenBuffers(1, &stillCasters_.vbo);
+    glGenBuffers(1, &stillCasters_.ibo);
+    glBindVertexArray(stillCasters_.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, stillCasters_.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stillCasters_.ibo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
     // Indices for up to 4096 quads, made once (grown if a frame ever needs more).
     {
         glBindVertexArray(uiVao_[0]);
@@ -350,7 +359,27 @@ unsigned GlRenderer::TextureName(const std::string& path, int id) {
     return textures_.glName(textures_.FromResource(path));
 }
 
-void GlRenderer::ShadowPass(const std::vector<MeshRenderer*>& casters, const glm::mat4& lightVP) {
+void GlRenderer::ShadowPass(const std::vector<MeshRenderer*>& still, uint64_t stillSignature,
+                            const std::vector<MeshRenderer*>& moving, const glm::mat4& lightVP) {
+    if (stillSignature != stillCasters_.signature) {
+        stillCasters_.signature = stillSignature;
+        casterVerts_.clear();
+        batchIndices_.clear();
+        for (MeshRenderer* r : still) {
+            const MeshData& md = cpuMeshes_[size_t(r->meshHandle - 1)];
+            const glm::mat4& model = r->transform().localToWorldMatrix();
+            uint32_t base = uint32_t(casterVerts_.size());
+            for (const MeshVertex& v : md.vertices) casterVerts_.push_back(glm::vec3(model * glm::vec4(v.position, 1)));
+            for (uint32_t i : md.indices) batchIndices_.push_back(base + i);
+        }
+        glBindVertexArray(stillCasters_.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, stillCasters_.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(casterVerts_.size() * sizeof(glm::vec3)), casterVerts_.data(),
+                     GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batchIndices_.size() * sizeof(uint32_t)), batchIndices_.data(),
+                     GL_DYNAMIC_DRAW);
+        stillCasters_.count = int(batchIndices_.size());
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowMapSize, shadowMapSize);
     // Depth writes need the depth test on (the very first frame has it off).
@@ -362,7 +391,13 @@ void GlRenderer::ShadowPass(const std::vector<MeshRenderer*>& casters, const glm
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadow_.id());
-    for (MeshRenderer* r : casters) {
+    if (stillCasters_.count > 0) {
+        glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, glm::value_ptr(lightVP));
+        glBindVertexArray(stillCasters_.vao);
+        glDrawElements(GL_TRIANGLES, stillCasters_.count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+    for (MeshRenderer* r : moving) {
         const GpuMesh& m = meshes_[size_t(r->meshHandle - 1)];
         glm::mat4 mvp = lightVP * r->transform().localToWorldMatrix();
         glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
@@ -697,14 +732,30 @@ void GlRenderer::DrawFrame(int width, int height) {
         ++frameNumber_;
         // The still batch holds every settled plain mesh, in view or not (the clipper drops the
         // rest), so the camera turning does not rebuild it; its signature does not depend on order.
-        std::vector<MeshRenderer*> opaque, transparent, overlay, casters, still;
-        uint64_t stillSum = 0, stillXor = 0;
+        std::vector<MeshRenderer*> opaque, transparent, overlay, casters, still, stillCasters, movingCasters;
+        uint64_t stillSum = 0, stillXor = 0, casterSum = 0, casterXor = 0;
         for (MeshRenderer* r : RenderList<MeshRenderer>::All()) {
             if (!Visible(r) || MeshFor(*r) <= 0) continue;
-            if (r->castShadows && !r->material.transparent && r->shape.kind != "plane") casters.push_back(r);
-            if (plain(r)) {
-                uint64_t key = BatchKey(*r);
-                if (!Moving(*r, key)) {
+            bool isPlain = plain(r);
+            bool caster = r->castShadows && !r->material.transparent && r->shape.kind != "plane";
+            uint64_t key = 0;
+            bool moves = false;
+            if (isPlain || caster) {
+                key = BatchKey(*r);
+                moves = Moving(*r, key);
+            }
+            if (caster) {
+                casters.push_back(r);
+                if (moves) {
+                    movingCasters.push_back(r);
+                } else {
+                    stillCasters.push_back(r);
+                    casterSum += key * 0x9E3779B97F4A7C15ull;
+                    casterXor ^= key;
+                }
+            }
+            if (isPlain) {
+                if (!moves) {
                     still.push_back(r);
                     stillSum += key * 0x9E3779B97F4A7C15ull;
                     stillXor ^= key;
@@ -714,6 +765,7 @@ void GlRenderer::DrawFrame(int width, int height) {
             if (inView(r)) (r->material.overlay ? overlay : r->material.transparent ? transparent : opaque).push_back(r);
         }
         uint64_t stillSig = (stillSum ^ (stillXor * 1099511628211ull)) + still.size();
+        uint64_t stillCasterSig = (casterSum ^ (casterXor * 1099511628211ull)) + stillCasters.size();
         if (frameNumber_ % 600 == 0)
             for (auto it = motion_.begin(); it != motion_.end();)
                 it = frameNumber_ - it->second.seen > 600 ? motion_.erase(it) : std::next(it);
@@ -739,14 +791,16 @@ void GlRenderer::DrawFrame(int width, int height) {
         glm::mat4 lightVP = glm::ortho(-radius, radius, -radius, radius, lightNear, lightFar) * lightView;
         // Casters wholly outside the sun's box would be clipped away in the map: leave them out of
         // its drawing and of its signature (one moving out there does not redraw it).
-        casters.erase(std::remove_if(casters.begin(), casters.end(),
-                                     [&](MeshRenderer* r) {
-                                         glm::vec3 v = glm::vec3(lightView * glm::vec4(r->transform().position(), 1));
-                                         float b = bounds(r);
-                                         return std::abs(v.x) > radius + b || std::abs(v.y) > radius + b ||
-                                                -v.z < lightNear - b || -v.z > lightFar + b;
-                                     }),
-                      casters.end());
+        // (Those that stand still are drawn from one buffer that holds them all: the clipper drops
+        // the ones outside.)
+        auto outsideBox = [&](MeshRenderer* r) {
+            glm::vec3 v = glm::vec3(lightView * glm::vec4(r->transform().position(), 1));
+            float b = bounds(r);
+            return std::abs(v.x) > radius + b || std::abs(v.y) > radius + b || -v.z < lightNear - b ||
+                   -v.z > lightFar + b;
+        };
+        casters.erase(std::remove_if(casters.begin(), casters.end(), outsideBox), casters.end());
+        movingCasters.erase(std::remove_if(movingCasters.begin(), movingCasters.end(), outsideBox), movingCasters.end());
         if (shadows && !casters.empty()) {
             // The map is redrawn only when something it shows may have changed: a caster moved,
             // appeared or went, the light turned, or the camera moved the shadow box.
@@ -764,7 +818,7 @@ void GlRenderer::DrawFrame(int width, int height) {
                 mix(bits);
             }
             if (sig != shadowSignature_) {
-                ShadowPass(casters, lightVP);
+                ShadowPass(stillCasters, stillCasterSig, movingCasters, lightVP);
                 shadowSignature_ = sig;
                 glBindFramebuffer(GL_FRAMEBUFFER, target);
                 glViewport(0, 0, width, height);

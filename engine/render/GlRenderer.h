@@ -64,7 +64,10 @@ private:
     void ApplyFrameUniforms(int v);
     bool UseVariant(int v);
     void EnsureTargets(int width, int height);
-    void ShadowPass(const std::vector<MeshRenderer*>& casters, const glm::mat4& lightVP);
+    // The sun's depth map: the casters that stand still from one merged world-space buffer
+    // (rebuilt only when one of them changes or comes and goes), the moving ones one by one.
+    void ShadowPass(const std::vector<MeshRenderer*>& still, uint64_t stillSignature,
+                    const std::vector<MeshRenderer*>& moving, const glm::mat4& lightVP);
     void DrawMesh(MeshRenderer& r);
     // Plain lit meshes (no texture, no emission) merged into world-space buffers: one draw instead
     // of one per object. Those that stand still share a batch rebuilt only when one of them changes
@@ -114,7 +117,8 @@ private:
     unsigned uiVao_[kRing] = {}, uiVbo_[kRing] = {}, uiIbo_ = 0;
     int ring_ = 0;
     GpuMesh skyDome_;
-    Batch still_, moving_;
+    Batch still_, moving_, stillCasters_;
+    std::vector<glm::vec3> casterVerts_;
     std::vector<uint32_t> batchIndices_;
     struct Motion {
         uint64_t key = 0;
