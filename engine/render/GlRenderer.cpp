@@ -853,7 +853,10 @@ void GlRenderer::DrawFrame(int width, int height) {
                                     : glm::vec2(1e30f, 0.0f);
         frameShadowStrength_ = shadows ? shadowStrength : 0.0f;
         frame_.viewProj = viewProj;
-        frame_.lightVP = lightVP;
+        // The scene programs read the map straight from sun space: the box is orthographic (w is
+        // 1), and the step from -1..1 to the map's 0..1 is folded in here instead of per pixel.
+        frame_.lightVP = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                         lightVP;
         frame_.toLight = toLight;
         frame_.lightColor = lightColor;
         frame_.ambient = amb;
