@@ -3,11 +3,14 @@
 // and the peak memory of the run. bench/level_bench.sh runs it beside the machine's floor.
 //   bench_level headless [SAMPLES] [LEVEL]
 //   bench_level window [SAMPLES] [LEVEL]     (level 1 unless LEVEL says otherwise)
+// With QF_BENCH_SHOT=FILE.png the window run also writes a picture of the 10th frame of the first
+// flight (the run is deterministic: the same frame every time, to compare a change's picture).
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
 #include "gameplay/Bow.h"
 #include "gameplay/LevelManager.h"
@@ -97,6 +101,7 @@ int Run(bool window, size_t samples, int level) {
     }
 
     std::vector<double> frameMs;
+    const char* shotPath = window ? std::getenv("QF_BENCH_SHOT") : nullptr;
     int shots = 0;
     while (frameMs.size() < samples) {
         ++shots;
@@ -112,6 +117,7 @@ int Run(bool window, size_t samples, int level) {
                    b->currentArrow->GetComponent<engine::Rigidbody>();
         };
         while (flying() && frameMs.size() < samples) {
+            if (shotPath && shots == 1 && frameMs.size() == 9) engine::RequestScreenshot(shotPath);
             auto t0 = Clock::now();
             e.Frame(o.engine.fixedDt);
             frameMs.push_back(Ms(Clock::now() - t0));

@@ -61,9 +61,11 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(kRing, uiVao_);
     glDeleteBuffers(kRing, uiVbo_);
     glDeleteBuffers(1, &uiIbo_);
-    glDeleteVertexArrays(1, &batchVao_);
-    glDeleteBuffers(1, &batchVbo_);
-    glDeleteBuffers(1, &batchIbo_);
+    for (Batch* b : {&still_, &moving_, &stillCasters_}) {
+        glDeleteVertexArrays(1, &b->vao);
+        glDeleteBuffers(1, &b->vbo);
+        glDeleteBuffers(1, &b->ibo);
+    }
     glDeleteVertexArrays(1, &skyDome_.vao);
     glDeleteBuffers(1, &skyDome_.vbo);
     glDeleteBuffers(1, &skyDome_.ibo);
@@ -174,13 +176,24 @@ bool GlRenderer::Init() {
             off += size_t(sizes[i]);
         }
     }
-    glGenVertexArrays(1, &batchVao_);
-    glGenBuffers(1, &batchVbo_);
-    glGenBuffers(1, &batchIbo_);
-    glBindVertexArray(batchVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
-    streamLayout();
+    for (Batch* b : {&still_, &moving_}) {
+        glGenVertexArrays(1, &b->vao);
+        glGenBuffers(1, &b->vbo);
+        glGenBuffers(1, &b->ibo);
+        glBindVertexArray(b->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ibo);
+        streamLayout();
+    }
+    // Positions only, for the shadow map.
+    glGenVertexArrays(1, &stillCasters_.vao);
+    glGenBuffers(1, &stillCasters_.vbo);
+    glGenBuffers(1, &stillCasters_.ibo);
+    glBindVertexArray(stillCasters_.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, stillCasters_.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stillCasters_.ibo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
     // Indices for up to 4096 quads, made once (grown if a frame ever needs more).
     {
         glBindVertexArray(uiVao_[0]);
@@ -346,7 +359,27 @@ unsigned GlRenderer::TextureName(const std::string& path, int id) {
     return textures_.glName(textures_.FromResource(path));
 }
 
-void GlRenderer::ShadowPass(const std::vector<MeshRenderer*>& casters, const glm::mat4& lightVP) {
+void GlRenderer::ShadowPass(const std::vector<MeshRenderer*>& still, uint64_t stillSignature,
+                            const std::vector<MeshRenderer*>& moving, const glm::mat4& lightVP) {
+    if (stillSignature != stillCasters_.signature) {
+        stillCasters_.signature = stillSignature;
+        casterVerts_.clear();
+        batchIndices_.clear();
+        for (MeshRenderer* r : still) {
+            const MeshData& md = cpuMeshes_[size_t(r->meshHandle - 1)];
+            const glm::mat4& model = r->transform().localToWorldMatrix();
+            uint32_t base = uint32_t(casterVerts_.size());
+            for (const MeshVertex& v : md.vertices) casterVerts_.push_back(glm::vec3(model * glm::vec4(v.position, 1)));
+            for (uint32_t i : md.indices) batchIndices_.push_back(base + i);
+        }
+        glBindVertexArray(stillCasters_.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, stillCasters_.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(casterVerts_.size() * sizeof(glm::vec3)), casterVerts_.data(),
+                     GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batchIndices_.size() * sizeof(uint32_t)), batchIndices_.data(),
+                     GL_DYNAMIC_DRAW);
+        stillCasters_.count = int(batchIndices_.size());
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowMapSize, shadowMapSize);
     // Depth writes need the depth test on (the very first frame has it off).
@@ -358,7 +391,13 @@ void GlRenderer::ShadowPass(const std::vector<MeshRenderer*>& casters, const glm
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadow_.id());
-    for (MeshRenderer* r : casters) {
+    if (stillCasters_.count > 0) {
+        glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, glm::value_ptr(lightVP));
+        glBindVertexArray(stillCasters_.vao);
+        glDrawElements(GL_TRIANGLES, stillCasters_.count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+    for (MeshRenderer* r : moving) {
         const GpuMesh& m = meshes_[size_t(r->meshHandle - 1)];
         glm::mat4 mvp = lightVP * r->transform().localToWorldMatrix();
         glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
@@ -370,35 +409,50 @@ void GlRenderer::ShadowPass(const std::vector<MeshRenderer*>& casters, const glm
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::DrawBatch(const std::vector<MeshRenderer*>& plain) {
-    if (plain.empty()) return;
-    uint64_t sig = 1469598103934665603ull;
-    auto mix = [&sig](uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
+uint64_t GlRenderer::BatchKey(MeshRenderer& r) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
     auto bits = [](float f) {
         uint32_t b;
         std::memcpy(&b, &f, 4);
         return uint64_t(b);
     };
-    for (MeshRenderer* r : plain) {
-        mix(reinterpret_cast<uintptr_t>(r));
-        mix(r->transform().version());
-        mix(uint64_t(r->meshHandle));
-        mix(bits(r->material.color.r) ^ (bits(r->material.color.g) << 32));
-        mix(bits(r->material.color.b));
+    mix(reinterpret_cast<uintptr_t>(&r));
+    mix(r.transform().version());
+    mix(uint64_t(r.meshHandle));
+    mix(bits(r.material.color.r) ^ (bits(r.material.color.g) << 32));
+    mix(bits(r.material.color.b));
+    return h;
+}
+
+bool GlRenderer::Moving(MeshRenderer& r, uint64_t key) {
+    // Half a second at 60 frames a second without a change counts as still.
+    constexpr uint64_t kSettleFrames = 30;
+    auto [it, fresh] = motion_.try_emplace(&r);
+    Motion& m = it->second;
+    if (fresh || m.key != key) {
+        m.key = key;
+        m.changed = frameNumber_;
     }
-    if (sig != batchSignature_) {
-        batchSignature_ = sig;
-        stream_.clear();
+    m.seen = frameNumber_;
+    return frameNumber_ - m.changed < kSettleFrames;
+}
+
+void GlRenderer::DrawBatch(Batch& b, const std::vector<MeshRenderer*>& members, uint64_t signature) {
+    if (members.empty()) return;
+    if (signature != b.signature) {
+        b.signature = signature;
+        batchVerts_.clear();
         batchIndices_.clear();
-        for (MeshRenderer* r : plain) {
+        for (MeshRenderer* r : members) {
             const MeshData& md = cpuMeshes_[size_t(r->meshHandle - 1)];
             const glm::mat4& model = r->transform().localToWorldMatrix();
             glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
             bool mirrored = glm::determinant(glm::mat3(model)) < 0;
             glm::vec4 col(r->material.color.r, r->material.color.g, r->material.color.b, 1.0f);
-            uint32_t base = uint32_t(stream_.size());
+            uint32_t base = uint32_t(batchVerts_.size());
             for (const MeshVertex& v : md.vertices)
-                stream_.push_back({glm::vec3(model * glm::vec4(v.position, 1)), glm::normalize(nm * v.normal), v.uv, col});
+                batchVerts_.push_back({glm::vec3(model * glm::vec4(v.position, 1)), glm::normalize(nm * v.normal), v.uv, col});
             for (size_t i = 0; i < md.indices.size(); i += 3) {
                 // World-space triangles of a mirrored object run the other way round.
                 batchIndices_.push_back(base + md.indices[i]);
@@ -406,12 +460,13 @@ void GlRenderer::DrawBatch(const std::vector<MeshRenderer*>& plain) {
                 batchIndices_.push_back(base + md.indices[i + (mirrored ? 1 : 2)]);
             }
         }
-        glBindVertexArray(batchVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream_.size() * sizeof(StreamVertex)), stream_.data(), GL_DYNAMIC_DRAW);
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batchVerts_.size() * sizeof(StreamVertex)), batchVerts_.data(),
+                     GL_DYNAMIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batchIndices_.size() * sizeof(uint32_t)), batchIndices_.data(),
                      GL_DYNAMIC_DRAW);
-        batchCount_ = int(batchIndices_.size());
+        b.count = int(batchIndices_.size());
     }
     if (!UseVariant(kLitBatch)) return;
     const SceneUniforms& u = su_[kLitBatch];
@@ -425,11 +480,11 @@ void GlRenderer::DrawBatch(const std::vector<MeshRenderer*>& plain) {
         frontFace_ = GL_CW;
         glFrontFace(GL_CW);
     }
-    glBindVertexArray(batchVao_);
-    glDrawElements(GL_TRIANGLES, batchCount_, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(b.vao);
+    glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
-    stats_.triangles += batchCount_ / 3;
-    stats_.meshes += int(plain.size());
+    stats_.triangles += b.count / 3;
+    stats_.meshes += int(members.size());
 }
 
 bool GlRenderer::UseVariant(int v) {
@@ -668,12 +723,52 @@ void GlRenderer::DrawFrame(int width, int height) {
                 if (glm::dot(glm::vec3(p), c) + p.w < -radius) return false;
             return true;
         };
-        std::vector<MeshRenderer*> opaque, transparent, overlay, casters;
+        // Plain meshes go out merged; textured, unlit, glowing or unshadowed ones one by one.
+        auto plain = [](MeshRenderer* r) {
+            const Material& m = r->material;
+            return !m.transparent && !m.overlay && !m.unlit && m.texture.empty() && !m.textureId && r->receiveShadows &&
+                   m.emission.r == 0 && m.emission.g == 0 && m.emission.b == 0;
+        };
+        ++frameNumber_;
+        // The still batch holds every settled plain mesh, in view or not (the clipper drops the
+        // rest), so the camera turning does not rebuild it; its signature does not depend on order.
+        std::vector<MeshRenderer*> opaque, transparent, overlay, casters, still, stillCasters, movingCasters;
+        uint64_t stillSum = 0, stillXor = 0, casterSum = 0, casterXor = 0;
         for (MeshRenderer* r : RenderList<MeshRenderer>::All()) {
             if (!Visible(r) || MeshFor(*r) <= 0) continue;
-            if (r->castShadows && !r->material.transparent && r->shape.kind != "plane") casters.push_back(r);
+            bool isPlain = plain(r);
+            bool caster = r->castShadows && !r->material.transparent && r->shape.kind != "plane";
+            uint64_t key = 0;
+            bool moves = false;
+            if (isPlain || caster) {
+                key = BatchKey(*r);
+                moves = Moving(*r, key);
+            }
+            if (caster) {
+                casters.push_back(r);
+                if (moves) {
+                    movingCasters.push_back(r);
+                } else {
+                    stillCasters.push_back(r);
+                    casterSum += key * 0x9E3779B97F4A7C15ull;
+                    casterXor ^= key;
+                }
+            }
+            if (isPlain) {
+                if (!moves) {
+                    still.push_back(r);
+                    stillSum += key * 0x9E3779B97F4A7C15ull;
+                    stillXor ^= key;
+                    continue;
+                }
+            }
             if (inView(r)) (r->material.overlay ? overlay : r->material.transparent ? transparent : opaque).push_back(r);
         }
+        uint64_t stillSig = (stillSum ^ (stillXor * 1099511628211ull)) + still.size();
+        uint64_t stillCasterSig = (casterSum ^ (casterXor * 1099511628211ull)) + stillCasters.size();
+        if (frameNumber_ % 600 == 0)
+            for (auto it = motion_.begin(); it != motion_.end();)
+                it = frameNumber_ - it->second.seen > 600 ? motion_.erase(it) : std::next(it);
 
         // The sun's view: a box around the part of the scene in front of the camera.
         glm::vec3 eye = cam->transform().position();
@@ -696,14 +791,16 @@ void GlRenderer::DrawFrame(int width, int height) {
         glm::mat4 lightVP = glm::ortho(-radius, radius, -radius, radius, lightNear, lightFar) * lightView;
         // Casters wholly outside the sun's box would be clipped away in the map: leave them out of
         // its drawing and of its signature (one moving out there does not redraw it).
-        casters.erase(std::remove_if(casters.begin(), casters.end(),
-                                     [&](MeshRenderer* r) {
-                                         glm::vec3 v = glm::vec3(lightView * glm::vec4(r->transform().position(), 1));
-                                         float b = bounds(r);
-                                         return std::abs(v.x) > radius + b || std::abs(v.y) > radius + b ||
-                                                -v.z < lightNear - b || -v.z > lightFar + b;
-                                     }),
-                      casters.end());
+        // (Those that stand still are drawn from one buffer that holds them all: the clipper drops
+        // the ones outside.)
+        auto outsideBox = [&](MeshRenderer* r) {
+            glm::vec3 v = glm::vec3(lightView * glm::vec4(r->transform().position(), 1));
+            float b = bounds(r);
+            return std::abs(v.x) > radius + b || std::abs(v.y) > radius + b || -v.z < lightNear - b ||
+                   -v.z > lightFar + b;
+        };
+        casters.erase(std::remove_if(casters.begin(), casters.end(), outsideBox), casters.end());
+        movingCasters.erase(std::remove_if(movingCasters.begin(), movingCasters.end(), outsideBox), movingCasters.end());
         if (shadows && !casters.empty()) {
             // The map is redrawn only when something it shows may have changed: a caster moved,
             // appeared or went, the light turned, or the camera moved the shadow box.
@@ -721,7 +818,7 @@ void GlRenderer::DrawFrame(int width, int height) {
                 mix(bits);
             }
             if (sig != shadowSignature_) {
-                ShadowPass(casters, lightVP);
+                ShadowPass(stillCasters, stillCasterSig, movingCasters, lightVP);
                 shadowSignature_ = sig;
                 glBindFramebuffer(GL_FRAMEBUFFER, target);
                 glViewport(0, 0, width, height);
@@ -756,7 +853,10 @@ void GlRenderer::DrawFrame(int width, int height) {
                                     : glm::vec2(1e30f, 0.0f);
         frameShadowStrength_ = shadows ? shadowStrength : 0.0f;
         frame_.viewProj = viewProj;
-        frame_.lightVP = lightVP;
+        // The scene programs read the map straight from sun space: the box is orthographic (w is
+        // 1), and the step from -1..1 to the map's 0..1 is folded in here instead of per pixel.
+        frame_.lightVP = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                         lightVP;
         frame_.toLight = toLight;
         frame_.lightColor = lightColor;
         frame_.ambient = amb;
@@ -773,16 +873,29 @@ void GlRenderer::DrawFrame(int width, int height) {
         glActiveTexture(GL_TEXTURE0);
         glVertexAttrib4f(3, 1, 1, 1, 1);  // meshes carry no vertex colour
 
-        // Plain meshes go out merged; textured, unlit, glowing or unshadowed ones one by one.
-        std::vector<MeshRenderer*> plain;
+        std::vector<MeshRenderer*> moving;
+        uint64_t movingSig = 1469598103934665603ull;
         for (MeshRenderer* r : opaque) {
-            const Material& m = r->material;
-            bool simple = !m.unlit && m.texture.empty() && !m.textureId && r->receiveShadows &&
-                          m.emission.r == 0 && m.emission.g == 0 && m.emission.b == 0;
-            if (simple) plain.push_back(r);
-            else DrawMesh(*r);
+            if (plain(r)) {
+                moving.push_back(r);
+                movingSig = (movingSig ^ BatchKey(*r)) * 1099511628211ull;
+            } else {
+                DrawMesh(*r);
+            }
         }
-        DrawBatch(plain);
+        DrawBatch(moving_, moving, movingSig);
+        if (stillSig != still_.signature) {
+            // Built nearest first from where the camera is now, ground planes last, as above.
+            std::vector<std::pair<float, MeshRenderer*>> byDistance;
+            byDistance.reserve(still.size());
+            for (MeshRenderer* r : still) {
+                glm::vec3 p = r->transform().position();
+                byDistance.push_back({r->shape.kind == "plane" ? 1e9f - p.y : glm::dot(p - eye, p - eye), r});
+            }
+            std::stable_sort(byDistance.begin(), byDistance.end(), [](auto& a, auto& b) { return a.first < b.first; });
+            for (size_t i = 0; i < still.size(); ++i) still[i] = byDistance[i].second;
+        }
+        DrawBatch(still_, still, stillSig);
 
         // Sky where nothing was drawn: at the far plane, depth test only.
         glDepthFunc(GL_LEQUAL);

@@ -64,11 +64,26 @@ private:
     void ApplyFrameUniforms(int v);
     bool UseVariant(int v);
     void EnsureTargets(int width, int height);
-    void ShadowPass(const std::vector<MeshRenderer*>& casters, const glm::mat4& lightVP);
+    // The sun's depth map: the casters that stand still from one merged world-space buffer
+    // (rebuilt only when one of them changes or comes and goes), the moving ones one by one.
+    void ShadowPass(const std::vector<MeshRenderer*>& still, uint64_t stillSignature,
+                    const std::vector<MeshRenderer*>& moving, const glm::mat4& lightVP);
     void DrawMesh(MeshRenderer& r);
-    // Plain lit meshes (no texture, no emission) merged into one world-space buffer, rebuilt only
-    // when one of them moves, changes or comes and goes: one draw instead of one per object.
-    void DrawBatch(const std::vector<MeshRenderer*>& plain);
+    // Plain lit meshes (no texture, no emission) merged into world-space buffers: one draw instead
+    // of one per object. Those that stand still share a batch rebuilt only when one of them changes
+    // or comes and goes; those that moved lately (targets, the bow, an arrow) a small one rebuilt
+    // when they move, so a moving target does not make the whole scenery go through the CPU again.
+    struct Batch {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int count = 0;
+        uint64_t signature = 0;
+    };
+    void DrawBatch(Batch& b, const std::vector<MeshRenderer*>& members, uint64_t signature);
+    // A hash of what the batch of a renderer shows (its pose, shape and colour).
+    static uint64_t BatchKey(MeshRenderer& r);
+    // True when the renderer changed within the last few frames (or is new): it goes in the
+    // moving batch. Otherwise it has settled and goes in the still one.
+    bool Moving(MeshRenderer& r, uint64_t key);
     void BuildStream(const Camera& cam, std::vector<StreamDraw>& lines, std::vector<StreamDraw>& blended);
     void DrawStream(const StreamDraw& d);
     void DrawUi(int width, int height);
@@ -102,10 +117,16 @@ private:
     unsigned uiVao_[kRing] = {}, uiVbo_[kRing] = {}, uiIbo_ = 0;
     int ring_ = 0;
     GpuMesh skyDome_;
-    unsigned batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
-    int batchCount_ = 0;
-    uint64_t batchSignature_ = 0;
+    Batch still_, moving_, stillCasters_;
+    std::vector<glm::vec3> casterVerts_;
     std::vector<uint32_t> batchIndices_;
+    struct Motion {
+        uint64_t key = 0;
+        uint64_t changed = 0;  // the frame it last changed on
+        uint64_t seen = 0;     // the frame it was last drawn on
+    };
+    std::unordered_map<const MeshRenderer*, Motion> motion_;
+    uint64_t frameNumber_ = 0;
     unsigned whiteTex_ = 0;
     // Multisampled target for the 3D scene (blitted to the window before the UI is drawn).
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
@@ -121,6 +142,7 @@ private:
         glm::vec4 color;
     };
     std::vector<StreamVertex> stream_;
+    std::vector<StreamVertex> batchVerts_;
     std::vector<float> uiVerts_;
     std::vector<const UiQuad*> uiDrawn_;  // quads with something to show, in order
 

@@ -15,13 +15,15 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
-uniform mat4 uLightVP;
+uniform mat4 uLightVP;  // world to the shadow map's 0..1 (orthographic)
 uniform vec3 uEye;
 uniform vec2 uFogRange;  // start, 1 / (end - start); a start far away turns fog off
+#ifndef VERTEX_COLOR
 out float vFog;
+#endif
 #ifdef LIT
 out vec3 vNormal;
-out vec4 vLightPos;
+out vec3 vLightPos;
 #endif
 #if !defined(LIT) || defined(VERTEX_COLOR)
 out vec4 vColor;
@@ -32,13 +34,19 @@ out vec2 vUv;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     float f = clamp((length(w.xyz - uEye) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
-    vFog = f * f * (3.0 - 2.0 * f);
+    float fog = f * f * (3.0 - 2.0 * f);
 #ifdef LIT
     vNormal = uNormalMat * aNormal;
-    vLightPos = uLightVP * w;
+    vLightPos = (uLightVP * w).xyz;
 #endif
-#if !defined(LIT) || defined(VERTEX_COLOR)
+#ifdef VERTEX_COLOR
+    // The batch is opaque: its colour's alpha carries the fog (one value less to interpolate).
+    vColor = vec4(aColor.rgb, fog);
+#elif !defined(LIT)
     vColor = aColor;
+#endif
+#ifndef VERTEX_COLOR
+    vFog = fog;
 #endif
 #ifdef TEXTURED
     vUv = aUv;
@@ -48,10 +56,12 @@ void main() {
 )";
 
 const char* kSceneFs = R"(
+#ifndef VERTEX_COLOR
 in float vFog;
+#endif
 #ifdef LIT
 in vec3 vNormal;
-in vec4 vLightPos;
+in vec3 vLightPos;
 #endif
 #if !defined(LIT) || defined(VERTEX_COLOR)
 in vec4 vColor;
@@ -72,10 +82,15 @@ uniform vec3 uFogColor;
 out vec4 oColor;
 
 void main() {
-#if defined(LIT) && !defined(VERTEX_COLOR)
+#if defined(VERTEX_COLOR)
+    vec4 base = vec4(uColor.rgb * vColor.rgb, 1.0);
+    float fog = vColor.a;
+#elif defined(LIT)
     vec4 base = uColor;
+    float fog = vFog;
 #else
     vec4 base = uColor * vColor;
+    float fog = vFog;
 #endif
 #ifdef TEXTURED
     base *= texture(uTex, vUv);
@@ -83,18 +98,21 @@ void main() {
     vec3 c = base.rgb;
 #ifdef LIT
     vec3 n = normalize(vNormal);
+#ifndef VERTEX_COLOR
+    // (The batch is drawn with back faces culled: it only ever shows front faces.)
     if (!gl_FrontFacing) n = -n;
+#endif
     float ndl = max(dot(n, uToLight), 0.0);
     // One lookup on the comparison sampler (the filter blends the 2x2 nearest texels); the light
     // box's edges clamp to lit.
-    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+    vec3 p = vLightPos;
     float lit = texture(uShadow, vec3(p.xy, min(p.z, 1.0) - (0.0008 + 0.0025 * (1.0 - ndl))));
     float sh = 1.0 - uShadowStrength * (1.0 - lit);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     c = base.rgb * (ambient + uLightColor * (ndl * sh));
 #endif
     c += uEmission;
-    oColor = vec4(mix(c, uFogColor, vFog), base.a);
+    oColor = vec4(mix(c, uFogColor, fog), base.a);
 }
 )";
 
