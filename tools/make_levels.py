@@ -86,11 +86,13 @@ FIRST = (6, 50)
 
 
 # Levels 2 to 10 are where people learn the bow and the wind. The modelled players miss less on
-# their first tries than newcomers do, so none of these leaves fewer than two arrows to miss with
-# (and five seconds more for each arrow added); the practised player wins them nearly always either
-# way.
+# their first tries than newcomers do, so none of these leaves fewer than two arrows to miss with,
+# and the clock gives every arrow nine seconds (a newcomer takes three or four to decide, then aims,
+# watches the flight and the camera's way back); the practised player wins them nearly always
+# either way.
 LEARNING = range(2, 11)
 LEARNING_SPARE = 2
+LEARNING_SECONDS_PER_ARROW = 9
 
 
 def limits(n):
@@ -98,9 +100,10 @@ def limits(n):
     if n == 1:
         return FIRST
     spare, seconds = TUNED[n]
-    if n in LEARNING and spare < LEARNING_SPARE:
-        seconds += 5 * (LEARNING_SPARE - spare)
-        spare = LEARNING_SPARE
+    if n in LEARNING:
+        spare = max(spare, LEARNING_SPARE)
+        arrows = target_hits(n) + spare
+        seconds = max(seconds, -(-LEARNING_SECONDS_PER_ARROW * arrows // 5) * 5)   # rounded up to 5 s
     return spare, seconds
 
 
