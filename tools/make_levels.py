@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes resources/Level/1.txt ... 35.txt: the limits, targets, aim tuning, gem rewards and aim
 limits of every level, rising in difficulty. Run it again after changing the curve below."""
+import math
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Level")
@@ -103,7 +104,7 @@ def limits(n):
     if n in LEARNING:
         spare = max(spare, LEARNING_SPARE)
         arrows = target_hits(n) + spare
-        seconds = max(seconds, -(-LEARNING_SECONDS_PER_ARROW * arrows // 5) * 5)   # rounded up to 5 s
+        seconds = max(seconds, 5 * math.ceil(LEARNING_SECONDS_PER_ARROW * arrows / 5))   # whole 5 s
     return spare, seconds
 
 
