@@ -114,15 +114,19 @@ Workers& BackgroundWorkers() {
 
 void AudioClip::MakeInBackground() const {
     if (ready() || data_->asked.exchange(true)) return;
-    // The worker holds the clip (a copy shares its samples when no shared pointer owns this one).
-    std::shared_ptr<const AudioClip> held = weak_from_this().lock();
-    if (!held) held = std::make_shared<AudioClip>(*this);
+    std::shared_ptr<const AudioClip> held = Held();  // the worker holds the clip
     Workers& w = BackgroundWorkers();
     std::lock_guard lock(w.mutex);
     w.threads.emplace_back([held = std::move(held)] { held->Make(); });
 }
 
 void AudioClip::WaitForBackground() { BackgroundWorkers().Join(); }
+
+std::shared_ptr<const AudioClip> AudioClip::Held() const {
+    std::shared_ptr<const AudioClip> held = weak_from_this().lock();
+    if (!held) held = std::make_shared<AudioClip>(*this);
+    return held;
+}
 
 const std::vector<float>& AudioClip::samples() const {
     if (!ready()) Make();
