@@ -221,18 +221,15 @@ SoundBuffer EffectSounds::CentreHit() {
     // A bright ring: a bell's inharmonic partials, each a slightly detuned pair so it shimmers,
     // answered by a fifth above.
     auto bell = [&](double t0, double f, float amp) {
-        const double ratio[] = {1.0, 2.01, 2.76, 4.07, 5.43, 6.79};
-        const float level[] = {1.0f, 0.5f, 0.4f, 0.22f, 0.13f, 0.07f};
-        const double decay[] = {1.5, 1.0, 0.8, 0.5, 0.32, 0.2};
-        for (int k = 0; k < 6; ++k)
-            for (double detune : {-1.2, 1.2}) {
-                SoundTone p;
-                p.freq = f * ratio[k] + detune;
-                p.amp = amp * level[k] * 0.5f;
-                p.env = {0.0015, decay[k], 0, 0.05};
-                p.held = 1.7 - t0 - 0.05;
-                p.Play(b, t0);
-            }
+        SoundTone p;
+        p.freq = f;
+        p.amp = amp;
+        p.env = {0.0015, 0, 0, 0.05};
+        p.held = 1.7 - t0 - 0.05;
+        p.PlayPartials(b, t0,
+                       {{1.0, 1.0f, 1.5}, {2.01, 0.5f, 1.0}, {2.76, 0.4f, 0.8}, {4.07, 0.22f, 0.5}, {5.43, 0.13f, 0.32},
+                        {6.79, 0.07f, 0.2}},
+                       0.5f, {-1.2, 1.2});
     };
     bell(0.015, D::Midi(88), 0.5f);  // E6
     bell(0.11, D::Midi(95), 0.3f);   // B6
@@ -266,17 +263,12 @@ SoundBuffer EffectSounds::Star(int which) {
     SoundBuffer b(1.0, false);
     // A glockenspiel bar's partials with a warm octave below; a grace note a fourth under leads in.
     auto chime = [&](double t0, double freq, float amp) {
-        const double ratio[] = {1.0, 2.76, 5.40};
-        const float level[] = {1.0f, 0.3f, 0.1f};
-        const double decay[] = {0.9, 0.3, 0.12};
-        for (int k = 0; k < 3; ++k) {
-            SoundTone p;
-            p.freq = freq * ratio[k];
-            p.amp = amp * level[k];
-            p.env = {0.0015, decay[k], 0, 0.06};
-            p.held = 0.85 - t0;
-            p.Play(b, t0);
-        }
+        SoundTone p;
+        p.freq = freq;
+        p.amp = amp;
+        p.env = {0.0015, 0, 0, 0.06};
+        p.held = 0.85 - t0;
+        p.PlayPartials(b, t0, {{1.0, 1.0f, 0.9}, {2.76, 0.3f, 0.3}, {5.40, 0.1f, 0.12}});
         SoundTone warm;
         warm.freq = freq * 0.5;
         warm.amp = amp * 0.25f;
@@ -330,14 +322,11 @@ SoundBuffer EffectSounds::WinFanfare() {
     drum.held = 0.9;
     drum.Play(b, 0.62);
     NoiseBurst(b, 0.62, 0.04, 900, 400, 0.8, Band::Low, 0.3f, 83, [](double u) { return 1 - u; });
-    for (double r : {1.0, 2.76}) {
-        SoundTone ding;
-        ding.freq = D::Midi(96) * r;
-        ding.amp = r == 1.0 ? 0.12f : 0.04f;
-        ding.env = {0.002, 1.0, 0, 0.1};
-        ding.held = 1.6;
-        ding.Play(b, 0.63);
-    }
+    SoundTone ding;
+    ding.freq = D::Midi(96);
+    ding.env = {0.002, 0, 0, 0.1};
+    ding.held = 1.6;
+    ding.PlayPartials(b, 0.63, {{1.0, 0.12f, 1.0}, {2.76, 0.04f, 1.0}});
     b.Room(1.4, 0.22f);
     b.LowPass(6500);
     b.Finish(-3.0);
@@ -382,14 +371,11 @@ SoundBuffer EffectSounds::TimeWarning() {
     // A wood block: tick on the second, tock on the half; a soft high beep with the tick.
     Ring(b, 0, Strike(0.7, 6000, 111), 0.12, {{2350, 0.05, 0.8f}, {3720, 0.03, 0.35f}, {5120, 0.015, 0.15f}});
     Ring(b, 0.5, Strike(0.7, 5000, 113), 0.12, {{1720, 0.06, 0.8f}, {2860, 0.035, 0.3f}, {4150, 0.015, 0.12f}});
-    for (double r : {1.0, 2.0}) {
-        SoundTone beep;
-        beep.freq = 1760 * r;
-        beep.amp = r == 1.0 ? 0.28f : 0.05f;
-        beep.env = {0.004, 0.25, 0.2, 0.04};
-        beep.held = 0.09;
-        beep.Play(b, 0);
-    }
+    SoundTone beep;
+    beep.freq = 1760;
+    beep.env = {0.004, 0.25, 0.2, 0.04};
+    beep.held = 0.09;
+    beep.PlayPartials(b, 0, {{1.0, 0.28f, 0.25}, {2.0, 0.05f, 0.25}});
     b.LowPass(9000);
     b.Finish(-4.0);
     return b;

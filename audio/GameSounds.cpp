@@ -4,7 +4,6 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "audio/EffectSounds.h"
@@ -12,6 +11,7 @@
 #include "audio/SoundBuffer.h"
 #include "audio/SoundDsp.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioWorkers.h"
 #include "engine/core/Log.h"
 
 static_assert(GameSounds::kSampleRate == SoundDsp::kRate);
@@ -95,18 +95,7 @@ const Maker* Find(const std::string& name) {
 struct Store {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<engine::AudioClip>> clips;
-    std::mutex makersMutex;
-    std::vector<std::thread> makers;  // background makers, joined before the clips go
-    void JoinMakers() {
-        std::vector<std::thread> done;
-        {
-            std::lock_guard lock(makersMutex);
-            done.swap(makers);
-        }
-        for (std::thread& t : done)
-            if (t.joinable()) t.join();
-    }
-    ~Store() { JoinMakers(); }
+    engine::AudioWorkers makers;  // background makers, joined before the clips go
 };
 Store& S() {
     static Store s;
@@ -159,15 +148,14 @@ void GameSounds::PrepareInBackground() {
         else groups[0].push_back(e.name);
     }
     Store& s = S();
-    std::lock_guard lock(s.makersMutex);
     for (auto& names : groups)
-        s.makers.emplace_back([names = std::move(names)] {
+        s.makers.Start([names = std::move(names)] {
             for (const std::string& n : names) Clip(n)->Make();
         });
 }
 
 void GameSounds::WaitForBackground() {
-    S().JoinMakers();
+    S().makers.Join();
     engine::AudioClip::WaitForBackground();  // a player may have asked for a clip's samples too
 }
 

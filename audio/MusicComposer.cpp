@@ -178,17 +178,12 @@ void LeadNote(SoundBuffer& b, MusicComposer::Lead lead, double t0, double second
     double f = D::Midi(midi);
     switch (lead) {
         case MusicComposer::Lead::Mallet: {
-            const double ratio[] = {1.0, 3.93, 9.2};
-            const float level[] = {1.0f, 0.18f, 0.04f};
-            const double decay[] = {1.1, 0.18, 0.05};
-            for (int k = 0; k < 3; ++k) {
-                SoundTone p;
-                p.freq = f * ratio[k];
-                p.amp = amp * level[k];
-                p.env = {0.002, decay[k], 0, 0.08};
-                p.held = std::max(0.1, seconds);
-                p.Play(b, t0);
-            }
+            SoundTone p;
+            p.freq = f;
+            p.amp = amp;
+            p.env = {0.002, 0, 0, 0.08};
+            p.held = std::max(0.1, seconds);
+            p.PlayPartials(b, t0, {{1.0, 1.0f, 1.1}, {3.93, 0.18f, 0.18}, {9.2, 0.04f, 0.05}});
             break;
         }
         case MusicComposer::Lead::Pluck:
@@ -208,17 +203,12 @@ void LeadNote(SoundBuffer& b, MusicComposer::Lead lead, double t0, double second
             break;
         }
         case MusicComposer::Lead::Bell: {
-            const double ratio[] = {1.0, 2.0, 3.0, 4.16};
-            const float level[] = {1.0f, 0.3f, 0.1f, 0.07f};
-            const double decay[] = {1.8, 1.0, 0.6, 0.35};
-            for (int k = 0; k < 4; ++k) {
-                SoundTone p;
-                p.freq = f * ratio[k];
-                p.amp = amp * level[k] * 0.8f;
-                p.env = {0.002, decay[k], 0, 0.1};
-                p.held = std::max(0.3, seconds * 1.5);
-                p.Play(b, t0);
-            }
+            SoundTone p;
+            p.freq = f;
+            p.amp = amp;
+            p.env = {0.002, 0, 0, 0.1};
+            p.held = std::max(0.3, seconds * 1.5);
+            p.PlayPartials(b, t0, {{1.0, 1.0f, 1.8}, {2.0, 0.3f, 1.0}, {3.0, 0.1f, 0.6}, {4.16, 0.07f, 0.35}}, 0.8f);
             break;
         }
     }

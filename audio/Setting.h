@@ -40,7 +40,7 @@ public:
 
 private:
     engine::Routine closeRoutine();
-    float sliderValue() const;
-    void link(engine::Routine (DialogLoader::*routine)(), const char* what);  // the stored volume when the template has no slider
+    float sliderValue() const;  // the stored volume when the template has no slider
+    void link(engine::Routine (DialogLoader::*routine)(), const char* what);
     bool closing_ = false;
 };

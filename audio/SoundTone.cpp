@@ -53,3 +53,15 @@ void SoundTone::Play(SoundBuffer& b, double t0) const {
     }
     b.Mix(level, SoundBuffer::Index(t0), 1.0f);
 }
+
+void SoundTone::PlayPartials(SoundBuffer& b, double t0, std::initializer_list<Partial> partials, float gain,
+                             std::initializer_list<double> detune) const {
+    SoundTone p = *this;
+    for (const Partial& k : partials)
+        for (double hz : detune) {
+            p.freq = freq * k.ratio + hz;
+            p.amp = amp * k.level * gain;
+            p.env.decay = k.decay;
+            p.Play(b, t0);
+        }
+}

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <map>
 #include <mutex>
-#include <thread>
 
+#include "engine/audio/AudioWorkers.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -92,37 +92,24 @@ void AudioClip::Make() const {
 }
 
 namespace {
-struct Workers {
-    std::mutex mutex;
-    std::vector<std::thread> threads;
-    void Join() {
-        std::vector<std::thread> done;
-        {
-            std::lock_guard lock(mutex);
-            done.swap(threads);
-        }
-        for (std::thread& t : done)
-            if (t.joinable()) t.join();
-    }
-    ~Workers() { Join(); }
-};
-Workers& BackgroundWorkers() {
-    static Workers w;
+AudioWorkers& BackgroundWorkers() {
+    static AudioWorkers w;
     return w;
 }
 }  // namespace
 
 void AudioClip::MakeInBackground() const {
     if (ready() || data_->asked.exchange(true)) return;
-    // The worker holds the clip (a copy shares its samples when no shared pointer owns this one).
-    std::shared_ptr<const AudioClip> held = weak_from_this().lock();
-    if (!held) held = std::make_shared<AudioClip>(*this);
-    Workers& w = BackgroundWorkers();
-    std::lock_guard lock(w.mutex);
-    w.threads.emplace_back([held = std::move(held)] { held->Make(); });
+    BackgroundWorkers().Start([held = Held()] { held->Make(); });  // the worker holds the clip
 }
 
 void AudioClip::WaitForBackground() { BackgroundWorkers().Join(); }
+
+std::shared_ptr<const AudioClip> AudioClip::Held() const {
+    std::shared_ptr<const AudioClip> held = weak_from_this().lock();
+    if (!held) held = std::make_shared<AudioClip>(*this);
+    return held;
+}
 
 const std::vector<float>& AudioClip::samples() const {
     if (!ready()) Make();

@@ -48,6 +48,9 @@ public:
     // Returns once every worker MakeInBackground started has finished (a game calls it before it
     // ends: makers may use statics that the exit destroys).
     static void WaitForBackground();
+    // This clip held by a shared pointer: its owner's when one owns it, else a copy that shares
+    // its samples and id (for holding a clip that may be gone by the time it is used).
+    std::shared_ptr<const AudioClip> Held() const;
 
     // A synthesised clip by name, made on first use and kept for the run; null (logged) when the
     // synthesiser has no clip of that name.

@@ -40,9 +40,7 @@ uint64_t DeferredAudioBackend::Start(const AudioClip& clip, float volume, bool l
     if (!device_) {
         // The clip may be gone by the time the device opens: hold it (a clip not owned by a
         // shared pointer is copied, id included, so the device's cache still keys on it).
-        std::shared_ptr<const AudioClip> held = clip.weak_from_this().lock();
-        if (!held) held = std::make_shared<AudioClip>(clip);
-        pending_[id] = Pending{std::move(held), sourceName};
+        pending_[id] = Pending{clip.Held(), sourceName};
     }
     return id;
 }
