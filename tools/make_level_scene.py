@@ -6,17 +6,14 @@ light or sky of its own: each scenery brings the look of its place.
 The bow hangs in front of the camera at a fixed pose and is scaled so that a flying arrow keeps
 its size when it sticks (its scale becomes (2, 5, 2) in the target). The bow and arrow geometry
 below is laid out in camera space and converted into the bow's own units here."""
-import json
 import math
-import os
 
 import make_sceneries
 import level_tuning
 from bow_patterns import PATTERNS
-from scenery_parts import mesh, obj, rnd
+from scenery_parts import mesh, obj, rnd, write
 from sound_players import players
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
 
 # --- quaternion helpers (x, y, z, w); rotation of v is q v q*
 def qmul(a, b):
@@ -278,13 +275,6 @@ def scene():
         wind(),
         hud(),
     ]}
-
-def write(rel, data):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", newline="\n") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
 
 def main():
     write("Scenes/Level.json", scene())

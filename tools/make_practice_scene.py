@@ -14,7 +14,6 @@ centre therefore hits it on every step when there is no wind.
 
 target_1 carries what its push on collision needs: a rigid body without gravity, a solid collider
 and the target movement component `Main` (--without-target-push leaves them out)."""
-import json
 import math
 import os
 import sys
@@ -22,10 +21,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_dialogs import BODY, GO, INSET, NEUTRAL, PANEL, PANEL_EDGE, STOP, TITLE, button, image, label, panel, rect, text  # noqa: E402
 from make_level_scene import ADS_CONTROLLER, add, conj, mul, qmul, rnd, rot, sub, wind as level_wind  # noqa: E402
-from scenery_parts import mesh, obj  # noqa: E402
+from scenery_parts import mesh, obj, write  # noqa: E402
 from sound_players import players  # noqa: E402
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
 
 # ---------------------------------------------------------------- the practice data (as the code has it)
 STEPS = [  # force, vertical offset, aim marker distance, aim marker scale
@@ -382,14 +380,6 @@ def scene(push):
                 target("target_4", CENTRES[6]),
                 wind(),
             ] + scenery() + [canvas(), practice(push)]}
-
-
-def write(rel, data):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", newline="\n") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
 
 
 def main():

@@ -14,15 +14,12 @@ turn 22..30 degrees left and right and 12 up, so every target stands well inside
 
 The levels with scripted targets carry the "Main" component; --without-main leaves it out (their
 targets then stand still), for trying a scenery's layout on its own."""
-import json
 import math
-import os
 import random
 import sys
 
-from scenery_parts import border, enclosure, facing, mesh, obj, sun, target, target_face, tree
+from scenery_parts import border, enclosure, facing, mesh, obj, sun, target, target_face, tree, write
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
 WITH_MAIN = False
 
 
@@ -779,14 +776,6 @@ def level_1():
         b("borderTop", [0, 45, 0], [240, 1, 240]),
         b("borderFront", [0, 20, -20], [240, 60, 1]),
     ] + trees + bales)
-
-
-def write(rel, data):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", newline="\n") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
 
 
 def main(argv=()):

@@ -6,21 +6,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/prefs/PrefStore.h"
+#include "support/Files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::ReadFile;
 
 // One arrow into the grass: the arrow is raised (0.3 s), then the finger drags down and the aim
 // sinks; the miss sequence ends with the next arrow on the bow (or the game over dialog).
@@ -73,8 +68,8 @@ TEST(LevelScript, ArcadeLossGemContinueAndGiveUp) {
                             (dir / "stdout.txt").string() + "' 2>'" + (dir / "stderr.txt").string() + "'";
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(status != -1 && WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << Read(dir / "stderr.txt");
-    const std::string log = Read(dir / "game.log");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir / "stderr.txt");
+    const std::string log = ReadFile(dir / "game.log");
     EXPECT_EQ(log.find("won"), std::string::npos) << "no arrow scored";
     EXPECT_NE(log.find("Level continued with 3 arrows"), std::string::npos);
     std::error_code ec;

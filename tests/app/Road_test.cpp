@@ -12,21 +12,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/Files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::ReadFile;
 
 // Runs one query on the store file with the sqlite3 program; its output, trimmed.
 std::string Sql(const fs::path& store, const std::string& query) {
@@ -133,7 +129,7 @@ protected:
         return WEXITSTATUS(status);
     }
     std::string Why(const std::string& run) const {
-        return "\n--- output of " + run + ":\n" + Read(dir_ / (run + ".out")) + "\n--- log:\n" + Read(LogFile(run));
+        return "\n--- output of " + run + ":\n" + ReadFile(dir_ / (run + ".out")) + "\n--- log:\n" + ReadFile(LogFile(run));
     }
 
     fs::path dir_;
@@ -149,7 +145,7 @@ TEST_F(Road, HomeToTheMapToALevelWonAndBackToTheMapIsStored) {
                                     "until \"Prefas Definde\" 3\n"
                                     "frames 10\n");
     ASSERT_EQ(Run("road", {"--script", script, "--max-frames", "6000"}), 0) << Why("road");
-    const std::string log = Read(LogFile("road"));
+    const std::string log = ReadFile(LogFile("road"));
     EXPECT_NE(log.find("Level 1 won with score 300"), std::string::npos) << "three centre hits" << Why("road");
 
     const std::string stars = StoredInt(Store(), "currentlevel1star");
@@ -205,7 +201,7 @@ TEST_F(Road, AWinSurvivesTheProcessBeingKilledRightAfterIt) {
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (Read(LogFile("killed")).find("Level 1 won:") != std::string::npos) {
+        if (ReadFile(LogFile("killed")).find("Level 1 won:") != std::string::npos) {
             won = true;
             break;
         }
@@ -230,7 +226,7 @@ TEST_F(Road, AWinSurvivesTheProcessBeingKilledRightAfterIt) {
 
     // The next launch opens the map on the same store: the map's start takes the win over.
     ASSERT_EQ(Run("restart", {"--scene", "Map", "--max-frames", "30"}), 0) << Why("restart");
-    EXPECT_EQ(Read(LogFile("restart")).find("damaged"), std::string::npos) << Why("restart");
+    EXPECT_EQ(ReadFile(LogFile("restart")).find("damaged"), std::string::npos) << Why("restart");
     EXPECT_EQ(StoredInt(Store(), "currentlevel"), "1");
     EXPECT_EQ(StoredInt(Store(), "currentlevel1star"), "3");
     EXPECT_EQ(StoredInt(Store(), "gems"), "16");

@@ -14,17 +14,13 @@
 #include <vector>
 
 #include "engine/prefs/PrefStore.h"
+#include "support/Files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::ReadFile;
 
 void Write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
@@ -46,7 +42,7 @@ std::string SoundStoreBytes(const fs::path& scratch) {
     }
     if (std::system(("sqlite3 '" + scratch.string() + "' 'PRAGMA wal_checkpoint(TRUNCATE)' >/dev/null").c_str()) != 0)
         return "";
-    return Read(scratch);
+    return ReadFile(scratch);
 }
 
 struct StoreCase {
@@ -148,7 +144,7 @@ TEST_P(StoreFiles, TheGameStartsSaysWhatItDidAndKeepsTheBytes) {
                             "' --log '" + log.string() + "' >'" + (dir_ / "out" / "run.out").string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     fs::permissions(folder, fs::perms::all, fs::perm_options::replace);
-    const std::string why = "\n--- output:\n" + Read(dir_ / "out" / "run.out") + "\n--- log:\n" + Read(log);
+    const std::string why = "\n--- output:\n" + ReadFile(dir_ / "out" / "run.out") + "\n--- log:\n" + ReadFile(log);
     ASSERT_TRUE(status != -1 && WIFEXITED(status)) << why;
     EXPECT_EQ(WEXITSTATUS(status), 0) << why;
 
@@ -156,7 +152,7 @@ TEST_P(StoreFiles, TheGameStartsSaysWhatItDidAndKeepsTheBytes) {
     // values that could not be stored.
     std::vector<std::string> said;
     bool closingLine = false;
-    for (const std::string& line : Lines(Read(log))) {
+    for (const std::string& line : Lines(ReadFile(log))) {
         if (line.find("PlayerPrefs:") == std::string::npos) continue;
         if (line.find("values set in this run are not stored") != std::string::npos) {
             closingLine = true;
@@ -181,13 +177,13 @@ TEST_P(StoreFiles, TheGameStartsSaysWhatItDidAndKeepsTheBytes) {
     if (c.movedAside) {
         ASSERT_EQ(aside.size(), 1u) << why;
         EXPECT_NE(said[0].find(aside[0].string()), std::string::npos) << "the line says where: " << said[0];
-        EXPECT_EQ(Read(aside[0]), bytes) << "the damaged bytes are kept as they were";
+        EXPECT_EQ(ReadFile(aside[0]), bytes) << "the damaged bytes are kept as they were";
         EXPECT_TRUE(fs::exists(store)) << "a fresh store took the name";
     } else {
         EXPECT_TRUE(aside.empty()) << "only damaged bytes are moved" << why;
         EXPECT_EQ(fs::exists(store), existed);
         if (existed && c.memoryOnly) {
-            EXPECT_EQ(Read(store), bytes) << "a file that cannot be written is not touched";
+            EXPECT_EQ(ReadFile(store), bytes) << "a file that cannot be written is not touched";
         }
     }
 }

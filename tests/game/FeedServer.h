@@ -3,14 +3,12 @@
 // free port) whose answer per path the test sets and changes while the game runs, counting the
 // requests per path. An answer can be late (the handler waits, then answers) or a long stream
 // without a length (only a cap on the client's side ends it).
-#include <httplib.h>
-
 #include <chrono>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
+
+#include "support/LocalServer.h"
 
 namespace feedtest {
 
@@ -25,24 +23,12 @@ struct Reply {
 class FeedServer {
 public:
     FeedServer() {
-        server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { Answer(req, res); });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 10000 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~FeedServer() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        server_.stop();
-        if (thread_.joinable()) thread_.join();
+        http_.routes().Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { Answer(req, res); });
+        http_.Start();
     }
 
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    std::string Url(const std::string& path) const { return Base() + path; }
+    std::string Base() const { return http_.Base(); }
+    std::string Url(const std::string& path) const { return http_.Url(path); }
 
     void Set(const std::string& path, Reply reply) {
         std::lock_guard lock(mutex_);
@@ -58,7 +44,7 @@ private:
     void Answer(const httplib::Request& req, httplib::Response& res) {
         Reply reply;
         {
-            std::unique_lock lock(mutex_);
+            std::lock_guard lock(mutex_);
             ++hits_[req.path];
             auto it = replies_.find(req.path);
             if (it == replies_.end()) {
@@ -67,10 +53,9 @@ private:
                 return;
             }
             reply = it->second;
-            if (reply.delayMs > 0)
-                wake_.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [this] { return stopping_; });
-            if (stopping_) return;
         }
+        // Released only when the server goes: a late answer then is not sent at all.
+        if (http_.WaitForRelease(std::chrono::milliseconds(reply.delayMs))) return;
         res.status = reply.status;
         if (reply.streamBytes > 0) {
             const size_t total = reply.streamBytes;
@@ -87,14 +72,10 @@ private:
         res.set_content(reply.body, reply.type);
     }
 
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stopping_ = false;
     std::map<std::string, Reply> replies_;
     std::map<std::string, int> hits_;
+    testsupport::LocalServer http_;  // last: stops before the replies and counts go
 };
 
 }  // namespace feedtest

@@ -2,14 +2,12 @@
 // A cpp-httplib server on 127.0.0.1 (a free port) serving the pages of the web view and privacy
 // tests. It remembers the last request's raw target and its "privacy" header; "/hold" keeps its
 // client waiting until the server goes (or 60 s, longer than any test waits).
-#include <httplib.h>
-
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
+
+#include "support/LocalServer.h"
 
 namespace qf {
 
@@ -24,41 +22,28 @@ public:
         "<script>alert('SCRIPT RAN')</script><!-- hidden note --></body></html>";
 
     PageServer() {
+        httplib::Server& server = http_.routes();
         auto page = [this](const httplib::Request& req, httplib::Response& res) {
             Remember(req);
             res.set_content(kPolicy, "text/html");
         };
-        server_.Get("/privacy_policy.php", page);
-        server_.Get("/android/privacy/quiverfall/privacy policy.php", page);
-        server_.Get("/android/privacy/quiverfall/privacy_policy.php", page);
-        server_.Get("/gone", [this](const httplib::Request& req, httplib::Response& res) {
+        server.Get("/privacy_policy.php", page);
+        server.Get("/android/privacy/quiverfall/privacy policy.php", page);
+        server.Get("/android/privacy/quiverfall/privacy_policy.php", page);
+        server.Get("/gone", [this](const httplib::Request& req, httplib::Response& res) {
             Remember(req);
             res.status = 404;
             res.set_content("<p>not here</p>", "text/html");
         });
-        server_.Get("/hold", [this](const httplib::Request& req, httplib::Response& res) {
+        server.Get("/hold", [this](const httplib::Request& req, httplib::Response& res) {
             Remember(req);
-            std::unique_lock lock(mutex_);
-            released_.wait_for(lock, std::chrono::seconds(60), [this] { return release_; });
+            http_.WaitForRelease(std::chrono::seconds(60));
             res.set_content("<p>late</p>", "text/html");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 10000 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        http_.Start();
     }
 
-    ~PageServer() {
-        {
-            std::lock_guard lock(mutex_);
-            release_ = true;
-        }
-        released_.notify_all();
-        server_.stop();
-        if (thread_.joinable()) thread_.join();
-    }
-
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const { return http_.Url(path); }
 
     int requests() const { return requests_.load(); }
     std::string lastTarget() {
@@ -85,14 +70,10 @@ private:
         ++requests_;
     }
 
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     std::mutex mutex_;
-    std::condition_variable released_;
-    bool release_ = false;
     std::string target_, header_, agent_;
     std::atomic<int> requests_{0};
+    testsupport::LocalServer http_;  // last: stops before what its handlers write to goes
 };
 
 }  // namespace qf
