@@ -732,7 +732,14 @@ void GlRenderer::DrawFrame(int width, int height) {
         ++frameNumber_;
         // The still batch holds every settled plain mesh, in view or not (the clipper drops the
         // rest), so the camera turning does not rebuild it; its signature does not depend on order.
-        std::vector<MeshRenderer*> opaque, transparent, overlay, casters, still, stillCasters, movingCasters;
+        // An opaque mesh in view, with whether it goes in a batch and its batch key (worked out once).
+        struct Opaque {
+            MeshRenderer* r;
+            uint64_t key;
+            bool plain;
+        };
+        std::vector<Opaque> opaque;
+        std::vector<MeshRenderer*> transparent, overlay, casters, still, stillCasters, movingCasters;
         uint64_t stillSum = 0, stillXor = 0, casterSum = 0, casterXor = 0;
         for (MeshRenderer* r : RenderList<MeshRenderer>::All()) {
             if (!Visible(r) || MeshFor(*r) <= 0) continue;
@@ -762,7 +769,10 @@ void GlRenderer::DrawFrame(int width, int height) {
                     continue;
                 }
             }
-            if (inView(r)) (r->material.overlay ? overlay : r->material.transparent ? transparent : opaque).push_back(r);
+            if (!inView(r)) continue;
+            if (r->material.overlay) overlay.push_back(r);
+            else if (r->material.transparent) transparent.push_back(r);
+            else opaque.push_back({r, key, isPlain});
         }
         uint64_t stillSig = (stillSum ^ (stillXor * 1099511628211ull)) + still.size();
         uint64_t stillCasterSig = (casterSum ^ (casterXor * 1099511628211ull)) + stillCasters.size();
@@ -830,12 +840,12 @@ void GlRenderer::DrawFrame(int width, int height) {
 
         // Near objects first so the depth test rejects what they hide before it is shaded; ground
         // planes after everything else, the higher first (a path over the grass hides the grass).
-        std::vector<std::pair<float, MeshRenderer*>> order;
+        std::vector<std::pair<float, Opaque>> order;
         order.reserve(opaque.size());
-        for (MeshRenderer* r : opaque) {
-            glm::vec3 p = r->transform().position();
-            float key = r->shape.kind == "plane" ? 1e9f - p.y : glm::dot(p - eye, p - eye);
-            order.push_back({key, r});
+        for (const Opaque& o : opaque) {
+            glm::vec3 p = o.r->transform().position();
+            float key = o.r->shape.kind == "plane" ? 1e9f - p.y : glm::dot(p - eye, p - eye);
+            order.push_back({key, o});
         }
         std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
         for (size_t i = 0; i < order.size(); ++i) opaque[i] = order[i].second;
@@ -875,12 +885,12 @@ void GlRenderer::DrawFrame(int width, int height) {
 
         std::vector<MeshRenderer*> moving;
         uint64_t movingSig = 1469598103934665603ull;
-        for (MeshRenderer* r : opaque) {
-            if (plain(r)) {
-                moving.push_back(r);
-                movingSig = (movingSig ^ BatchKey(*r)) * 1099511628211ull;
+        for (const Opaque& o : opaque) {
+            if (o.plain) {
+                moving.push_back(o.r);
+                movingSig = (movingSig ^ o.key) * 1099511628211ull;
             } else {
-                DrawMesh(*r);
+                DrawMesh(*o.r);
             }
         }
         DrawBatch(moving_, moving, movingSig);
