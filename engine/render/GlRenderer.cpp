@@ -176,24 +176,21 @@ bool GlRenderer::Init() {
             off += size_t(sizes[i]);
         }
     }
-    for (Batch* b : {&still_, &moving_}) {
+    for (Batch* b : {&still_, &moving_, &stillCasters_}) {
         glGenVertexArrays(1, &b->vao);
         glGenBuffers(1, &b->vbo);
         glGenBuffers(1, &b->ibo);
         glBindVertexArray(b->vao);
         glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ibo);
-        streamLayout();
+        if (b != &stillCasters_) {
+            streamLayout();
+        } else {
+            // Positions only, for the shadow map.
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+        }
     }
-    // Positions only, for the shadow map.
-    glGenVertexArrays(1, &stillCasters_.vao);
-    glGenBuffers(1, &stillCasters_.vbo);
-    glGenBuffers(1, &stillCasters_.ibo);
-    glBindVertexArray(stillCasters_.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, stillCasters_.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stillCasters_.ibo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
     // Indices for up to 4096 quads, made once (grown if a frame ever needs more).
     {
         glBindVertexArray(uiVao_[0]);
@@ -372,13 +369,7 @@ void GlRenderer::ShadowPass(const std::vector<MeshRenderer*>& still, uint64_t st
             for (const MeshVertex& v : md.vertices) casterVerts_.push_back(glm::vec3(model * glm::vec4(v.position, 1)));
             for (uint32_t i : md.indices) batchIndices_.push_back(base + i);
         }
-        glBindVertexArray(stillCasters_.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, stillCasters_.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(casterVerts_.size() * sizeof(glm::vec3)), casterVerts_.data(),
-                     GL_DYNAMIC_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batchIndices_.size() * sizeof(uint32_t)), batchIndices_.data(),
-                     GL_DYNAMIC_DRAW);
-        stillCasters_.count = int(batchIndices_.size());
+        Upload(stillCasters_, casterVerts_.data(), casterVerts_.size() * sizeof(glm::vec3));
     }
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowMapSize, shadowMapSize);
@@ -407,6 +398,15 @@ void GlRenderer::ShadowPass(const std::vector<MeshRenderer*>& still, uint64_t st
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::Upload(Batch& b, const void* vertices, size_t vertexBytes) {
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBytes), vertices, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batchIndices_.size() * sizeof(uint32_t)), batchIndices_.data(),
+                 GL_DYNAMIC_DRAW);
+    b.count = int(batchIndices_.size());
 }
 
 uint64_t GlRenderer::BatchKey(MeshRenderer& r) {
@@ -460,13 +460,7 @@ void GlRenderer::DrawBatch(Batch& b, const std::vector<MeshRenderer*>& members, 
                 batchIndices_.push_back(base + md.indices[i + (mirrored ? 1 : 2)]);
             }
         }
-        glBindVertexArray(b.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batchVerts_.size() * sizeof(StreamVertex)), batchVerts_.data(),
-                     GL_DYNAMIC_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batchIndices_.size() * sizeof(uint32_t)), batchIndices_.data(),
-                     GL_DYNAMIC_DRAW);
-        b.count = int(batchIndices_.size());
+        Upload(b, batchVerts_.data(), batchVerts_.size() * sizeof(StreamVertex));
     }
     if (!UseVariant(kLitBatch)) return;
     const SceneUniforms& u = su_[kLitBatch];

@@ -79,6 +79,8 @@ private:
         uint64_t signature = 0;
     };
     void DrawBatch(Batch& b, const std::vector<MeshRenderer*>& members, uint64_t signature);
+    // Fills a batch's buffers with the vertices given and batchIndices_.
+    void Upload(Batch& b, const void* vertices, size_t vertexBytes);
     // A hash of what the batch of a renderer shows (its pose, shape and colour).
     static uint64_t BatchKey(MeshRenderer& r);
     // True when the renderer changed within the last few frames (or is new): it goes in the
