@@ -17,6 +17,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "gameplay/AimDrag.h"
 
 using namespace engine;
 
@@ -392,32 +393,8 @@ Routine Practice::waitToAdjust() {
 
 void Practice::DragStep(float moveX, float moveY) {
     const int md = moveDistance;
-    if (moveX > 0) {
-        if (++x_Positive > md) {
-            x_Negitive = 0;
-            speedX_negative = 0.5f;
-            speedX_positive += mouseSpped;
-        }
-    } else if (moveX < 0) {
-        if (++x_Negitive > md) {
-            speedX_positive = 0.5f;
-            x_Positive = 0;
-            speedX_negative += mouseSpped;
-        }
-    }
-    if (moveY > 0) {
-        if (++y_Positive > md) {
-            y_Negitive = 0;
-            speedY_negative = 0.5f;
-            speedY_positive += mouseSpped;
-        }
-    } else if (moveY < 0) {
-        if (++y_Negitive > md) {
-            speedY_positive = 0.5f;
-            y_Positive = 0;
-            speedY_negative += mouseSpped;
-        }
-    }
+    CountAimDrag(moveX, md, mouseSpped, x_Positive, x_Negitive, speedX_positive, speedX_negative);
+    CountAimDrag(moveY, md, mouseSpped, y_Positive, y_Negitive, speedY_positive, speedY_negative);
     if (x_Positive > md && cam_X_Rot < kTurnLimit) cam_X_Rot += speedX_positive * autoSpeed;
     if (x_Negitive > md && cam_X_Rot > -kTurnLimit) cam_X_Rot -= speedX_negative * autoSpeed;
     if (y_Positive > md && cam_Pitch_Rot > -kTurnLimit) cam_Pitch_Rot -= speedY_positive * autoSpeed;
