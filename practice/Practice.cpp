@@ -1,5 +1,7 @@
 #include "practice/Practice.h"
 
+#include <algorithm>
+
 #include "dialogs/DialogLook.h"
 
 #include "audio/SoundManager.h"
@@ -18,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/AimDrag.h"
+#include "gameplay/WindTable.h"
 
 using namespace engine;
 
@@ -43,17 +46,6 @@ constexpr float kAimLineLength = 1.58f;  // the aim line along the arrow, per un
 constexpr float kTurnLimit = 50.0f;      // degrees, both axes
 constexpr float kDrawTime = 0.5f;
 
-struct WindSide {
-    float sx, sy;
-    float z, w;  // the indicator's turn about its local z axis
-};
-// By airSide value: left_bottom, left, left_top, top, right_top, right, right_bottom.
-constexpr WindSide kSides[7] = {
-    {+1, +1, 0.8191521f, 0.5735765f}, {+1, 0, 0.7071068f, 0.7071068f}, {+1, -1, 0.4226183f, 0.9063079f},
-    {0, -1, 0.0f, 1.0f},              {-1, -1, -0.4226183f, 0.9063079f}, {-1, 0, -0.7071068f, 0.7071068f},
-    {-1, +1, -0.8191521f, 0.5735765f},
-};
-
 void SetShown(GameObject* g, bool shown) {
     if (g) g->SetActive(shown);
 }
@@ -66,14 +58,12 @@ int Practice::WindBand(float speed) {
 }
 
 bool Practice::WindTables(int side, WindCurve& X_val, WindCurve& Y_val) {
-    if (side < 0 || side > 6) return false;
-    float x = 0.0f, y = 5.6f;
-    for (int k = 0; k <= 8; ++k) {
-        X_val[size_t(k)] = x;
-        Y_val[size_t(k)] = y;
-        x += kWindStep * kSides[side].sx;
-        y += kWindStep * kSides[side].sy;
-    }
+    // The game's wind tables (airSide and AirMode number the sides alike), of which the range's
+    // bands use the first nine.
+    WindTable::Curve x, y;
+    if (!WindTable::Build(side, kWindStep, x, y)) return false;
+    std::copy_n(x.begin(), 9, X_val.begin());
+    std::copy_n(y.begin(), 9, Y_val.begin());
     return true;
 }
 
@@ -262,8 +252,9 @@ void Practice::setAirSide(float speed, int side) {
         ps->startSpeed = finalAirSpeed < 100.0f ? 40.0f : 90.0f;
     }
     windDirection(side);
-    if (side < 0 || side > 6) return;
-    if (wind) wind->transform().SetLocalRotation(glm::quat(kSides[side].w, 0, 0, kSides[side].z));
+    float z = 0, w = 1;
+    if (!WindTable::IndicatorTurn(side, z, w)) return;
+    if (wind) wind->transform().SetLocalRotation(glm::quat(w, 0, 0, z));
     WindTables(side, X_val_, Y_val_);
     arrowMovementSpeedAsPerWind(X_val_, Y_val_);
 }
