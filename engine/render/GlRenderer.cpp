@@ -726,14 +726,15 @@ void GlRenderer::DrawFrame(int width, int height) {
         ++frameNumber_;
         // The still batch holds every settled plain mesh, in view or not (the clipper drops the
         // rest), so the camera turning does not rebuild it; its signature does not depend on order.
-        // An opaque mesh in view, with whether it goes in a batch and its batch key (worked out once).
-        struct Opaque {
-            MeshRenderer* r;
-            uint64_t key;
-            bool plain;
-        };
-        std::vector<Opaque> opaque;
-        std::vector<MeshRenderer*> transparent, overlay, casters, still, stillCasters, movingCasters;
+        Lists& lists = lists_;  // kept from frame to frame: filled again without allocating
+        lists.Clear();
+        std::vector<Opaque>& opaque = lists.opaque;
+        std::vector<MeshRenderer*>& transparent = lists.transparent;
+        std::vector<MeshRenderer*>& overlay = lists.overlay;
+        std::vector<MeshRenderer*>& casters = lists.casters;
+        std::vector<MeshRenderer*>& still = lists.still;
+        std::vector<MeshRenderer*>& stillCasters = lists.stillCasters;
+        std::vector<MeshRenderer*>& movingCasters = lists.movingCasters;
         uint64_t stillSum = 0, stillXor = 0, casterSum = 0, casterXor = 0;
         for (MeshRenderer* r : RenderList<MeshRenderer>::All()) {
             if (!Visible(r) || MeshFor(*r) <= 0) continue;
@@ -834,7 +835,7 @@ void GlRenderer::DrawFrame(int width, int height) {
 
         // Near objects first so the depth test rejects what they hide before it is shaded; ground
         // planes after everything else, the higher first (a path over the grass hides the grass).
-        std::vector<std::pair<float, Opaque>> order;
+        std::vector<std::pair<float, Opaque>>& order = lists.order;
         order.reserve(opaque.size());
         for (const Opaque& o : opaque) {
             glm::vec3 p = o.r->transform().position();
@@ -877,7 +878,7 @@ void GlRenderer::DrawFrame(int width, int height) {
         glActiveTexture(GL_TEXTURE0);
         glVertexAttrib4f(3, 1, 1, 1, 1);  // meshes carry no vertex colour
 
-        std::vector<MeshRenderer*> moving;
+        std::vector<MeshRenderer*>& moving = lists.moving;
         uint64_t movingSig = 1469598103934665603ull;
         for (const Opaque& o : opaque) {
             if (o.plain) {

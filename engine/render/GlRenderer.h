@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 #include <glm/glm.hpp>
 
@@ -128,6 +129,23 @@ private:
         uint64_t seen = 0;     // the frame it was last drawn on
     };
     std::unordered_map<const MeshRenderer*, Motion> motion_;
+    // An opaque mesh in view, with whether it goes in a batch and its batch key (worked out once).
+    struct Opaque {
+        MeshRenderer* r;
+        uint64_t key;
+        bool plain;
+    };
+    // The frame's gathered meshes, kept between frames so that their room is reused.
+    struct Lists {
+        std::vector<Opaque> opaque;
+        std::vector<MeshRenderer*> transparent, overlay, casters, still, stillCasters, movingCasters, moving;
+        std::vector<std::pair<float, Opaque>> order;
+        void Clear() {
+            opaque.clear();
+            for (auto* v : {&transparent, &overlay, &casters, &still, &stillCasters, &movingCasters, &moving}) v->clear();
+            order.clear();
+        }
+    } lists_;
     uint64_t frameNumber_ = 0;
     unsigned whiteTex_ = 0;
     // Multisampled target for the 3D scene (blitted to the window before the UI is drawn).
