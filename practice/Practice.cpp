@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/AimDrag.h"
+#include "gameplay/WindParticles.h"
 #include "gameplay/WindTable.h"
 
 using namespace engine;
@@ -244,13 +245,7 @@ void Practice::setAirSide(float speed, int side) {
     SetShown(windBoard, true);
     airmode = static_cast<airSide>(side);
     if (txtwindInfo) txtwindInfo->text = WindText(finalAirSpeed);
-    for (size_t i = 0; i < particles.size() && i < 2; ++i) {
-        ParticleSystem* ps = particles[i];
-        if (!ps) continue;
-        ps->Simulate(0.0f, true, true);
-        ps->Play();
-        ps->startSpeed = finalAirSpeed < 100.0f ? 40.0f : 90.0f;
-    }
+    RestartWindParticles(particles, finalAirSpeed);
     windDirection(side);
     float z = 0, w = 1;
     if (!WindTable::IndicatorTurn(side, z, w)) return;
