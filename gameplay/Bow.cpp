@@ -16,6 +16,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "gameplay/AimDrag.h"
 #include "gameplay/GamePlayUIData.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/UIManager.h"
@@ -193,25 +194,8 @@ void Bow::AimStep(float moveX, float moveY) {
         for (int i = 0; i < 4; ++i) L[i] = float(lm->lookingEndPoint[size_t(i)]);
 
     my();
-    // One axis of the counting: a frame of movement one way counts it; past md frames that way
-    // takes hold, resets the other way and speeds this way up.
-    auto count = [md, ms](float move, int& pos, int& neg, float& speedPos, float& speedNeg) {
-        if (move > 0) {
-            if (++pos > md) {
-                neg = 0;
-                speedNeg = 0.5f;
-                speedPos += ms;
-            }
-        } else if (move < 0) {
-            if (++neg > md) {
-                speedPos = 0.5f;
-                pos = 0;
-                speedNeg += ms;
-            }
-        }
-    };
-    count(moveX, x_Positive, x_Negitive, speedX_positive, speedX_negative);
-    count(moveY, y_Positive, y_Negitive, speedY_positive, speedY_negative);
+    CountAimDrag(moveX, md, ms, x_Positive, x_Negitive, speedX_positive, speedX_negative);
+    CountAimDrag(moveY, md, ms, y_Positive, y_Negitive, speedY_positive, speedY_negative);
     if (x_Positive > md && cam_X_Rot < L[0]) cam_X_Rot += speedX_positive * as;
     if (x_Negitive > md && cam_X_Rot > L[1]) cam_X_Rot -= speedX_negative * as;
     if (y_Positive < md && cam_Pitch_Rot < L[2]) cam_Pitch_Rot += speedY_negative * as;

@@ -20,6 +20,7 @@
 #include "gameplay/GamePlayUIData.h"
 #include "gameplay/LevelFile.h"
 #include "gameplay/UIManager.h"
+#include "gameplay/WindParticles.h"
 #include "progression/MapManager.h"
 #include "services/AdsController.h"
 #include "progression/PrefKeys.h"
@@ -118,13 +119,7 @@ Routine LevelManager::setAirSideAndLevelData() {
     if (Bow::_instance) Bow::_instance->airmode = static_cast<AirMode>(Random::Range(0, 7));
     if (hud && hud->txtwindInfo) hud->txtwindInfo->text = WindTable::BoardText(finalAirSpeed);
 
-    for (size_t i = 0; i < particles.size() && i < 2; ++i) {
-        ParticleSystem* ps = particles[i];
-        if (!ps) continue;
-        ps->Simulate(0.0f, true, true);
-        ps->Play();
-        ps->startSpeed = finalAirSpeed < 100.0f ? 40.0f : 90.0f;
-    }
+    RestartWindParticles(particles, finalAirSpeed);
 
     int mode = Bow::_instance ? int(Bow::_instance->airmode) : 0;
     windDirection(mode);

@@ -1,5 +1,7 @@
 #include "practice/Practice.h"
 
+#include <algorithm>
+
 #include "dialogs/DialogLook.h"
 
 #include "audio/SoundManager.h"
@@ -17,6 +19,9 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "gameplay/AimDrag.h"
+#include "gameplay/WindParticles.h"
+#include "gameplay/WindTable.h"
 
 using namespace engine;
 
@@ -42,17 +47,6 @@ constexpr float kAimLineLength = 1.58f;  // the aim line along the arrow, per un
 constexpr float kTurnLimit = 50.0f;      // degrees, both axes
 constexpr float kDrawTime = 0.5f;
 
-struct WindSide {
-    float sx, sy;
-    float z, w;  // the indicator's turn about its local z axis
-};
-// By airSide value: left_bottom, left, left_top, top, right_top, right, right_bottom.
-constexpr WindSide kSides[7] = {
-    {+1, +1, 0.8191521f, 0.5735765f}, {+1, 0, 0.7071068f, 0.7071068f}, {+1, -1, 0.4226183f, 0.9063079f},
-    {0, -1, 0.0f, 1.0f},              {-1, -1, -0.4226183f, 0.9063079f}, {-1, 0, -0.7071068f, 0.7071068f},
-    {-1, +1, -0.8191521f, 0.5735765f},
-};
-
 void SetShown(GameObject* g, bool shown) {
     if (g) g->SetActive(shown);
 }
@@ -65,14 +59,12 @@ int Practice::WindBand(float speed) {
 }
 
 bool Practice::WindTables(int side, WindCurve& X_val, WindCurve& Y_val) {
-    if (side < 0 || side > 6) return false;
-    float x = 0.0f, y = 5.6f;
-    for (int k = 0; k <= 8; ++k) {
-        X_val[size_t(k)] = x;
-        Y_val[size_t(k)] = y;
-        x += kWindStep * kSides[side].sx;
-        y += kWindStep * kSides[side].sy;
-    }
+    // The game's wind tables (airSide and AirMode number the sides alike), of which the range's
+    // bands use the first nine.
+    WindTable::Curve x, y;
+    if (!WindTable::Build(side, kWindStep, x, y)) return false;
+    std::copy_n(x.begin(), 9, X_val.begin());
+    std::copy_n(y.begin(), 9, Y_val.begin());
     return true;
 }
 
@@ -253,16 +245,11 @@ void Practice::setAirSide(float speed, int side) {
     SetShown(windBoard, true);
     airmode = static_cast<airSide>(side);
     if (txtwindInfo) txtwindInfo->text = WindText(finalAirSpeed);
-    for (size_t i = 0; i < particles.size() && i < 2; ++i) {
-        ParticleSystem* ps = particles[i];
-        if (!ps) continue;
-        ps->Simulate(0.0f, true, true);
-        ps->Play();
-        ps->startSpeed = finalAirSpeed < 100.0f ? 40.0f : 90.0f;
-    }
+    RestartWindParticles(particles, finalAirSpeed);
     windDirection(side);
-    if (side < 0 || side > 6) return;
-    if (wind) wind->transform().SetLocalRotation(glm::quat(kSides[side].w, 0, 0, kSides[side].z));
+    float z = 0, w = 1;
+    if (!WindTable::IndicatorTurn(side, z, w)) return;
+    if (wind) wind->transform().SetLocalRotation(glm::quat(w, 0, 0, z));
     WindTables(side, X_val_, Y_val_);
     arrowMovementSpeedAsPerWind(X_val_, Y_val_);
 }
@@ -392,32 +379,8 @@ Routine Practice::waitToAdjust() {
 
 void Practice::DragStep(float moveX, float moveY) {
     const int md = moveDistance;
-    if (moveX > 0) {
-        if (++x_Positive > md) {
-            x_Negitive = 0;
-            speedX_negative = 0.5f;
-            speedX_positive += mouseSpped;
-        }
-    } else if (moveX < 0) {
-        if (++x_Negitive > md) {
-            speedX_positive = 0.5f;
-            x_Positive = 0;
-            speedX_negative += mouseSpped;
-        }
-    }
-    if (moveY > 0) {
-        if (++y_Positive > md) {
-            y_Negitive = 0;
-            speedY_negative = 0.5f;
-            speedY_positive += mouseSpped;
-        }
-    } else if (moveY < 0) {
-        if (++y_Negitive > md) {
-            speedY_positive = 0.5f;
-            y_Positive = 0;
-            speedY_negative += mouseSpped;
-        }
-    }
+    CountAimDrag(moveX, md, mouseSpped, x_Positive, x_Negitive, speedX_positive, speedX_negative);
+    CountAimDrag(moveY, md, mouseSpped, y_Positive, y_Negitive, speedY_positive, speedY_negative);
     if (x_Positive > md && cam_X_Rot < kTurnLimit) cam_X_Rot += speedX_positive * autoSpeed;
     if (x_Negitive > md && cam_X_Rot > -kTurnLimit) cam_X_Rot -= speedX_negative * autoSpeed;
     if (y_Positive > md && cam_Pitch_Rot > -kTurnLimit) cam_Pitch_Rot -= speedY_positive * autoSpeed;

@@ -15,6 +15,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tweens.h"
+#include "gameplay/Flight.h"
 #include "practice/Practice.h"
 
 using namespace engine;
@@ -24,18 +25,6 @@ const glm::quat Practice_Arrow::kHitViewRotation{0.9329522f, 0.1051308f, 0.34224
 namespace {
 constexpr float kChaseTime = 0.7f;
 constexpr float kReturnTime = 0.7f;
-
-// Unit vector a turned toward unit vector b by the fraction t (clamped to 0..1) of the angle
-// between them.
-glm::vec3 TurnToward(const glm::vec3& a, const glm::vec3& b, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    float angle = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
-    if (angle < 1e-5f) return b;
-    glm::vec3 axis = glm::cross(a, b);
-    if (glm::length(axis) < 1e-6f)
-        axis = std::abs(a.x) < 0.9f ? glm::cross(a, glm::vec3(1, 0, 0)) : glm::cross(a, glm::vec3(0, 1, 0));
-    return glm::normalize(glm::angleAxis(angle * t, glm::normalize(axis)) * a);
-}
 
 Transform* CameraOf(Practice* p) { return p && p->mainCam ? &p->mainCam->transform() : nullptr; }
 }  // namespace
@@ -54,9 +43,9 @@ void Practice_Arrow::Update() {
     glm::vec3 v = rgd->velocity();
     if (glm::length(v) < 1e-4f) return;
     glm::vec3 dir = glm::normalize(v);
-    glm::vec3 up = TurnToward(transform().up(), dir, Time::deltaTime() * 10.0f);
+    glm::vec3 up = Flight::SlerpDirection(transform().up(), dir, Time::deltaTime() * 10.0f);
     transform().SetRotation(glm::rotation(glm::vec3(0, 1, 0), up) );
-    glm::vec3 fwd = TurnToward(cam->forward(), dir, Time::deltaTime() * 200.0f);
+    glm::vec3 fwd = Flight::SlerpDirection(cam->forward(), dir, Time::deltaTime() * 200.0f);
     cam->SetRotation(glm::quatLookAtLH(fwd, glm::vec3(0, 1, 0)));
 }
 

@@ -176,24 +176,21 @@ bool GlRenderer::Init() {
             off += size_t(sizes[i]);
         }
     }
-    for (Batch* b : {&still_, &moving_}) {
+    for (Batch* b : {&still_, &moving_, &stillCasters_}) {
         glGenVertexArrays(1, &b->vao);
         glGenBuffers(1, &b->vbo);
         glGenBuffers(1, &b->ibo);
         glBindVertexArray(b->vao);
         glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ibo);
-        streamLayout();
+        if (b != &stillCasters_) {
+            streamLayout();
+        } else {
+            // Positions only, for the shadow map.
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+        }
     }
-    // Positions only, for the shadow map.
-    glGenVertexArrays(1, &stillCasters_.vao);
-    glGenBuffers(1, &stillCasters_.vbo);
-    glGenBuffers(1, &stillCasters_.ibo);
-    glBindVertexArray(stillCasters_.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, stillCasters_.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stillCasters_.ibo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
     // Indices for up to 4096 quads, made once (grown if a frame ever needs more).
     {
         glBindVertexArray(uiVao_[0]);
@@ -372,13 +369,7 @@ void GlRenderer::ShadowPass(const std::vector<MeshRenderer*>& still, uint64_t st
             for (const MeshVertex& v : md.vertices) casterVerts_.push_back(glm::vec3(model * glm::vec4(v.position, 1)));
             for (uint32_t i : md.indices) batchIndices_.push_back(base + i);
         }
-        glBindVertexArray(stillCasters_.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, stillCasters_.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(casterVerts_.size() * sizeof(glm::vec3)), casterVerts_.data(),
-                     GL_DYNAMIC_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batchIndices_.size() * sizeof(uint32_t)), batchIndices_.data(),
-                     GL_DYNAMIC_DRAW);
-        stillCasters_.count = int(batchIndices_.size());
+        Upload(stillCasters_, casterVerts_.data(), casterVerts_.size() * sizeof(glm::vec3));
     }
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowMapSize, shadowMapSize);
@@ -407,6 +398,15 @@ void GlRenderer::ShadowPass(const std::vector<MeshRenderer*>& still, uint64_t st
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::Upload(Batch& b, const void* vertices, size_t vertexBytes) {
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBytes), vertices, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batchIndices_.size() * sizeof(uint32_t)), batchIndices_.data(),
+                 GL_DYNAMIC_DRAW);
+    b.count = int(batchIndices_.size());
 }
 
 uint64_t GlRenderer::BatchKey(MeshRenderer& r) {
@@ -460,13 +460,7 @@ void GlRenderer::DrawBatch(Batch& b, const std::vector<MeshRenderer*>& members, 
                 batchIndices_.push_back(base + md.indices[i + (mirrored ? 1 : 2)]);
             }
         }
-        glBindVertexArray(b.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batchVerts_.size() * sizeof(StreamVertex)), batchVerts_.data(),
-                     GL_DYNAMIC_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batchIndices_.size() * sizeof(uint32_t)), batchIndices_.data(),
-                     GL_DYNAMIC_DRAW);
-        b.count = int(batchIndices_.size());
+        Upload(b, batchVerts_.data(), batchVerts_.size() * sizeof(StreamVertex));
     }
     if (!UseVariant(kLitBatch)) return;
     const SceneUniforms& u = su_[kLitBatch];
@@ -732,7 +726,15 @@ void GlRenderer::DrawFrame(int width, int height) {
         ++frameNumber_;
         // The still batch holds every settled plain mesh, in view or not (the clipper drops the
         // rest), so the camera turning does not rebuild it; its signature does not depend on order.
-        std::vector<MeshRenderer*> opaque, transparent, overlay, casters, still, stillCasters, movingCasters;
+        Lists& lists = lists_;  // kept from frame to frame: filled again without allocating
+        lists.Clear();
+        std::vector<Opaque>& opaque = lists.opaque;
+        std::vector<MeshRenderer*>& transparent = lists.transparent;
+        std::vector<MeshRenderer*>& overlay = lists.overlay;
+        std::vector<MeshRenderer*>& casters = lists.casters;
+        std::vector<MeshRenderer*>& still = lists.still;
+        std::vector<MeshRenderer*>& stillCasters = lists.stillCasters;
+        std::vector<MeshRenderer*>& movingCasters = lists.movingCasters;
         uint64_t stillSum = 0, stillXor = 0, casterSum = 0, casterXor = 0;
         for (MeshRenderer* r : RenderList<MeshRenderer>::All()) {
             if (!Visible(r) || MeshFor(*r) <= 0) continue;
@@ -762,7 +764,10 @@ void GlRenderer::DrawFrame(int width, int height) {
                     continue;
                 }
             }
-            if (inView(r)) (r->material.overlay ? overlay : r->material.transparent ? transparent : opaque).push_back(r);
+            if (!inView(r)) continue;
+            if (r->material.overlay) overlay.push_back(r);
+            else if (r->material.transparent) transparent.push_back(r);
+            else opaque.push_back({r, key, isPlain});
         }
         uint64_t stillSig = (stillSum ^ (stillXor * 1099511628211ull)) + still.size();
         uint64_t stillCasterSig = (casterSum ^ (casterXor * 1099511628211ull)) + stillCasters.size();
@@ -830,12 +835,12 @@ void GlRenderer::DrawFrame(int width, int height) {
 
         // Near objects first so the depth test rejects what they hide before it is shaded; ground
         // planes after everything else, the higher first (a path over the grass hides the grass).
-        std::vector<std::pair<float, MeshRenderer*>> order;
+        std::vector<std::pair<float, Opaque>>& order = lists.order;
         order.reserve(opaque.size());
-        for (MeshRenderer* r : opaque) {
-            glm::vec3 p = r->transform().position();
-            float key = r->shape.kind == "plane" ? 1e9f - p.y : glm::dot(p - eye, p - eye);
-            order.push_back({key, r});
+        for (const Opaque& o : opaque) {
+            glm::vec3 p = o.r->transform().position();
+            float key = o.r->shape.kind == "plane" ? 1e9f - p.y : glm::dot(p - eye, p - eye);
+            order.push_back({key, o});
         }
         std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
         for (size_t i = 0; i < order.size(); ++i) opaque[i] = order[i].second;
@@ -873,14 +878,14 @@ void GlRenderer::DrawFrame(int width, int height) {
         glActiveTexture(GL_TEXTURE0);
         glVertexAttrib4f(3, 1, 1, 1, 1);  // meshes carry no vertex colour
 
-        std::vector<MeshRenderer*> moving;
+        std::vector<MeshRenderer*>& moving = lists.moving;
         uint64_t movingSig = 1469598103934665603ull;
-        for (MeshRenderer* r : opaque) {
-            if (plain(r)) {
-                moving.push_back(r);
-                movingSig = (movingSig ^ BatchKey(*r)) * 1099511628211ull;
+        for (const Opaque& o : opaque) {
+            if (o.plain) {
+                moving.push_back(o.r);
+                movingSig = (movingSig ^ o.key) * 1099511628211ull;
             } else {
-                DrawMesh(*r);
+                DrawMesh(*o.r);
             }
         }
         DrawBatch(moving_, moving, movingSig);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 #include <glm/glm.hpp>
 
@@ -79,6 +80,8 @@ private:
         uint64_t signature = 0;
     };
     void DrawBatch(Batch& b, const std::vector<MeshRenderer*>& members, uint64_t signature);
+    // Fills a batch's buffers with the vertices given and batchIndices_.
+    void Upload(Batch& b, const void* vertices, size_t vertexBytes);
     // A hash of what the batch of a renderer shows (its pose, shape and colour).
     static uint64_t BatchKey(MeshRenderer& r);
     // True when the renderer changed within the last few frames (or is new): it goes in the
@@ -126,6 +129,23 @@ private:
         uint64_t seen = 0;     // the frame it was last drawn on
     };
     std::unordered_map<const MeshRenderer*, Motion> motion_;
+    // An opaque mesh in view, with whether it goes in a batch and its batch key (worked out once).
+    struct Opaque {
+        MeshRenderer* r;
+        uint64_t key;
+        bool plain;
+    };
+    // The frame's gathered meshes, kept between frames so that their room is reused.
+    struct Lists {
+        std::vector<Opaque> opaque;
+        std::vector<MeshRenderer*> transparent, overlay, casters, still, stillCasters, movingCasters, moving;
+        std::vector<std::pair<float, Opaque>> order;
+        void Clear() {
+            opaque.clear();
+            for (auto* v : {&transparent, &overlay, &casters, &still, &stillCasters, &movingCasters, &moving}) v->clear();
+            order.clear();
+        }
+    } lists_;
     uint64_t frameNumber_ = 0;
     unsigned whiteTex_ = 0;
     // Multisampled target for the 3D scene (blitted to the window before the UI is drawn).
