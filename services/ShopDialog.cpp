@@ -110,10 +110,7 @@ Routine ShopDialog::closeWait() {
     DialogLoader* dl = DialogLoader::_instance;
     MapManager* map = MapManager::_instance;
     LevelManager* lm = LevelManager::_instance;
-    if (map && map->isShopFromPattern) {
-        map->isShopFromPattern = false;
-        if (dl) dl->Dialod_BowPattern();
-    } else if (lm && lm->isGameOver) {
+    if (!(map && map->backToPatterns()) && lm && lm->isGameOver) {
         lm->isAnyDialog = true;
         if (dl) dl->Dialod_GameOver();
     }
