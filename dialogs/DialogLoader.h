@@ -116,6 +116,7 @@ public:
     static void SetClock(std::function<DateTime()> clock);  // empty: the device clock again
     static int32_t DateTimeToUnixTimestamp(DateTime dateTime);
     static DateTime UnixTimeStampToDateTime(int32_t unixTimeStamp);
+    static int32_t NowUnix() { return DateTimeToUnixTimestamp(Now()); }  // Now() as a Unix timestamp
 
     // True when the active scene is a level (none of "Home", "Map", "Practice").
     static bool InLevelScene();

@@ -55,8 +55,6 @@ std::string LocalText(DialogLoader::DateTime t) {
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
     return buf;
 }
-
-int NowUnix() { return DialogLoader::DateTimeToUnixTimestamp(DialogLoader::Now()); }
 }  // namespace
 
 std::string DialogLoader::FeedsBase() {

@@ -30,10 +30,7 @@ void ExitleveDialog::No() {
     if (gameObject().name == "GemNotEnughDialog") {
         MapManager* map = MapManager::_instance;
         LevelManager* lm = LevelManager::_instance;
-        if (map && map->isShopFromPattern) {
-            map->isShopFromPattern = false;
-            if (dl) dl->Dialod_BowPattern();
-        } else if (lm && lm->isGameOver) {
+        if (!(map && map->backToPatterns()) && lm && lm->isGameOver) {
             lm->isAnyDialog = false;
             if (dl) dl->Dialod_GameOver();
         }

@@ -18,7 +18,7 @@ constexpr float kCloseTime = 0.3f;
 void UpdateDialog::fields(Fields& f) { f("nextNextDayDialogTime", nextNextDayDialogTime); }
 
 void UpdateDialog::Start() {
-    const int now = DialogLoader::DateTimeToUnixTimestamp(DialogLoader::Now());
+    const int now = DialogLoader::NowUnix();
     PlayerPrefs::SetInt(PrefKeys::ServerDateTimeUpdateDialog, now);
     PlayerPrefs::SetInt(PrefKeys::nextadsinUpdateDialog, now + nextNextDayDialogTime);
 }

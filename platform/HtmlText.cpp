@@ -3,6 +3,9 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <string_view>
+
+#include "engine/ui/RichText.h"
 
 namespace platform {
 
@@ -42,23 +45,11 @@ size_t TagEnd(std::string_view s, size_t lt) {
     return s.size();
 }
 
+// A code point as UTF-8; one no text may hold (NUL, a surrogate, past U+10FFFF) as U+FFFD.
 void AppendUtf8(std::string& out, uint32_t cp) {
     if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    const char32_t c = cp;
+    out += engine::RichText::EncodeUtf8(std::u32string_view(&c, 1));
 }
 
 struct Named {

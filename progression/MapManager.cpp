@@ -94,11 +94,7 @@ Routine MapManager::backKey() {
     std::function<void()> now;
     bool animate = true;
     After after = After::Destroy;
-    auto reopenPatterns = [this, dl] {
-        if (!isShopFromPattern) return;
-        isShopFromPattern = false;
-        if (dl) dl->Dialod_BowPattern();
-    };
+    auto reopenPatterns = [this] { backToPatterns(); };
     GameObject* patterns = GameObject::Find("BowPatternDialog");
     Transform* confirm = patterns ? patterns->transform().Find("conformation") : nullptr;
     if ((target = GameObject::Find("LevelInfoDialog"))) {
@@ -141,6 +137,13 @@ void MapManager::OnBack() {
 void MapManager::OnSetting() {
     if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     if (DialogLoader::_instance) DialogLoader::_instance->Dialod_Setting();
+}
+
+bool MapManager::backToPatterns() {
+    if (!isShopFromPattern) return false;
+    isShopFromPattern = false;
+    if (DialogLoader::_instance) DialogLoader::_instance->Dialod_BowPattern();
+    return true;
 }
 
 void MapManager::OnShop() {

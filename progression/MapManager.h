@@ -31,6 +31,9 @@ public:
     void OnBack();
     void OnSetting();
     void OnShop();
+    // Left the shop (or the not-enough-gems notice) the bow patterns dialog sent the player to:
+    // reopens that dialog and clears the mark. False when the patterns dialog did not send them.
+    bool backToPatterns();
 
 private:
     // Copies "currentlevelNstar" into the map's star store, in the order that opens each level.

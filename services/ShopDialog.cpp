@@ -21,8 +21,6 @@ using namespace engine;
 
 namespace {
 const char* kOfferText = "Watch video to\nget 50 coins";
-
-int NowUnix() { return DialogLoader::DateTimeToUnixTimestamp(DialogLoader::Now()); }
 }  // namespace
 
 void ShopDialog::fields(Fields& f) {
@@ -45,7 +43,7 @@ void ShopDialog::OnEnable() {
         showOffer();
         return;
     }
-    if (PlayerPrefs::GetInt(PrefKeys::enableSpin) == 2 && NowUnix() < PlayerPrefs::GetInt(PrefKeys::nextadsin)) {
+    if (PlayerPrefs::GetInt(PrefKeys::enableSpin) == 2 && DialogLoader::NowUnix() < PlayerPrefs::GetInt(PrefKeys::nextadsin)) {
         startTimer();
         showTimer();  // the label shows the wait from the first frame on
         return;
@@ -62,7 +60,7 @@ void ShopDialog::WatchVideo() {
         return;
     }
     // A first video may be watched at once; after a reward only when the cool-down is over.
-    if (PlayerPrefs::GetInt(PrefKeys::enableSpin) != 1 && NowUnix() < PlayerPrefs::GetInt(PrefKeys::nextadsin))
+    if (PlayerPrefs::GetInt(PrefKeys::enableSpin) != 1 && DialogLoader::NowUnix() < PlayerPrefs::GetInt(PrefKeys::nextadsin))
         return;
     AdsController* ads = AdsController::_instance;
     if (!ads || !ads->rewardBasedVideoLoaded()) {
@@ -77,13 +75,13 @@ void ShopDialog::giveRewardCoin() {
     PlayerPrefs::SetInt(PrefKeys::gems, PlayerPrefs::GetInt(PrefKeys::gems) + kRewardCoins);
     GemController::SetGemValue();
     PlayerPrefs::SetInt(PrefKeys::enableSpin, 2);
-    PlayerPrefs::SetInt(PrefKeys::nextadsin, NowUnix() + nextAdsTimeInSec);
+    PlayerPrefs::SetInt(PrefKeys::nextadsin, DialogLoader::NowUnix() + nextAdsTimeInSec);
     startTimer();
 }
 
 void ShopDialog::showTimer() {
     const int next = PlayerPrefs::GetInt(PrefKeys::nextadsin);
-    if (NowUnix() >= next) {
+    if (DialogLoader::NowUnix() >= next) {
         CancelInvoke("showTimer");
         showOffer();
         return;
@@ -110,10 +108,7 @@ Routine ShopDialog::closeWait() {
     DialogLoader* dl = DialogLoader::_instance;
     MapManager* map = MapManager::_instance;
     LevelManager* lm = LevelManager::_instance;
-    if (map && map->isShopFromPattern) {
-        map->isShopFromPattern = false;
-        if (dl) dl->Dialod_BowPattern();
-    } else if (lm && lm->isGameOver) {
+    if (!(map && map->backToPatterns()) && lm && lm->isGameOver) {
         lm->isAnyDialog = true;
         if (dl) dl->Dialod_GameOver();
     }
