@@ -15,6 +15,7 @@
 #include "gameplay/Bow.h"
 #include "gameplay/LevelManager.h"
 #include "progression/GemController.h"
+#include "progression/LevelMap.h"
 #include "progression/MapManager.h"
 #include "progression/PrefKeys.h"
 #include "services/AdsController.h"
@@ -45,7 +46,7 @@ void GameWin::OnEnable() {
     giveStars();
     if (!lm) return;
     std::string starKey = PrefKeys::levelStar(level);
-    if (PlayerPrefs::GetInt(starKey) < lm->starcount) PlayerPrefs::SetInt(starKey, lm->starcount);
+    if (LevelMap::SavedStars(level) < lm->starcount) PlayerPrefs::SetInt(starKey, lm->starcount);
     int reward = lm->starcount >= 1 && lm->starcount <= 3 ? lm->gem[size_t(lm->starcount - 1)] : 0;
     GemController::Gems = PlayerPrefs::GetInt(PrefKeys::gems) + reward;
     PlayerPrefs::SetInt(PrefKeys::gems, GemController::Gems);

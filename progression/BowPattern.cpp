@@ -17,6 +17,7 @@ using namespace engine;
 
 namespace {
 enum Look { kSelected = 0, kOwned = 1, kLocked = 2 };
+constexpr int kPatterns = 5;  // "pattern1" ... "pattern5"
 bool Owned(int n) { return PlayerPrefs::GetInt(PrefKeys::pattern(n)) == 1; }
 }  // namespace
 
@@ -24,25 +25,31 @@ void BowPattern::fields(Fields& f) {
     f("content", content);
     f("conformarionDialog", conformarionDialog);
     f("conformationtxt", conformationtxt);
+    f("prices", prices);
 }
 
-void BowPattern::OnEnable() { LockUnlockPattern(); }
+void BowPattern::OnEnable() {
+    dropUnownedSelection();
+    LockUnlockPattern();
+}
+
+// A pattern selected but never bought (a store edited or cut short) would show as "Selected",
+// could be neither bought nor cleared, and would stay selected beside the next choice: the
+// selection goes back to pattern 1, owned from the first launch.
+void BowPattern::dropUnownedSelection() {
+    bool unowned = false;
+    for (int n = 1; n <= kPatterns; ++n)
+        unowned = unowned || (PlayerPrefs::GetInt(PrefKeys::selectedpattern(n)) == 1 && !Owned(n));
+    if (!unowned) return;
+    for (int n = 1; n <= kPatterns; ++n) PlayerPrefs::SetInt(PrefKeys::selectedpattern(n), n == 1 ? 1 : 0);
+}
 
 GameObject* BowPattern::panel(int n) const {
     Transform* t = content ? content->transform().GetChild(size_t(n - 1)) : nullptr;
     return t ? &t->gameObject() : nullptr;
 }
 
-int BowPattern::price(int n) const {
-    GameObject* p = panel(n);
-    Transform* label = p ? p->transform().Find("play/txtLabel") : nullptr;
-    Text* text = label ? label->gameObject().GetComponent<Text>() : nullptr;
-    try {
-        return text ? std::stoi(text->text) : -1;
-    } catch (...) {
-        return -1;
-    }
-}
+int BowPattern::price(int n) const { return n >= 1 && n <= int(prices.size()) ? prices[size_t(n - 1)] : -1; }
 
 void BowPattern::look(int n, int kind) {
     GameObject* p = panel(n);

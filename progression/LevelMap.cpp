@@ -28,7 +28,14 @@ void LevelMap::OnDestroy() {
     if (_instance == this) _instance = nullptr;
 }
 
-int LevelMap::StoredStars(int level) { return PlayerPrefs::GetInt(PrefKeys::mapStars(level)); }
+namespace {
+constexpr int kMaxStars = 3;
+int InRangeOrAbsent(int stars) { return stars >= 0 && stars <= kMaxStars ? stars : 0; }
+}  // namespace
+
+int LevelMap::StoredStars(int level) { return InRangeOrAbsent(PlayerPrefs::GetInt(PrefKeys::mapStars(level))); }
+
+int LevelMap::SavedStars(int level) { return InRangeOrAbsent(PlayerPrefs::GetInt(PrefKeys::levelStar(level))); }
 
 bool LevelMap::IsLocked(int level) { return level > 1 && StoredStars(level - 1) == 0; }
 
@@ -37,7 +44,7 @@ void LevelMap::CompleteLevel(int level, int stars) {
         Log::Info("Can't complete locked level " + std::to_string(level) + ".");
         return;
     }
-    if (stars < 1 || stars > 3) {
+    if (stars < 1 || stars > kMaxStars) {
         Log::Info("Can't complete level " + std::to_string(level) + ". Invalid stars count " + std::to_string(stars) +
                   ".");
         return;

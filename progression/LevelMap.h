@@ -30,8 +30,11 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    // Star store: "Level.{0:000}.StarsCount", absent = 0.
+    // Star store: "Level.{0:000}.StarsCount", absent = 0; a value outside 0..3 reads as absent.
     static int StoredStars(int level);
+    // The best stars a win saved for the level ("currentlevel" + N + "star"), absent = 0; a value
+    // outside 0..3 reads as absent, so the next win stores a count the map accepts.
+    static int SavedStars(int level);
     // Level 1 is never locked; level N is locked while level N - 1 has no stored star.
     static bool IsLocked(int level);
     // Stores the better of the stored count and stars (1..3) for an open level, then refreshes.

@@ -1,5 +1,6 @@
 #include "progression/MapManager.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "audio/SoundManager.h"
@@ -60,11 +61,14 @@ void MapManager::syncStars() {
         map->PlaceMarker(map->FindLevel(at) ? at : 1);
     };
     refresh();
-    int highest = 1;
-    for (MapLevel* node : map->levels())
+    int highest = 1, last = 1;
+    for (MapLevel* node : map->levels()) {
         if (!node->IsLocked && node->Number > highest) highest = node->Number;
-    // Each completion opens the next level before it is completed in turn.
-    for (int i = highest; i <= PlayerPrefs::GetInt(PrefKeys::currentlevel); ++i)
+        last = std::max(last, node->Number);
+    }
+    // Each completion opens the next level before it is completed in turn. No level past the
+    // map's last node can be completed, whatever the store says was won last.
+    for (int i = highest; i <= std::min(last, PlayerPrefs::GetInt(PrefKeys::currentlevel)); ++i)
         map->CompleteLevel(i, PlayerPrefs::GetInt(PrefKeys::levelStar(i)));
     for (int j = 1; j < highest; ++j) {
         MapLevel* node = map->FindLevel(j);

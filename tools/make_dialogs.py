@@ -317,7 +317,8 @@ def bow_pattern():
                    button("unLockBow", "Unlock", "BowPattern.unLockBow", (130, -100), (220, 80), GEM)])]}
     comp = {"type": "BowPattern", "content": "BowPatternDialog/panel/face/content",
             "conformarionDialog": "BowPatternDialog/conformation",
-            "conformationtxt": "BowPatternDialog/conformation/panel/face/conformationtxt"}
+            "conformationtxt": "BowPatternDialog/conformation/panel/face/conformationtxt",
+            "prices": [price for _, _, price, _ in PATTERNS]}
     d = dialog("BowPatternDialog", comp, panel((w, h), kids),
                "five bow patterns: select an owned one, buy a locked one, and Play")
     d["children"].append(confirm)

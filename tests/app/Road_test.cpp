@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/prefs/PrefStore.h"
 #include "support/Files.h"
 
 namespace {
@@ -59,13 +61,16 @@ std::string StoredInt(const fs::path& store, const std::string& key) {
 // Seed 1 draws a wind of 50 km/h or less on this road: no wind, so no drift. Every random draw
 // before the level (home, map, dialogs) moves the wind; if this road stops winning, look at the
 // arrows' "Arrow touched" lines in the log printed by the failure first.
-std::string RoadToTheWin() {
+//
+// `onTheMap` runs as soon as the map scene is loading, before the player looks at it.
+std::string RoadToTheWin(const std::string& onTheMap = "") {
     std::string s =
         "frames 3\n"
         "tap Play\n"
         "wait 0.5\n"
         "tap arcade\n"
-        "until \"Loading scene \\\"Map\\\"\" 5\n"
+        "until \"Loading scene \\\"Map\\\"\" 5\n" +
+        onTheMap +
         "wait 1.5\n"
         "tap Level1\n"
         "wait 1\n"
@@ -121,7 +126,9 @@ protected:
     }
     // Runs the game to its end, bounded by `timeout`; the exit status, or -1 for a crash.
     int Run(const std::string& run, const std::vector<std::string>& more) const {
-        std::string cmd = "timeout 240";
+        // A run caught in a loop that logs on every turn stops at the size limit of its files
+        // (64 MB or more, in the shell's blocks) long before it fills the disk or the memory.
+        std::string cmd = "ulimit -f 131072; timeout 240";
         for (const std::string& a : Args(run, more)) cmd += " '" + a + "'";
         cmd += " >'" + (dir_ / (run + ".out")).string() + "' 2>&1";
         const int status = std::system(cmd.c_str());
@@ -129,7 +136,13 @@ protected:
         return WEXITSTATUS(status);
     }
     std::string Why(const std::string& run) const {
-        return "\n--- output of " + run + ":\n" + ReadFile(dir_ / (run + ".out")) + "\n--- log:\n" + ReadFile(LogFile(run));
+        return "\n--- output of " + run + ":\n" + Tail(ReadFile(dir_ / (run + ".out"))) + "\n--- log:\n" +
+               Tail(ReadFile(LogFile(run)));
+    }
+    // The end of a text that may have run to the file size limit.
+    static std::string Tail(const std::string& text) {
+        constexpr size_t kShown = 200000;
+        return text.size() <= kShown ? text : "[...]" + text.substr(text.size() - kShown);
     }
 
     fs::path dir_;
@@ -231,6 +244,80 @@ TEST_F(Road, AWinSurvivesTheProcessBeingKilledRightAfterIt) {
     EXPECT_EQ(StoredInt(Store(), "currentlevel1star"), "3");
     EXPECT_EQ(StoredInt(Store(), "gems"), "16");
     EXPECT_EQ(StoredInt(Store(), "Level.001.StarsCount"), "3");
+}
+
+// A store edited or damaged outside the game: the last level won is the largest int and level 1's
+// best is 7 stars. The map starts at once, takes nothing from either value, and the next win of
+// level 1 opens level 2.
+TEST_F(Road, AHugeLastLevelAndSevenStarsStillLetAWinOpenLevelTwo) {
+    {
+        auto store = engine::PrefStore::Open(Store().string());
+        ASSERT_TRUE(store);
+        store->SetInt("currentlevel", INT_MAX);
+        store->SetInt("currentlevel1star", 7);
+    }
+    const std::string script = WriteScript(
+        "damaged.txt",
+        // The map's start-up synchronisation has run within a second of game time.
+        RoadToTheWin("until \"Can't complete level 1. Invalid stars count 7.\" 1\n") +
+            "wait 2\n"
+            "tap Back\n"
+            "until \"Prefas Definde\" 3\n"
+            "wait 1.5\n"
+            // Level 2's card, its pattern card and the level.
+            "tap Level2\n"
+            "wait 1\n"
+            "tap Play\n"
+            "wait 1\n"
+            "tap Play\n"
+            "until \"BOW Pattern Pay button : 2\" 1\n");
+    ASSERT_EQ(Run("damaged", {"--script", script, "--max-frames", "6000"}), 0) << Why("damaged");
+    EXPECT_EQ(StoredInt(Store(), "currentlevel"), "1");
+    EXPECT_EQ(StoredInt(Store(), "currentlevel1star"), "3") << "the win's count replaces the 7";
+    EXPECT_EQ(StoredInt(Store(), "Level.001.StarsCount"), "3");
+    EXPECT_EQ(ReadFile(LogFile("damaged")).find("Can't complete locked level 36."), std::string::npos)
+        << "the map completes no level past its last node";
+}
+
+// A store that has pattern 2 selected though it was never bought: on opening, the pattern card
+// selects pattern 1, and pattern 2 is then bought at its price.
+TEST_F(Road, ASelectedPatternNotOwnedGivesWayToPatternOneAndCanBeBought) {
+    {
+        auto store = engine::PrefStore::Open(Store().string());
+        ASSERT_TRUE(store);
+        store->SetInt("ApplicationsLaunched", 1);
+        store->SetInt("gems", 100);
+        for (int n = 1; n <= 5; ++n) {
+            store->SetInt("pattern" + std::to_string(n), n == 1);
+            store->SetInt("selectedpattern" + std::to_string(n), n == 2);
+        }
+    }
+    const std::string script = WriteScript("patterns.txt",
+                                           "wait 1.5\n"
+                                           "tap Level1\n"
+                                           "wait 1\n"
+                                           "tap Play\n"  // the level card opens the pattern card
+                                           "wait 1\n"
+                                           "expect-pref selectedpattern1 1\n"
+                                           "expect-pref selectedpattern2 0\n"
+                                           // The first gem sign shown is pattern 2's, on its button.
+                                           "tap gem\n"
+                                           "wait 0.5\n"
+                                           "tap unLockBow\n"
+                                           "frames 5\n");
+    ASSERT_EQ(Run("patterns", {"--scene", "Map", "--script", script, "--max-frames", "600"}), 0) << Why("patterns");
+    struct Expect {
+        const char* key;
+        const char* value;
+    };
+    const Expect expects[] = {
+        {"gems", "60"},  // pattern 2 costs 40
+        {"pattern2", "1"},
+        {"selectedpattern1", "0"},
+        {"selectedpattern2", "1"},
+        {"selectedpattern3", "0"},
+    };
+    for (const Expect& e : expects) EXPECT_EQ(StoredInt(Store(), e.key), e.value) << e.key << Why("patterns");
 }
 
 }  // namespace

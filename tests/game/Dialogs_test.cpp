@@ -2,9 +2,9 @@
 // puts its dialog, the level won dialog's stars and stores, the game over dialog's continues, the
 // level exit dialog and the level info card.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -361,6 +361,22 @@ TEST_F(Dialogs, AReplayWithFewerStarsKeepsTheBestButStoresTheLevelAndPays) {
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::currentlevel), 1);
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::gems), 20 + kLevel1Gems[0]);
 }
+
+// A saved best outside 0..3 (an edited or damaged store) counts as none: the win stores its own,
+// which the map then accepts.
+class WinOverOutOfRangeStars : public Dialogs, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WinOverOutOfRangeStars, StoresTheWinsCount) {
+    StartLevel();
+    PlayerPrefs::SetInt(PrefKeys::levelStar(1), GetParam());
+    lm->usedArrow = 9;  // every arrow, no centre hit: 1 star
+    ASSERT_NE(Win(), nullptr);
+    EXPECT_EQ(lm->starcount, 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::levelStar(1)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saved, WinOverOutOfRangeStars, ::testing::Values(4, 7, INT_MAX),
+                         [](const auto& info) { return "Saved" + std::to_string(info.param); });
 
 TEST_F(Dialogs, RestartReloadsTheLevelFreshAndTheNextWinPaysAgain) {
     StartLevel(LIMIT::arcade, 1, /*wind=*/true);

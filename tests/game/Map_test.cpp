@@ -157,6 +157,8 @@ const SyncCase kSyncCases[] = {
     {"EarlierLevelCatchesUp", Wins({{1, 3}, {2, 2}}, 1, {{1, 1}, {2, 2}}), {3, 2}, 4, {}},
     {"SavedZeroIsNotCopied", Wins({{1, 0}}, 1), {}, 2, {"Can't complete level 1. Invalid stars count 0."}},
     {"SavedFourIsNotCopied", Wins({{1, 4}}, 1), {}, 2, {"Can't complete level 1. Invalid stars count 4."}},
+    // The map's own copy out of its range reads as none: the saved best takes its place.
+    {"MapCopyOfSevenIsReplaced", Wins({{1, 2}}, 1, {{1, 7}}), {2}, 3, {}},
     // No star saved for level 1: levels 2 and 3 cannot be completed while locked.
     {"GapLeavesLaterLevelsLocked", Wins({{2, 2}, {3, 3}}, 3), {}, 2,
      {"Can't complete level 1. Invalid stars count 0.", "Can't complete locked level 2.",
@@ -488,6 +490,47 @@ TEST_F(BowPatterns, NoHidesTheQuestionAndChangesNothing) {
     EXPECT_EQ(PatternKeys(), before);
     EXPECT_TRUE(Locked(3));
     EXPECT_NE(Find("BowPatternDialog"), nullptr);
+}
+
+// A store that selects pattern 2 without owning it: the dialog selects pattern 1 when it opens, and
+// pattern 2 shows its price and is bought for it.
+class UnownedSelection : public BowPatterns, public ::testing::WithParamInterface<bool> {
+protected:
+    Store Saved() const override {
+        Store s = Returning(Gems());
+        s[PrefKeys::selectedpattern(1)] = GetParam();
+        s[PrefKeys::selectedpattern(2)] = 1;
+        return s;
+    }
+};
+
+TEST_P(UnownedSelection, GivesWayToPatternOneAndIsBoughtAtItsPrice) {
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::selectedpattern(n)), n == 1) << n;
+    EXPECT_EQ(Caption(1), "Selected");
+    EXPECT_EQ(Caption(2), kPrice[2]);
+    EXPECT_TRUE(Locked(2));
+    ASSERT_TRUE(TapPattern(2));
+    ASSERT_TRUE(Shown(Confirmation()));
+    EXPECT_EQ(Label(Find("conformationtxt"))->text, "It require 40 coins.\nare you want to unlock bow ?");
+    StepSeconds(0.4f);
+    ASSERT_TRUE(Tap("unLockBow"));
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::gems), 60);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::pattern(2)), 1);
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::selectedpattern(n)), n == 2) << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, UnownedSelection, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "BesidePatternOne" : "Alone"); });
+
+// The price is the pattern's, whatever its label reads.
+TEST_F(BowPatterns, ThePriceIsThePatternsNotTheLabels) {
+    Label(Child(Panel(3), "play/txtLabel"))->text = "5";
+    ASSERT_TRUE(TapPattern(3));
+    ASSERT_TRUE(Shown(Confirmation()));
+    EXPECT_EQ(Label(Find("conformationtxt"))->text, "It require 80 coins.\nare you want to unlock bow ?");
+    StepSeconds(0.4f);
+    ASSERT_TRUE(Tap("unLockBow"));
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::gems), 20);
 }
 
 // Pattern 2 costs 40: the balance decides between the question and the gem shortage.
