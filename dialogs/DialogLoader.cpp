@@ -129,9 +129,7 @@ GameObject* DialogLoader::openDialog(const char* templatePath, const char* name,
         // countdown the caller paused for this dialog runs again.
         if (lm) {
             lm->isAnyDialog = hadDialog;
-            GameStatus s = Bow::_gameStatus;
-            bool playing = s != GameStatus::gameOver && s != GameStatus::gameWin && s != GameStatus::gameFailed;
-            if (levelFlag && playing && !hadDialog && !IsInvoking("decreaseLimit")) startTimer(true);
+            if (levelFlag && !hadDialog && !IsInvoking("decreaseLimit")) startTimer(true);
         }
         return nullptr;
     }
@@ -356,6 +354,8 @@ void DialogLoader::startTimer(bool start) {
     if (mode == LIMIT::arcade) return;
     if (start) {
         if (!LevelManager::_instance || LevelManager::_instance->Limit <= 0) return;
+        // A level won or lost keeps what time it had left; only a continue brings it back to play.
+        if (LevelEnded(Bow::_gameStatus)) return;
         CancelInvoke("decreaseLimit");
         InvokeRepeating("decreaseLimit", 0.0f, 1.0f, [this] { decreaseLimit(); });
     } else {

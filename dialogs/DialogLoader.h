@@ -102,7 +102,8 @@ public:
 
     // The banner with the level number, the wait for the camera flight, the first arrow.
     engine::Routine Dialod_Preplay(int lvlNum);
-    // Time mode: true starts (or restarts) the countdown, false stops it. Arcade: nothing.
+    // Time mode: true starts (or restarts) the countdown, false stops it. Arcade: nothing. No
+    // start while the level is won or lost (LevelEnded), nor with no time left.
     void startTimer(bool start);
     // The floating badge of a centre hit.
     engine::Routine loadBonus_100Score();

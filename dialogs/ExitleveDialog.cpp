@@ -4,6 +4,7 @@
 #include "dialogs/DialogLoader.h"
 #include "dialogs/DialogLook.h"
 #include "engine/core/GameObject.h"
+#include "gameplay/Bow.h"
 #include "gameplay/LevelManager.h"
 #include "progression/MapManager.h"
 #include "services/AdsController.h"
@@ -37,6 +38,8 @@ void ExitleveDialog::No() {
         StartRoutine(closeWait());
         return;
     }
+    // Gives back the countdown the back key paused; a won or lost level has none to give back
+    // (startTimer refuses it).
     if (dl && DialogLoader::InLevelScene()) dl->startTimer(true);
     Destroy(&gameObject());
 }
@@ -76,8 +79,10 @@ Routine ExitleveDialog::closeWait() {
     Destroy(&gameObject());
 }
 
+// Over a won or lost level the bow stays held: the level's end dialog holds it, not this one.
 void ExitleveDialog::releaseLevel() {
-    if (gameObject().name == "LevelExit" && LevelManager::_instance) LevelManager::_instance->isAnyDialog = false;
+    LevelManager* lm = LevelManager::_instance;
+    if (gameObject().name == "LevelExit" && lm && !LevelEnded(Bow::_gameStatus)) lm->isAnyDialog = false;
 }
 
 void ExitleveDialog::OnDisable() { releaseLevel(); }

@@ -124,6 +124,10 @@ void GameOver::Reward() {
     ads->RequestRewardBasedVideo();
 }
 
+bool GameOver::heldByAnotherDialog() {
+    return GameObject::Find("LevelExit") != nullptr || GameObject::Find("Setting") != nullptr;
+}
+
 Routine GameOver::addOrPurchaseLimit() {
     leaving_ = true;
     // The ads controller may own this routine: the dialog can be gone when the wait ends.
@@ -133,11 +137,8 @@ Routine GameOver::addOrPurchaseLimit() {
     if (!self) co_return;
     LevelManager* lm = LevelManager::_instance;
     DialogLoader* dl = DialogLoader::_instance;
-    if (lm) {
-        bool arcade = dl && dl->mode == LIMIT::arcade;
-        lm->Limit = arcade ? 3 : 30;
-        if (!arcade && dl) dl->startTimer(true);
-    }
+    bool arcade = dl && dl->mode == LIMIT::arcade;
+    if (lm) lm->Limit = arcade ? 3 : 30;
     if (GameObject* effect = GameObject::Find("losearroweffect")) Destroy(effect);
     if (Bow* bow = Bow::_instance) {
         if (bow->mainCam) {
@@ -149,7 +150,13 @@ Routine GameOver::addOrPurchaseLimit() {
         bow->StartRoutine(bow->GenerateArrow());
     }
     if (UIManager::_instance && lm) UIManager::_instance->setAvailableArrow(lm->Limit);
-    if (lm) lm->isAnyDialog = false;
+    // The countdown starts once the level is back in play (it never runs in a lost level). A
+    // dialog opened over this closing (the back key's exit dialog) holds the bow and the countdown
+    // now: it gives both back when it closes.
+    if (!heldByAnotherDialog()) {
+        if (!arcade && dl) dl->startTimer(true);
+        if (lm) lm->isAnyDialog = false;
+    }
     Log::Info("Level continued with " + std::to_string(lm ? lm->Limit : 0) + (dl && dl->mode == LIMIT::arcade ? " arrows" : " seconds"));
     Destroy(&gameObject());
 }

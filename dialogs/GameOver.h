@@ -31,5 +31,8 @@ private:
     // 0 = give up, 1 = gem continue.
     engine::Routine waitToClose(int val);
     engine::Routine scaledObj();
+    // The level exit or settings dialog is open over the level: it holds the bow and the
+    // countdown, and gives them back itself when it closes.
+    static bool heldByAnotherDialog();
     bool leaving_ = false;
 };

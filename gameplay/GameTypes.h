@@ -18,6 +18,12 @@ enum class GameStatus {
 
 const char* ToString(GameStatus s);
 
+// The attempt is over, won or lost: its end dialog holds the level, and no countdown runs again
+// until a continue puts an arrow back on the bow.
+inline bool LevelEnded(GameStatus s) {
+    return s == GameStatus::gameOver || s == GameStatus::gameWin || s == GameStatus::gameFailed;
+}
+
 // What the level's limit counts: seconds (time) or arrows (arcade).
 enum class LIMIT { time = 0, arcade = 1 };
 

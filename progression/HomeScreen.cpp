@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "dialogs/DialogLoader.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/ExitleveDialog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -36,9 +37,13 @@ Routine HomeScreen::backKey() {
             co_return;
         }
     }
-    for (const char* name : {"OurApps", "Setting"}) {
-        Ref<GameObject> dialog(GameObject::Find(name));
-        if (!dialog) continue;
+    // The game mode dialog is a question too: the back key closes it, no mode chosen. It has no
+    // name of its own; its component is the small dialogs' one, and home opens no other.
+    ExitleveDialog* modeDialog = GameObject::FindObjectOfType<ExitleveDialog>();
+    Ref<GameObject> dialog(modeDialog ? &modeDialog->gameObject() : nullptr);
+    if (!dialog) dialog = GameObject::Find("OurApps");
+    if (!dialog) dialog = GameObject::Find("Setting");
+    if (dialog) {
         DialogLook::Close(dialog.get(), kCloseTime);
         co_await Wait(kCloseTime);
         if (dialog) Destroy(dialog.get());

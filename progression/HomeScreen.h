@@ -1,8 +1,8 @@
 #pragma once
 // The home screen's controller, on the home scene's "Canvas". It has no state of its own: its
 // operations are what the home screen's buttons run, and every frame it answers the back key
-// (close the privacy page, else the maker's apps list, else the settings dialog, else quit the
-// game).
+// (close the privacy page, else the update notice, else the game mode dialog, else the maker's
+// apps list, else the settings dialog, else quit the game).
 #include "engine/core/Component.h"
 
 class DialogLoader;

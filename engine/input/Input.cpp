@@ -6,23 +6,27 @@ namespace engine {
 
 bool Input::GetMouseButtonDown(int b) {
     const Input& in = Engine::Get().input();
-    return !in.captured && in.down(b);
+    return !in.captured && !in.covered && in.down(b);
 }
 bool Input::GetMouseButton(int b) {
     const Input& in = Engine::Get().input();
-    return !in.captured && in.held(b);
+    return !in.captured && !in.covered && in.held(b);
 }
 bool Input::GetMouseButtonUp(int b) {
     const Input& in = Engine::Get().input();
-    return !in.captured && in.up(b);
+    return !in.captured && !in.covered && in.up(b);
 }
 glm::vec2 Input::mousePosition() { return Engine::Get().input().position(); }
-bool Input::GetKeyDown(KeyCode k) { return Engine::Get().input().keyPressed(k); }
+bool Input::GetKeyDown(KeyCode k) {
+    const Input& in = Engine::Get().input();
+    return !in.covered && in.keyPressed(k);
+}
 bool Input::multiTouchEnabled() { return Engine::Get().input().multiTouch; }
 void Input::SetMultiTouchEnabled(bool on) { Engine::Get().input().multiTouch = on; }
 
 float Input::GetAxis(const std::string& axis) {
     const Input& in = Engine::Get().input();
+    if (in.covered) return 0.0f;
     if (axis == "Mouse X") return in.delta().x * in.axisScale;
     if (axis == "Mouse Y") return in.delta().y * in.axisScale;
     return 0.0f;

@@ -42,6 +42,10 @@ public:
     // Set by the UI while a press that began on a widget is held (and in the frame it ends): the
     // game then sees no pointer buttons, so the press never reaches the 3D scene.
     bool captured = false;
+    // Something outside the game covers the whole screen (a full-screen ad): until it goes, the
+    // game sees no pointer button, no movement and no back key. The UI still sees the pointer,
+    // so the covering screen's own buttons work.
+    bool covered = false;
 
 private:
     bool down_[3] = {};

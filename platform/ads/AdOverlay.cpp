@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -78,6 +79,7 @@ AdOverlay* AdOverlay::Create(Kind kind, const std::string& caption, float second
         t->color = Color(0.1f, 0.1f, 0.1f, 1);
         return overlay;
     }
+    if (Engine* engine = Engine::Current()) engine->input().covered = true;
     Rect(back, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     back->AddComponent<Image>()->color = Color(0.03f, 0.03f, 0.06f, 1);  // opaque: the game's texts would show through its labels
     Label(back, "AdTitle", caption, {0, 120}, {1000, 90}, 56);
@@ -128,6 +130,20 @@ void AdOverlay::Update() {
         if (countdown_) countdown_->text = "Reward earned";
         if (onFinished) onFinished();
     }
+}
+
+// The input stays covered while another full-screen overlay is still up.
+void AdOverlay::UncoverInput(const AdOverlay* leaving) {
+    Engine* engine = Engine::Current();
+    if (!engine) return;
+    bool covered = false;
+    for (AdOverlay* o : GameObject::FindObjectsOfType<AdOverlay>())
+        covered = covered || (o != leaving && o->kind_ != Kind::Banner);
+    engine->input().covered = covered;
+}
+
+void AdOverlay::OnDestroy() {
+    if (kind_ != Kind::Banner) UncoverInput(this);
 }
 
 void AdOverlay::Close() {

@@ -1,6 +1,8 @@
 #pragma once
 // An ad on screen: a canvas sorted above everything the game draws, a dark full-screen backdrop
-// that takes every press, a caption, a countdown and a close button.
+// that takes every press, a caption, a countdown and a close button. Like a phone's full-screen
+// ad, the interstitial and the rewarded video take every input until they close, the back key
+// included (Input::covered); the banner takes none.
 //   Interstitial ("AdInterstitial"): the close button "AdClose" appears after closeDelay s; the
 //     "AdLearnMore" button counts as leaving the application.
 //   Rewarded video ("AdRewardedVideo"): the countdown "AdCountdown" runs for the video's length;
@@ -28,11 +30,15 @@ public:
     std::function<void()> onLeftApplication;
 
     void Update() override;
+    void OnDestroy() override;
     void Close();
     Kind kind() const { return kind_; }
     bool finished() const { return finished_; }
 
 private:
+    // A full-screen overlay is going: the game's input is given back unless another is still up.
+    static void UncoverInput(const AdOverlay* leaving);
+
     Kind kind_ = Kind::Interstitial;
     float seconds_ = 0;
     double started_ = 0;

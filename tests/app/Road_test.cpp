@@ -46,8 +46,8 @@ std::string StoredInt(const fs::path& store, const std::string& key) {
     return v.empty() ? "absent" : v;
 }
 
-// Home → Play → arcade → the map → Level1 → the level card's Play → the pattern card's Play →
-// level 1 won with three centre hits.
+// Home → Play → arcade (or time) → the map → Level1 → the level card's Play → the pattern card's
+// Play → level 1 won with three centre hits.
 //
 // The aim rule: every frame the finger is down the aim steps; a direction counts after five
 // frames of movement that way and then keeps turning; without five upward frames the aim sinks.
@@ -63,12 +63,12 @@ std::string StoredInt(const fs::path& store, const std::string& key) {
 // arrows' "Arrow touched" lines in the log printed by the failure first.
 //
 // `onTheMap` runs as soon as the map scene is loading, before the player looks at it.
-std::string RoadToTheWin(const std::string& onTheMap = "") {
+std::string RoadToTheWin(const std::string& mode = "arcade", const std::string& onTheMap = "") {
     std::string s =
         "frames 3\n"
         "tap Play\n"
         "wait 0.5\n"
-        "tap arcade\n"
+        "tap " + mode + "\n"
         "until \"Loading scene \\\"Map\\\"\" 5\n" +
         onTheMap +
         "wait 1.5\n"
@@ -78,7 +78,7 @@ std::string RoadToTheWin(const std::string& onTheMap = "") {
         "wait 1\n"
         "tap Play\n"  // the bow pattern card
         "until \"Loading scene \\\"1\\\"\" 5\n"
-        "until \"Level start 1 arrows 9 target 3\" 10\n"
+        "until \"Level start 1 arrows " + std::string(mode == "time" ? "50" : "9") + " target 3\" 10\n"
         "wait 0.5\n";
     for (int shot = 0; shot < 3; ++shot) {
         s += "press hitArea\n"
@@ -187,6 +187,29 @@ TEST_F(Road, HomeToTheMapToALevelWonAndBackToTheMapIsStored) {
     EXPECT_EQ(StoredInt(Store(), "Level.002.StarsCount"), "absent") << "level 2 is open, not completed";
 }
 
+// A won level stays won: the back key over the level won dialog opens the exit dialog, and its
+// No must not start the stopped countdown again (at 0 it would lose the level that was won).
+TEST_F(Road, AWonTimeLevelStaysWonAfterTheExitDialogsNo) {
+    const std::string script =
+        WriteScript("time.txt", RoadToTheWin("time") +
+                                    "wait 1\n"
+                                    "key back\n"
+                                    "until \"Status : gameWin\" 1\n"
+                                    "wait 0.5\n"  // the exit dialog has grown
+                                    "tap No\n"
+                                    "wait 60\n"  // longer than level 1's 50 s
+                                    "frames 5\n");
+    const std::string events = (dir_ / "events.jsonl").string();
+    ASSERT_EQ(Run("time", {"--script", script, "--analytics", events, "--max-frames", "12000"}), 0) << Why("time");
+    const std::string log = ReadFile(LogFile("time"));
+    ASSERT_NE(log.find("Level 1 won"), std::string::npos) << Why("time");
+    EXPECT_EQ(log.find("Time is up"), std::string::npos) << "the countdown ran again" << Why("time");
+    EXPECT_EQ(log.find("Level 1 lost"), std::string::npos) << Why("time");
+    const std::string analytics = ReadFile(events);
+    EXPECT_NE(analytics.find("\"level_up\""), std::string::npos) << analytics;
+    EXPECT_EQ(analytics.find("\"level_end\""), std::string::npos) << analytics;
+}
+
 TEST_F(Road, AWinSurvivesTheProcessBeingKilledRightAfterIt) {
     // The run waits after the win until it is killed; the frame limit is a backstop only. The
     // headless game runs frames as fast as it can (some 25000 a second on an idle core), so the
@@ -259,7 +282,7 @@ TEST_F(Road, AHugeLastLevelAndSevenStarsStillLetAWinOpenLevelTwo) {
     const std::string script = WriteScript(
         "damaged.txt",
         // The map's start-up synchronisation has run within a second of game time.
-        RoadToTheWin("until \"Can't complete level 1. Invalid stars count 7.\" 1\n") +
+        RoadToTheWin("arcade", "until \"Can't complete level 1. Invalid stars count 7.\" 1\n") +
             "wait 2\n"
             "tap Back\n"
             "until \"Prefas Definde\" 3\n"

@@ -171,12 +171,66 @@ TEST_F(Fill, RewardAfterTheShopClosedLogsShopInstanceNullAndGrantsNothing) {
     ASSERT_TRUE(Tap("watch"));
     ASSERT_NE(Find("AdRewardedVideo"), nullptr);
     EXPECT_TRUE(AdsController::_instance->isRewardForCoin);
-    Back();  // the map's back key closes the shop under the video
+    // The shop goes while the video plays. The player cannot do it (the video takes every input),
+    // but the controller must still cope with a reward that finds no shop.
+    FindObjectOfType<ShopDialog>()->OnClose();
     ASSERT_TRUE(RunUntil([this] { return FindObjectOfType<ShopDialog>() == nullptr; }, 1));
     ASSERT_TRUE(RunUntilLog("REWARD COMplete ", 3.5f));
     EXPECT_TRUE(HasLog("Shop instance null"));
     EXPECT_FALSE(HasLog("Coin Given"));
     EXPECT_EQ(engine::PlayerPrefs::GetInt(PrefKeys::gems), gems);
+}
+
+// A full-screen ad takes every input until it closes: the back key, the secondary button and
+// presses never reach the screen under it.
+class FullScreenAd : public Fill {
+protected:
+    void TryToGetPastTheAd() {
+        const glm::vec2 centre(engine().screenWidth / 2.0f, engine().screenHeight / 2.0f);
+        Back();
+        engine().input().PointerDown(1, centre);
+        Step();
+        engine().input().PointerUp(1, centre);
+        Press(centre.x, centre.y);
+        Release();
+        Step(3);
+    }
+};
+
+TEST_F(FullScreenAd, TheShopsVideoKeepsTheBackKeyAndTheRewardReachesTheShop) {
+    ASSERT_TRUE(LoadScene("Map"));
+    ASSERT_TRUE(RunUntilLog("REWARD LOADED : True", 3));
+    int gems = engine::PlayerPrefs::GetInt(PrefKeys::gems);
+    ASSERT_TRUE(Tap("OnShop"));
+    Step(30);
+    ASSERT_TRUE(Tap("watch"));
+    ASSERT_NE(Find("AdRewardedVideo"), nullptr);
+    TryToGetPastTheAd();
+    EXPECT_NE(FindObjectOfType<ShopDialog>(), nullptr) << "the shop stays under the video";
+    ASSERT_TRUE(RunUntilLog("REWARD COMplete ", 3.5f));
+    EXPECT_TRUE(HasLog("Coin Given"));
+    EXPECT_FALSE(HasLog("Shop instance null"));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(PrefKeys::gems), gems + 50);
+    // Closed, the video gives the input back: the map's back key closes the shop again.
+    ASSERT_TRUE(Tap("AdVideoClose"));
+    ASSERT_TRUE(RunUntilLog("REWARD Close", 0.5f));
+    Back();
+    EXPECT_TRUE(RunUntil([this] { return FindObjectOfType<ShopDialog>() == nullptr; }, 1));
+}
+
+TEST_F(FullScreenAd, TheInterstitialAfterAWinKeepsEveryInputFromTheLevel) {
+    StartLevel();
+    ASSERT_TRUE(RunUntil([] { return AdsController::_instance && AdsController::_instance->interstitialLoaded(); }, 3));
+    Win();
+    ASSERT_TRUE(Tap("Next"));
+    ASSERT_NE(Find("AdInterstitial"), nullptr);
+    TryToGetPastTheAd();
+    EXPECT_FALSE(HasLog("Status : ")) << "the level saw the back key";
+    EXPECT_EQ(Find("LevelExit"), nullptr);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "1") << "the secondary button left the level";
+    StepSeconds(2.2f);
+    ASSERT_TRUE(Tap("AdClose"));
+    EXPECT_TRUE(RunUntilLog("WIN Next Button : 2", 1));
 }
 
 TEST_F(Fill, ASecondControllerCopyAddsNoSecondSetOfSubscriptions) {

@@ -509,6 +509,30 @@ TEST_F(Dialogs, FiveGemsBuyThirtySecondsAndTheFirstGoesAtOnce) {
     EXPECT_FALSE(lm->isAnyDialog);
 }
 
+// The back key during a continue's closing opens the exit dialog over the level about to resume:
+// the exit dialog then holds the bow and the countdown until the player answers it.
+TEST_F(Dialogs, AContinueClosingUnderTheExitDialogLeavesTheLevelHeldUntilItsNo) {
+    StartLevel(LIMIT::time);
+    ASSERT_NE(LoseByTime(), nullptr);
+    PlayerPrefs::SetInt(PrefKeys::gems, 5);
+    ASSERT_TRUE(Tap("buyTime"));
+    StepSeconds(0.1f);
+    ASSERT_NE(FindObjectOfType<GameOver>(), nullptr) << "still closing";
+    Back();
+    ASSERT_NE(Find("LevelExit"), nullptr);
+    ASSERT_TRUE(RunUntil([] { return GameObject::FindObjectOfType<GameOver>() == nullptr; }, 1));
+    EXPECT_EQ(Bow::_gameStatus, GameStatus::GenratedArrow) << "the continue was granted";
+    EXPECT_TRUE(lm->isAnyDialog) << "the exit dialog still holds the bow";
+    EXPECT_FALSE(dl->IsInvoking("decreaseLimit")) << "and the countdown";
+    StepSeconds(3);
+    EXPECT_EQ(lm->Limit, 30) << "the paid seconds wait for the player";
+    ASSERT_TRUE(Tap("No"));
+    EXPECT_EQ(Find("LevelExit"), nullptr);
+    EXPECT_FALSE(lm->isAnyDialog);
+    EXPECT_TRUE(dl->IsInvoking("decreaseLimit"));
+    EXPECT_EQ(lm->Limit, 29) << "the first second goes at once";
+}
+
 TEST_F(Dialogs, FourGemsSendThePlayerToTheGemDialogAndItsNoBack) {
     StartLevel(LIMIT::arcade);
     GameOver* first = LoseByArrows();
@@ -625,6 +649,43 @@ TEST_F(Dialogs, LevelExitNoInArcadeRestartsNothing) {
     EXPECT_EQ(lm->Limit, 9);
     EXPECT_EQ(ArrowLabel(), "9");
 }
+
+// Over a level won or lost the exit dialog's No gives back nothing it did not take: no countdown
+// starts again (at 0 it would lose the level anew) and the end dialog keeps holding the bow.
+struct EndedLevel {
+    const char* label;
+    bool won;
+};
+const EndedLevel kEndedLevels[] = {{"Won", true}, {"Lost", false}};
+
+void PrintTo(const EndedLevel& c, std::ostream* os) { *os << c.label; }
+
+class ExitOverAnEndedLevel : public Dialogs, public ::testing::WithParamInterface<EndedLevel> {};
+
+TEST_P(ExitOverAnEndedLevel, NoRestartsNothingAndTheEndDialogKeepsTheBow) {
+    StartLevel(LIMIT::time);
+    if (GetParam().won) {
+        dl->startTimer(false);  // as the winning arrow stops it
+        ASSERT_NE(Win(), nullptr);
+    } else {
+        ASSERT_NE(LoseByTime(), nullptr);
+    }
+    const GameStatus ended = Bow::_gameStatus;
+    const int left = lm->Limit;
+    Back();
+    ASSERT_NE(Find("LevelExit"), nullptr);
+    StepSeconds(0.5f);
+    ASSERT_TRUE(Tap("No"));
+    EXPECT_EQ(Find("LevelExit"), nullptr);
+    EXPECT_FALSE(dl->IsInvoking("decreaseLimit"));
+    EXPECT_TRUE(lm->isAnyDialog) << "the end dialog still holds the bow";
+    StepSeconds(3);
+    EXPECT_EQ(lm->Limit, left);
+    EXPECT_EQ(Bow::_gameStatus, ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByEnd, ExitOverAnEndedLevel, ::testing::ValuesIn(kEndedLevels),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Dialogs, TheBackKeyTwiceOpensOneExitDialog) {
     StartLevel(LIMIT::arcade);

@@ -242,6 +242,24 @@ TEST_F(Home, BackKeyClosesThePrivacyPageFirstAndKeepsTheGame) {
     EXPECT_TRUE(engine().quitRequested());
 }
 
+TEST_F(Home, BackKeyClosesTheGameModeDialogAndKeepsTheGame) {
+    OpenHome();
+    OpenModeDialog();
+    GameObject* dialog = Find("GameModeDialog");
+    Back();
+    EXPECT_FALSE(engine().quitRequested()) << "the game stays";
+    StepSeconds(0.2f);
+    ASSERT_EQ(Find("GameModeDialog"), dialog) << "it goes with its closing look, not at once";
+    EXPECT_LT(dialog->transform().GetChild(0)->localScale().x, 1.0f);
+    StepSeconds(0.2f);
+    EXPECT_EQ(Find("GameModeDialog"), nullptr);
+    EXPECT_EQ(ActiveScene(), "Home");
+    EXPECT_EQ(DialogLoader::_instance->mode, LIMIT::time) << "no mode was chosen";
+    Back();
+    Step();
+    EXPECT_TRUE(engine().quitRequested()) << "with nothing open the back key quits";
+}
+
 // An update notice left open: the back key answers "later" (the notice goes) instead of
 // quitting the game.
 TEST_F(Home, BackKeyWithTheUpdateNoticeOpenAnswersLater) {
