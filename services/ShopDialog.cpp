@@ -72,10 +72,14 @@ void ShopDialog::WatchVideo() {
 }
 
 void ShopDialog::giveRewardCoin() {
-    PlayerPrefs::SetInt(PrefKeys::gems, PlayerPrefs::GetInt(PrefKeys::gems) + kRewardCoins);
-    GemController::SetGemValue();
-    PlayerPrefs::SetInt(PrefKeys::enableSpin, 2);
-    PlayerPrefs::SetInt(PrefKeys::nextadsin, DialogLoader::NowUnix() + nextAdsTimeInSec);
+    {
+        // The coins and the cool-down they start are stored together.
+        PlayerPrefs::Batch reward;
+        PlayerPrefs::SetInt(PrefKeys::gems, GemController::SaturatedSum(PlayerPrefs::GetInt(PrefKeys::gems), kRewardCoins));
+        GemController::SetGemValue();
+        PlayerPrefs::SetInt(PrefKeys::enableSpin, 2);
+        PlayerPrefs::SetInt(PrefKeys::nextadsin, DialogLoader::NowUnix() + nextAdsTimeInSec);
+    }
     startTimer();
 }
 
