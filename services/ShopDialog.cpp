@@ -75,7 +75,8 @@ void ShopDialog::giveRewardCoin() {
     {
         // The coins and the cool-down they start are stored together.
         PlayerPrefs::Batch reward;
-        PlayerPrefs::SetInt(PrefKeys::gems, GemController::SaturatedSum(PlayerPrefs::GetInt(PrefKeys::gems), kRewardCoins));
+        const int gems = GemController::SaturatedSum(PlayerPrefs::GetInt(PrefKeys::gems), kRewardCoins);
+        PlayerPrefs::SetInt(PrefKeys::gems, gems);
         GemController::SetGemValue();
         PlayerPrefs::SetInt(PrefKeys::enableSpin, 2);
         PlayerPrefs::SetInt(PrefKeys::nextadsin, DialogLoader::NowUnix() + nextAdsTimeInSec);

@@ -295,7 +295,8 @@ TEST_F(Road, AKillAtAnySyncOfTheRoadLeavesEachEventWholeOrAbsent) {
 
     // A whole road first, counting its syncs.
     const fs::path count = dir_ / "syncs";
-    const int whole = RunStatus("count", more, dir_ / "count.sqlite", preload + " QF_SYNC_COUNT='" + count.string() + "'");
+    const int whole =
+        RunStatus("count", more, dir_ / "count.sqlite", preload + " QF_SYNC_COUNT='" + count.string() + "'");
     ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0) << Why("count");
     const int syncs = std::atoi(ReadFile(count).c_str());
     ASSERT_GT(syncs, 0) << "no sync was counted: the library did not take the game's syncs";
