@@ -42,14 +42,19 @@ void GameWin::OnEnable() {
     if (SoundManager* sm = SoundManager::_instance; sm && sm->alertStarted) sm->timeAlert(false);
     LevelManager* lm = LevelManager::_instance;
     int level = MapManager::currentlevel;
-    PlayerPrefs::SetInt(PrefKeys::currentlevel, level);
-    giveStars();
-    if (!lm) return;
-    std::string starKey = PrefKeys::levelStar(level);
-    if (LevelMap::SavedStars(level) < lm->starcount) PlayerPrefs::SetInt(starKey, lm->starcount);
-    int reward = lm->starcount >= 1 && lm->starcount <= 3 ? lm->gem[size_t(lm->starcount - 1)] : 0;
-    GemController::Gems = PlayerPrefs::GetInt(PrefKeys::gems) + reward;
-    PlayerPrefs::SetInt(PrefKeys::gems, GemController::Gems);
+    int reward = 0;
+    {
+        // The win's level, stars and gems are stored together, before anything tells of the win.
+        PlayerPrefs::Batch win;
+        PlayerPrefs::SetInt(PrefKeys::currentlevel, level);
+        giveStars();
+        if (!lm) return;
+        std::string starKey = PrefKeys::levelStar(level);
+        if (LevelMap::SavedStars(level) < lm->starcount) PlayerPrefs::SetInt(starKey, lm->starcount);
+        reward = lm->starcount >= 1 && lm->starcount <= 3 ? lm->gem[size_t(lm->starcount - 1)] : 0;
+        GemController::Gems = GemController::SaturatedSum(PlayerPrefs::GetInt(PrefKeys::gems), reward);
+        PlayerPrefs::SetInt(PrefKeys::gems, GemController::Gems);
+    }
     Log::Info("Level " + std::to_string(level) + " won: " + std::to_string(lm->starcount) + " stars, " +
               std::to_string(reward) + " gems");
     if (AnalyticsController::_instance)

@@ -109,6 +109,7 @@ void BowPattern::SelectPattern(int patternNumber) {
         return;
     }
     int count = content ? int(content->transform().childCount()) : 0;
+    PlayerPrefs::Batch selection;  // one pattern stays selected whatever cuts the writes short
     for (int i = 1; i <= count; ++i) {
         if (!Owned(i)) {
             look(i, kLocked);
@@ -122,8 +123,9 @@ void BowPattern::SelectPattern(int patternNumber) {
 void BowPattern::unLockBow() {
     if (conformarionDialog) conformarionDialog->SetActive(false);
     int cost = price(currentPanel);
+    PlayerPrefs::Batch purchase;  // the pattern, its price and the selection are stored together
     PlayerPrefs::SetInt(PrefKeys::pattern(currentPanel), 1);
-    GemController::Gems = PlayerPrefs::GetInt(PrefKeys::gems) - (cost < 0 ? 0 : cost);
+    GemController::Gems = GemController::SaturatedSum(PlayerPrefs::GetInt(PrefKeys::gems), -(cost < 0 ? 0 : cost));
     PlayerPrefs::SetInt(PrefKeys::gems, GemController::Gems);
     if (MapManager* map = MapManager::_instance; map && map->GemCounter)
         map->GemCounter->text = std::to_string(GemController::Gems);

@@ -15,4 +15,7 @@ public:
     static void SetGemValue();
     static int GetGemValue();
     static void AddGemValue(int Quantity);
+    // balance + quantity held at the ends of the int range instead of wrapping round: a gain
+    // never turns a balance negative, and a gain past the top leaves the largest balance there is.
+    static int SaturatedSum(int balance, int quantity);
 };

@@ -72,10 +72,15 @@ void ShopDialog::WatchVideo() {
 }
 
 void ShopDialog::giveRewardCoin() {
-    PlayerPrefs::SetInt(PrefKeys::gems, PlayerPrefs::GetInt(PrefKeys::gems) + kRewardCoins);
-    GemController::SetGemValue();
-    PlayerPrefs::SetInt(PrefKeys::enableSpin, 2);
-    PlayerPrefs::SetInt(PrefKeys::nextadsin, DialogLoader::NowUnix() + nextAdsTimeInSec);
+    {
+        // The coins and the cool-down they start are stored together.
+        PlayerPrefs::Batch reward;
+        const int gems = GemController::SaturatedSum(PlayerPrefs::GetInt(PrefKeys::gems), kRewardCoins);
+        PlayerPrefs::SetInt(PrefKeys::gems, gems);
+        GemController::SetGemValue();
+        PlayerPrefs::SetInt(PrefKeys::enableSpin, 2);
+        PlayerPrefs::SetInt(PrefKeys::nextadsin, DialogLoader::NowUnix() + nextAdsTimeInSec);
+    }
     startTimer();
 }
 

@@ -357,6 +357,7 @@ bool PrefStore::Load(std::string& reason, int& rc) {
             entry.s = ColumnText(select, 4);
         } else {
             ++unknown;
+            foreign_.emplace(ColumnText(select, 0), false);
             continue;
         }
         cache_[ColumnText(select, 0)] = std::move(entry);
@@ -365,6 +366,7 @@ bool PrefStore::Load(std::string& reason, int& rc) {
     if (rc != SQLITE_DONE) {
         reason = ErrorText(db_, rc);
         cache_.clear();
+        foreign_.clear();
         return false;
     }
     rc = SQLITE_OK;
@@ -423,7 +425,7 @@ size_t PrefStore::pendingCount() const {
 bool PrefStore::Flush(int maxWaitMs) {
     std::lock_guard lock(mutex_);
     if (pending_.empty()) return true;
-    if (backing_ != Backing::File) return false;
+    if (backing_ != Backing::File || batchDepth_ > 0) return false;
     return WritePending(maxWaitMs, pending_.begin()->first);
 }
 
@@ -482,13 +484,48 @@ bool PrefStore::SetString(const std::string& key, const std::string& value) {
 bool PrefStore::Write(const std::string& key, const Entry& entry) {
     std::lock_guard lock(mutex_);
     cache_[key] = entry;
+    if (auto foreign = foreign_.find(key); foreign != foreign_.end()) {
+        if (!foreign->second)
+            Log::Warning("PlayerPrefs: " + Quoted(key) + " is stored in " + Quoted(path_) +
+                         " with a kind this game does not know; the row is kept and the value set now is used "
+                         "for this run only");
+        foreign->second = true;
+        return true;
+    }
     // A store without a file has nothing to wait for; one with a path remembers what it could not
     // store, for the closing log line.
     if (!path_.empty()) pending_[key] = entry;
     if (backing_ != Backing::File) return true;
+    if (batchDepth_ > 0) {
+        if (!batchFirstKey_) batchFirstKey_ = key;
+        return true;
+    }
     // While the file is failing, only the end-of-frame Flush waits for it: a frame with many
     // writes then still waits kFrameWaitMs once.
     return WritePending(failing_ ? 0 : kFrameWaitMs, key);
+}
+
+PrefStore::Batch::Batch(PrefStore& store) : store_(&store) {
+    std::lock_guard lock(store_->mutex_);
+    ++store_->batchDepth_;
+}
+
+PrefStore::Batch::~Batch() { End(); }
+
+bool PrefStore::Batch::End() {
+    if (!ended_) stored_ = store_->EndBatch();
+    ended_ = true;
+    return stored_;
+}
+
+bool PrefStore::EndBatch() {
+    std::lock_guard lock(mutex_);
+    if (--batchDepth_ > 0) return true;  // the outermost batch stores everything
+    const std::optional<std::string> first = std::move(batchFirstKey_);
+    batchFirstKey_.reset();
+    if (backing_ != Backing::File || pending_.empty()) return true;
+    // The same as a single write: everything pending, in one transaction, retried when it fails.
+    return WritePending(failing_ ? 0 : kFrameWaitMs, first ? *first : pending_.begin()->first);
 }
 
 bool PrefStore::WritePending(int maxWaitMs, const std::string& key) {

@@ -2,7 +2,9 @@
 // The preference store behind PlayerPrefs: one SQLite file with the table
 //   prefs(key TEXT PRIMARY KEY, kind INTEGER, i INTEGER, f REAL, s TEXT)
 // in WAL mode with synchronous=FULL. Every Set* is its own committed transaction, so a value is on
-// disk when the call returns true and survives the process being killed right after it.
+// disk when the call returns true and survives the process being killed right after it. The values
+// one event changes together (a win's level, stars and gems) are set inside a Batch instead: they
+// land in one transaction when the batch ends, so a kill leaves all of them or none.
 //
 // Reads never touch the file: every row is loaded into a cache at open, and every write goes to
 // the cache first, so a read sees the last value set in this run whatever the file did with it.
@@ -31,11 +33,16 @@
 // Keys are exact, case-sensitive byte strings. A read of an absent key, or of a key stored with
 // another kind (an int read of a float key, say), returns the caller's default; a write of another
 // kind replaces the value and its kind. Nothing is ever deleted.
+//
+// A row whose kind this game does not know (a later version's, say) is not loaded: its key reads
+// as absent. It is never overwritten either: a value set for that key in this run (a first-launch
+// default, typically) is used in memory and the row stays in the file as it was, with a log line.
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -79,6 +86,7 @@ public:
 
     // True once the value is committed to the file, or kept by a store without a writable file;
     // false when the write failed and is pending a retry (the new value is readable already).
+    // Inside a Batch the value is readable at once and true is returned; the batch's end stores it.
     bool SetInt(const std::string& key, int32_t value);
     bool SetFloat(const std::string& key, float value);
     bool SetString(const std::string& key, const std::string& value);
@@ -90,6 +98,27 @@ public:
     bool Flush(int maxWaitMs = kFrameWaitMs);
     // Values set in this run that are not in the file yet (pending, or kept in memory only).
     size_t pendingCount() const;
+
+    // While a Batch lives, the Set* of its store write nothing to the file; when the outermost
+    // batch ends, every value set inside it is committed in one transaction. A commit that fails
+    // keeps the values pending and retried like a single failed write (next write, Flush, close).
+    // Batches nest; only the outermost one commits. Main thread, within one call (not across
+    // frames): the end-of-frame Flush leaves an open batch's values alone.
+    class Batch {
+    public:
+        explicit Batch(PrefStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Ends the batch before its scope does; true when its values are in the file (or kept by a
+        // store without a writable file). Later calls return the same answer.
+        bool End();
+
+    private:
+        PrefStore* store_;
+        bool ended_ = false;
+        bool stored_ = false;
+    };
 
     // The file the store was opened on, also when it could not be used; empty for OpenInMemory.
     const std::string& path() const { return path_; }
@@ -128,6 +157,7 @@ private:
     bool Write(const std::string& key, const Entry& entry);
     bool WritePending(int maxWaitMs, const std::string& key);
     void FlushAtClose();
+    bool EndBatch();
     const Entry* Find(const std::string& key, Kind kind) const;
 
     std::string path_;
@@ -139,6 +169,11 @@ private:
     // Values set in this run that are not in the file yet, by key (a later write replaces).
     std::map<std::string, Entry> pending_;
     bool failing_ = false;  // the last attempt to write pending_ failed (its log line is out)
+    int batchDepth_ = 0;    // open Batch scopes
+    std::optional<std::string> batchFirstKey_;  // the first key set in the open batch, for a log line
+    // Keys whose row in the file has a kind this game does not know, each with whether the log
+    // line about a value kept in memory in its place is out.
+    std::unordered_map<std::string, bool> foreign_;
 };
 
 }  // namespace engine

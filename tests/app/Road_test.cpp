@@ -1,7 +1,8 @@
 // The real game binary on the whole road: home, the mode dialog, the map, the level card, the bow
 // pattern card, level 1 won by pointer moves, the win dialog's Back to the map. The store is then
 // read with the sqlite3 program, not through the game: what a player's next launch would find.
-// A second run is killed right after the win's stores and the next launch must find them.
+// A second run is killed right after the win's stores and the next launch must find them; other
+// runs are killed at each commit of the road in turn and must find each event whole or absent.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,8 +14,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/prefs/PrefStore.h"
@@ -116,22 +122,29 @@ protected:
         std::ofstream(dir_ / name) << text;
         return (dir_ / name).string();
     }
-    std::vector<std::string> Args(const std::string& run, const std::vector<std::string>& more) const {
+    std::vector<std::string> Args(const std::string& run, const std::vector<std::string>& more,
+                                  const fs::path& store = {}) const {
         // No ad fills: an interstitial after the win would hold the way back to the map, and this
         // road is about what the store keeps.
         std::vector<std::string> args = {binary_, "--headless", "--fixed-dt", "0.0166667", "--seed", kSeed,
-                                         "--ads", "fill=0", "--feeds-base", "http://127.0.0.1:9", "--prefs", Store().string(), "--log", LogFile(run).string()};
+                                         "--ads", "fill=0", "--feeds-base", "http://127.0.0.1:9", "--prefs",
+                                         (store.empty() ? Store() : store).string(), "--log", LogFile(run).string()};
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }
-    // Runs the game to its end, bounded by `timeout`; the exit status, or -1 for a crash.
-    int Run(const std::string& run, const std::vector<std::string>& more) const {
+    // Runs the game to its end, bounded by `timeout`; the status as std::system gives it.
+    int RunStatus(const std::string& run, const std::vector<std::string>& more, const fs::path& store = {},
+                  const std::string& env = "") const {
         // A run caught in a loop that logs on every turn stops at the size limit of its files
         // (64 MB or more, in the shell's blocks) long before it fills the disk or the memory.
-        std::string cmd = "ulimit -f 131072; timeout 240";
-        for (const std::string& a : Args(run, more)) cmd += " '" + a + "'";
+        std::string cmd = "ulimit -f 131072; " + env + " timeout 240";
+        for (const std::string& a : Args(run, more, store)) cmd += " '" + a + "'";
         cmd += " >'" + (dir_ / (run + ".out")).string() + "' 2>&1";
-        const int status = std::system(cmd.c_str());
+        return std::system(cmd.c_str());
+    }
+    // Runs the game to its end; the exit status, or -1 for a crash.
+    int Run(const std::string& run, const std::vector<std::string>& more) const {
+        const int status = RunStatus(run, more);
         if (status == -1 || !WIFEXITED(status)) return -1;
         return WEXITSTATUS(status);
     }
@@ -341,6 +354,94 @@ TEST_F(Road, ASelectedPatternNotOwnedGivesWayToPatternOneAndCanBeBought) {
         {"selectedpattern3", "0"},
     };
     for (const Expect& e : expects) EXPECT_EQ(StoredInt(Store(), e.key), e.value) << e.key << Why("patterns");
+}
+
+// The int rows of a store as the file holds them, by key (a missing file holds none).
+std::map<std::string, int> StoredInts(const fs::path& store) {
+    std::map<std::string, int> ints;
+    if (!fs::exists(store)) return ints;
+    std::istringstream rows(Sql(store, "SELECT key || '=' || i FROM prefs WHERE kind = 1"));
+    for (std::string row; std::getline(rows, row);) {
+        const size_t eq = row.rfind('=');
+        if (eq != std::string::npos) ints[row.substr(0, eq)] = std::atoi(row.c_str() + eq + 1);
+    }
+    return ints;
+}
+
+// What one event stores: each key with the value it leaves (none: any value, present is enough).
+struct StoredEvent {
+    const char* name;
+    std::vector<std::pair<std::string, std::optional<int>>> keys;
+};
+const StoredEvent kRoadEvents[] = {
+    {"first launch",
+     {{"ApplicationsLaunched", 1}, {"pattern1", 1}, {"pattern2", 0}, {"pattern3", 0}, {"pattern4", 0},
+      {"pattern5", 0}, {"selectedpattern1", 1}, {"selectedpattern2", 0}, {"selectedpattern3", 0},
+      {"selectedpattern4", 0}, {"selectedpattern5", 0}, {"gems", std::nullopt}}},
+    // Three centre hits on a fresh store: three stars and level 1's three-star reward.
+    {"win of level 1", {{"currentlevel", 1}, {"currentlevel1star", 3}, {"gems", 16}}},
+};
+
+// How many of the event's keys hold what the event stores.
+size_t KeysHeld(const StoredEvent& event, const std::map<std::string, int>& ints) {
+    size_t held = 0;
+    for (const auto& [key, value] : event.keys) {
+        auto it = ints.find(key);
+        if (it != ints.end() && (!value || it->second == *value)) ++held;
+    }
+    return held;
+}
+
+// The road to the first win, killed at each sync of the store in turn (SQLite syncs once a commit,
+// so every commit on the road is cut short once, just before it is made durable). Whatever the
+// kill leaves in the file, each event's values are there all together or not at all.
+TEST_F(Road, AKillAtAnySyncOfTheRoadLeavesEachEventWholeOrAbsent) {
+    const std::string lib = QF_KILL_AT_SYNC_LIB;
+    ASSERT_TRUE(fs::exists(lib)) << lib << " is not built";
+    const std::string script = WriteScript("win.txt", RoadToTheWin());
+    const std::vector<std::string> more = {"--script", script, "--max-frames", "6000"};
+    // The library goes first; a sanitizer build must not take that for a broken link order.
+    const std::string preload = "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='" + lib + "'";
+
+    // A whole road first, counting its syncs.
+    const fs::path count = dir_ / "syncs";
+    const int whole =
+        RunStatus("count", more, dir_ / "count.sqlite", preload + " QF_SYNC_COUNT='" + count.string() + "'");
+    ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0) << Why("count");
+    const int syncs = std::atoi(ReadFile(count).c_str());
+    ASSERT_GT(syncs, 0) << "no sync was counted: the library did not take the game's syncs";
+    ASSERT_EQ(KeysHeld(kRoadEvents[1], StoredInts(dir_ / "count.sqlite")), kRoadEvents[1].keys.size())
+        << "the road did not win" << Why("count");
+
+    std::string mixed;
+    std::map<std::string, std::set<std::string>> seen;  // event name -> "whole", "absent"
+    for (int n = 1; n <= syncs; ++n) {
+        const std::string run = "kill" + std::to_string(n);
+        const fs::path store = dir_ / (run + ".sqlite");
+        const int status = RunStatus(run, more, store, preload + " QF_KILL_AT_SYNC=" + std::to_string(n));
+        // The shell reports a child killed by a signal as 128 + the signal.
+        const bool killed = (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
+                            (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL);
+        ASSERT_TRUE(killed) << "the run meant to be killed at sync " << n << " was not (status " << status << ")"
+                            << Why(run);
+        const auto ints = StoredInts(store);
+        for (const StoredEvent& event : kRoadEvents) {
+            const size_t held = KeysHeld(event, ints);
+            if (held == 0 || held == event.keys.size()) {
+                seen[event.name].insert(held == 0 ? "absent" : "whole");
+                continue;
+            }
+            mixed += "\nkilled at sync " + std::to_string(n) + ": the " + event.name + " is stored by halves:";
+            for (const auto& [key, value] : event.keys) {
+                auto it = ints.find(key);
+                mixed += " " + key + "=" + (it == ints.end() ? std::string("absent") : std::to_string(it->second));
+            }
+        }
+    }
+    EXPECT_EQ(mixed, "");
+    // The kills fell on both sides of each event, so the road's commits were all met.
+    for (const StoredEvent& event : kRoadEvents)
+        EXPECT_EQ(seen[event.name], (std::set<std::string>{"absent", "whole"})) << event.name;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -28,6 +29,7 @@
 #include "gameplay/GamePlayUIData.h"
 #include "gameplay/LevelManager.h"
 #include "platform/Reachability.h"
+#include "progression/GemController.h"
 #include "progression/Loadingbar.h"
 #include "progression/MapManager.h"
 #include "progression/PrefKeys.h"
@@ -377,6 +379,38 @@ TEST_P(WinOverOutOfRangeStars, StoresTheWinsCount) {
 
 INSTANTIATE_TEST_SUITE_P(Saved, WinOverOutOfRangeStars, ::testing::Values(4, 7, INT_MAX),
                          [](const auto& info) { return "Saved" + std::to_string(info.param); });
+
+// A win's reward never wraps the balance round: a sum past the top of the int range stays at the
+// top, so a gain never turns a balance negative.
+struct WinGems {
+    const char* label;
+    int before;
+    int reward;  // of the one star earned
+    int after;
+};
+void PrintTo(const WinGems& c, std::ostream* os) { *os << c.label; }
+
+const WinGems kWinGems[] = {
+    {"AHugeReward", 16, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+    {"AFullPurse", std::numeric_limits<int>::max() - 3, 16, std::numeric_limits<int>::max()},
+    {"ABalanceInDebt", -5, 16, 11},
+};
+
+class WinGemSum : public Dialogs, public ::testing::WithParamInterface<WinGems> {};
+
+TEST_P(WinGemSum, StopsAtTheTopOfTheIntRange) {
+    StartLevel();
+    PlayerPrefs::SetInt(PrefKeys::gems, GetParam().before);
+    lm->gem = {GetParam().reward, 0, 0};
+    lm->usedArrow = 9;  // every arrow, no centre hit: 1 star
+    ASSERT_NE(Win(), nullptr);
+    ASSERT_EQ(lm->starcount, 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::gems), GetParam().after);
+    EXPECT_EQ(GemController::Gems, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sums, WinGemSum, ::testing::ValuesIn(kWinGems),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Dialogs, RestartReloadsTheLevelFreshAndTheNextWinPaysAgain) {
     StartLevel(LIMIT::arcade, 1, /*wind=*/true);

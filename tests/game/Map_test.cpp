@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -614,6 +615,13 @@ TEST_F(MapInDebt, ANegativeBalanceShowsZeroAndStaysStored) {
     GemController::AddGemValue(30);
     EXPECT_EQ(Label(Find("GemCounter"))->text, "5");
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::gems), 5);
+}
+
+TEST_F(MapInDebt, AGainPastTheTopOfTheIntRangeStopsThere) {
+    PlayerPrefs::SetInt(PrefKeys::gems, 16);
+    GemController::AddGemValue(std::numeric_limits<int>::max());
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::gems), std::numeric_limits<int>::max());
+    EXPECT_EQ(Label(Find("GemCounter"))->text, "2147483647");
 }
 
 class LoadingBar : public qf::SceneFixture {};

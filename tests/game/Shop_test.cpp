@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 
 #include "dialogs/ExitleveDialog.h"
 #include "dialogs/GameOver.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 #include "platform/Reachability.h"
+#include "progression/GemController.h"
 #include "progression/PrefKeys.h"
 #include "services/AdsController.h"
 #include "services/ShopDialog.h"
@@ -99,6 +101,15 @@ TEST_F(Shop, FirstOpeningOffersAVideoAtOnceAndTheRewardStartsTheCoolDown) {
     EXPECT_EQ(Label(), kOffer);
     ASSERT_TRUE(Tap("watch"));
     EXPECT_NE(Find("AdRewardedVideo"), nullptr);
+}
+
+TEST_F(Shop, ARewardOnAFullPurseStopsAtTheTopOfTheIntRange) {
+    OpenMap();
+    PlayerPrefs::SetInt(PrefKeys::gems, std::numeric_limits<int>::max() - 10);
+    ASSERT_NE(OpenShop(), nullptr);
+    EarnReward();
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::gems), std::numeric_limits<int>::max());
+    EXPECT_EQ(GemController::Gems, std::numeric_limits<int>::max());
 }
 
 TEST_F(Shop, ReopeningDuringTheCoolDownResumesWhereTheClockSays) {

@@ -259,4 +259,123 @@ INSTANTIATE_TEST_SUITE_P(Locks, PrefStoreClosing,
                                            LockAtClose{"LockOutlastsTheEnd", -1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+
+// The values of one event set inside a batch, in a child process that is killed by SIGKILL
+// either before the batch ends or right after: the file then holds none of them or all of them,
+// next to what was stored before.
+struct KilledBatch {
+    const char* name;
+    bool endedBeforeTheKill;
+    const char* onDisk;
+};
+void PrintTo(const KilledBatch& c, std::ostream* os) { *os << c.name; }
+
+class PrefStoreBatchKilled : public prefs_test::PrefsTestDir, public ::testing::WithParamInterface<KilledBatch> {};
+
+TEST_P(PrefStoreBatchKilled, LeavesAllOfItsValuesOrNone) {
+    {
+        auto store = PrefStore::Open(path_);
+        ASSERT_TRUE(store->SetInt("gems", 7));
+    }
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        Log::SetEcho(false);
+        auto store = PrefStore::Open(path_);
+        if (store->inMemory()) _exit(3);
+        {
+            PrefStore::Batch win(*store);
+            store->SetInt("currentlevel", 4);
+            store->SetInt("currentlevel4star", 2);
+            store->SetInt("gems", 27);
+            // Everything set is readable at once, before the batch stores it.
+            if (store->GetInt("gems") != 27) _exit(4);
+            if (!GetParam().endedBeforeTheKill) raise(SIGKILL);
+            if (!win.End()) _exit(5);
+        }
+        raise(SIGKILL);
+        _exit(6);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child exited with " << WEXITSTATUS(status);
+    EXPECT_EQ(RunCommand("sqlite3 " + path_ + " \"SELECT key, i FROM prefs ORDER BY key\""), GetParam().onDisk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kills, PrefStoreBatchKilled,
+    ::testing::Values(KilledBatch{"BeforeItsEnd", false, "gems|7\n"},
+                      KilledBatch{"RightAfterItsEnd", true, "currentlevel|4\ncurrentlevel4star|2\ngems|27\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A batch whose commit meets another process's lock is kept whole, as a single write would be:
+// readable at once, nothing of it in the file, and all of it stored by the first flush after the
+// lock is gone. A batch inside a batch stores nothing of its own.
+TEST_F(PrefStoreFile, ABatchMeetingALockIsKeptWholeAndStoredOnceTheLockIsGone) {
+    auto store = PrefStore::Open(path_);
+    ASSERT_TRUE(store->SetInt("gems", 10));
+    {
+        prefs_test::LockHolder holder(path_, prefs_test::kWriteLock, 1500);
+        ASSERT_TRUE(holder.locked());
+        Log::ClearCapture();
+        PrefStore::Batch purchase(*store);
+        store->SetInt("pattern2", 1);
+        {
+            PrefStore::Batch selection(*store);
+            store->SetInt("selectedpattern1", 0);
+            store->SetInt("selectedpattern2", 1);
+            EXPECT_TRUE(selection.End());
+        }
+        EXPECT_EQ(store->pendingCount(), 3u) << "the inner batch stored nothing by itself";
+        EXPECT_FALSE(store->Flush()) << "a flush inside a batch stores nothing of it";
+        store->SetInt("gems", 0);
+        EXPECT_FALSE(purchase.End()) << "the commit waited for the lock to go";
+        EXPECT_EQ(store->GetInt("gems"), 0);
+        EXPECT_EQ(store->GetInt("selectedpattern2"), 1);
+        EXPECT_EQ(store->pendingCount(), 4u);
+        EXPECT_TRUE(Log::Contains("PlayerPrefs: could not store \"pattern2\""));
+        EXPECT_EQ(RunCommand("sqlite3 " + path_ + " \"SELECT key, i FROM prefs ORDER BY key\""), "gems|10\n");
+    }
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(store->pendingCount(), 0u);
+    EXPECT_EQ(RunCommand("sqlite3 " + path_ + " \"SELECT key, i FROM prefs ORDER BY key\""),
+              "gems|0\npattern2|1\nselectedpattern1|0\nselectedpattern2|1\n");
+}
+
+// A row of a kind this game does not know (a later version's) reads as absent, so a first-launch
+// default is set for its key; the default is used for the run and the row stays as it was. The
+// other values of the same run are stored as ever.
+TEST_F(PrefStoreFile, ARowOfUnknownKindIsKeptAndAValueSetForItsKeyStaysInMemory) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, i INTEGER, f REAL, s TEXT);"
+                           "INSERT INTO prefs VALUES('music', 9, 4, 0.25, 'x');"
+                           "INSERT INTO prefs VALUES('gems', 1, 7, NULL, NULL)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        Log::ClearCapture();
+        auto store = PrefStore::Open(path_);
+        ASSERT_FALSE(store->inMemory());
+        EXPECT_TRUE(Log::Contains("PlayerPrefs: ignored 1 rows of unknown kind"));
+        EXPECT_FALSE(store->HasKey("music"));
+        EXPECT_EQ(store->GetInt("gems"), 7);
+        EXPECT_TRUE(store->SetInt("music", 1));
+        {
+            PrefStore::Batch settings(*store);
+            store->SetInt("music", 0);
+            store->SetInt("sound", 1);
+        }
+        EXPECT_EQ(store->GetInt("music"), 0);
+        EXPECT_TRUE(Log::Contains("PlayerPrefs: \"music\" is stored in \"" + path_ +
+                                  "\" with a kind this game does not know; the row is kept"));
+        EXPECT_EQ(store->pendingCount(), 0u);
+    }
+    EXPECT_EQ(RunCommand("sqlite3 " + path_ + " \"SELECT key, kind, i, f, s FROM prefs ORDER BY key\""),
+              "gems|1|7||\nmusic|9|4|0.25|x\nsound|1|1||\n");
+}
 }  // namespace
