@@ -140,7 +140,9 @@ TEST_P(LinkButtons, OpenTheirLinkAfterTheTapSoundsWait) {
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], c.url);
     }
-    if (!c.phone) EXPECT_TRUE(shared.empty()) << "no share sheet on the desktop";
+    if (!c.phone) {
+        EXPECT_TRUE(shared.empty()) << "no share sheet on the desktop";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, LinkButtons,
