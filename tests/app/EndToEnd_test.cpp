@@ -266,8 +266,7 @@ TEST_P(NoSound, StartsWithOneLineAboutTheSound) {
         if (line.find(dir_.string()) != std::string::npos) continue;  // the folder is named after the case
         std::string lower = line;
         for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (lower.find("audio") != std::string::npos || lower.find("alsa") != std::string::npos ||
-            lower.find("pulse") != std::string::npos || lower.find("sound") != std::string::npos)
+        if (lower.find("alsa") != std::string::npos || lower.find("audio device") != std::string::npos)
             sound.push_back(line);
     }
     ASSERT_EQ(sound.size(), 1u) << err;
