@@ -31,6 +31,7 @@ App::~App() {
     // Sounds still being made at the end of a short run finish first: their makers use statics
     // that the process's exit destroys.
     GameSounds::WaitForBackground();
+    if (quitSignals_) quitSignals_->Attach(nullptr);
     backgroundWatch_.reset();
     engine_.reset();
     // Locators registered by the UI and the renderer point into systems that are gone now.
@@ -84,6 +85,11 @@ bool App::Boot() {
     InstallGame(*engine_, config);
     backgroundWatch_ = std::make_unique<BackgroundWatch>(*engine_);
     return true;
+}
+
+void App::AttachQuitSignals(QuitSignals& signals) {
+    quitSignals_ = &signals;
+    signals.Attach(engine_.get());
 }
 
 bool App::LoadStartScene() {

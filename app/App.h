@@ -7,6 +7,7 @@
 
 #include "app/BackgroundWatch.h"
 #include "app/Options.h"
+#include "app/QuitSignals.h"
 #include "engine/core/Engine.h"
 
 namespace app {
@@ -39,6 +40,9 @@ public:
     // so a test or a CI run never waits on a modal box.
     void ShowError(const std::string& text);
 
+    // A quit signal asks this engine to quit; the engine is taken back before it goes.
+    void AttachQuitSignals(QuitSignals& signals);
+
     engine::Engine& engine() { return *engine_; }
     bool booted() const { return engine_ != nullptr; }
     const Options& options() const { return options_; }
@@ -50,6 +54,7 @@ private:
     Options options_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<BackgroundWatch> backgroundWatch_;
+    QuitSignals* quitSignals_ = nullptr;
     std::string error_;
     uint64_t seed_ = 0;
     size_t logStart_ = 0;

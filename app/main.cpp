@@ -10,6 +10,7 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/GameLoop.h"
+#include "app/QuitSignals.h"
 #include "app/Script.h"
 
 int main(int argc, char** argv) {
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
         script = std::move(parsed.script);
     }
 
+    // Before anything starts SDL, which would put its own signal handlers in.
+    app::QuitSignals quitSignals;
     int status = app::kExitOk;
     // Nothing in the game throws on purpose; should a library do it anyway, the run ends with a
     // message instead of an abort.
@@ -43,6 +46,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quiverfall: %s\n", game.error().c_str());
             return app::kExitBadCommandLine;
         }
+        game.AttachQuitSignals(quitSignals);
         if (!game.LoadStartScene()) {
             // The log has the line already; a player who started the game from a desktop sees
             // the box, a terminal or a test sees stderr and the status.

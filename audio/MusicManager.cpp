@@ -85,14 +85,16 @@ Routine MusicManager::adjustBGmusic(bool isSlow) {
     if (!musicOn) co_return;
     Ref<MusicManager> self(this);
     Ref<AudioSource> source(MusicAudioSource);
+    // The switch is looked at before every step: music switched off during a fade stays silent.
+    auto on = [&] { return self && source && self->musicOn; };
     if (isSlow) {
-        while (source && source->volume() > 0) {
+        while (on() && source->volume() > 0) {
             source->SetVolume(source->volume() - kFadeStep);  // the source floors it at 0
             co_await EndOfFrame();
         }
     } else {
         // The stored volume is read again at every step: the slider may move during a fade.
-        while (self && source && source->volume() < StoredVolume() * kMusicShare) {
+        while (on() && source->volume() < StoredVolume() * kMusicShare) {
             source->SetVolume(source->volume() + kFadeStep);
             co_await EndOfFrame();
         }

@@ -45,7 +45,8 @@ public:
     // Starts the map track, restarting the source even while it plays.
     void BG_mapMusic();
     // A fade down (isSlow) to 0 or up to the stored volume's music share, one step per rendered
-    // frame; the caller runs it as its own routine. Ends at once while music is off.
+    // frame; the caller runs it as its own routine. Ends at once while music is off, and at the
+    // first step that finds it switched off.
     engine::Routine adjustBGmusic(bool isSlow);
 
     // The track asked for and waiting for its samples, else null.

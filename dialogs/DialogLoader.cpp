@@ -272,12 +272,12 @@ Routine DialogLoader::Share() {
     platform::ShareSheet::Share("Share", ShareLinks::ShareMessage(appUrl_android));
 }
 
-// Phones open their store app on this page; the desktop opens it in the browser.
+// The store page is a phone's: elsewhere the button only plays its tap.
 Routine DialogLoader::rate() {
     Ref<DialogLoader> self(this);
     if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     co_await Wait(0.1f);
-    if (!self) co_return;
+    if (!self || !platform::Device::IsAndroid()) co_return;
     platform::OpenURL(appUrl_android);
 }
 

@@ -1,5 +1,8 @@
 #include "online/PrivacyPolicyWebView.h"
 
+#include <optional>
+#include <string_view>
+
 #include "audio/SoundManager.h"
 #include "dialogs/DialogLoader.h"
 #include "dialogs/DialogLook.h"
@@ -7,13 +10,20 @@
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "online/ShareLinks.h"
+#include "platform/AppFolders.h"
 #include "platform/WebViewObject.h"
 
 using namespace engine;
 
 namespace {
 constexpr float kPanelTime = 0.3f;  // seconds of the no-connection panel's looks
+
+std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
 }
+}  // namespace
 
 void PrivacyPolicyWebView::fields(Fields& f) {
     f("Url", Url);
@@ -63,8 +73,38 @@ Routine PrivacyPolicyWebView::loadPage() {
         webView->LoadURL(ShareLinks::SpacesEncoded(Url));
         co_return;
     }
-    // A page shipped with the game is not part of this build: nothing else is loaded.
-    Log::Warning("Privacy policy: \"" + Url + "\" is not a web address");
+    // A page shipped with the game: it and its picture and script are copied into the game's own
+    // folder and the page is shown from there.
+    const std::string from = platform::AppFolders::StreamingAssets();
+    const std::string to = platform::AppFolders::PersistentData();
+    if (!platform::AppFolders::IsSafeName(Url) || to.empty()) {
+        const std::string why = to.empty() ? "the game has no folder of its own to copy \"" + Url + "\" into"
+                                           : "\"" + Url + "\" does not name a page shipped with the game";
+        Log::Warning("Privacy policy: " + why);
+        webView->ShowError(why);
+        co_return;
+    }
+    for (const char* extension : {".jpg", ".js", ".html"}) {
+        const std::string name = ReplaceAll(Url, ".html", extension);
+        const std::string src = from + "/" + name;
+        const std::string dst = to + "/" + name;
+        Log::Info("URL : " + name);
+        Log::Info("SRC : " + src);
+        Log::Info("dst : " + dst);
+        const bool page = std::string_view(extension) == ".html";
+        std::string why;
+        std::optional<std::string> bytes = platform::AppFolders::ReadBytes(src, &why);
+        if (bytes && !platform::AppFolders::WriteBytes(dst, *bytes, &why)) bytes.reset();
+        if (!bytes) {
+            // A page may come without a picture or a script; without the page there is nothing to show.
+            const std::string failed = "cannot copy " + name + " (" + why + ")";
+            Log::Warning("Privacy policy: " + failed);
+            if (!page) continue;
+            webView->ShowError(failed);
+            co_return;
+        }
+        if (page) webView->LoadURL("file://" + ShareLinks::SpacesEncoded(dst));
+    }
 }
 
 void PrivacyPolicyWebView::back() {

@@ -63,6 +63,9 @@ public:
     void LoadURL(const std::string& url);
     // Page scripts never run in this web view: logged as unsupported.
     void EvaluateJS(const std::string& js);
+    // Shows an error in the page's place and reports it through onError, as a failed load does
+    // (for a page its owner could not put together).
+    void ShowError(const std::string& error) { Fail(error, false); }
 
     bool visible() const { return visible_; }
     bool loading() const { return loading_; }

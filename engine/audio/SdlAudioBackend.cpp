@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundLibraryLog.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -16,16 +19,42 @@ namespace {
 constexpr int kStartChannels = 16;
 constexpr int kMaxChannels = 256;
 int MixVolume(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// The device, or the reason there is none.
+bool OpenMixer(std::string& why) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        why = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+// The last thing the sound library said (its verdict, after an account of the search), without
+// our line prefixes.
+std::string LastSaid(const std::vector<std::string>& held) {
+    std::string text = held.back();
+    for (const char* prefix : {"Audio: ", "SDL: "})
+        if (text.rfind(prefix, 0) == 0) text.erase(0, std::strlen(prefix));
+    return text;
+}
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("Audio: no audio device (") + SDL_GetError() + "), sounds are not played");
-        return nullptr;
-    }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        Log::Warning(std::string("Audio: no audio device (") + Mix_GetError() + "), sounds are not played");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Without a sound card the libraries print their own account of the search: it is held, and
+    // their last word goes into our one line. A device that opened needs no account of it.
+    SoundLibraryLog::Install();
+    SoundLibraryLog::BeginHolding();
+    std::string why;
+    const bool opened = OpenMixer(why);
+    const std::vector<std::string> held = SoundLibraryLog::EndHolding();
+    if (!opened) {
+        if (!held.empty()) why += "; " + LastSaid(held);
+        Log::Warning("Audio: no audio device (" + why + "), sounds are not played");
         return nullptr;
     }
     std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());

@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/prefs/PrefStore.h"
 
@@ -240,6 +242,42 @@ TEST_F(Binary, ScriptScreenshotInAWindow) {
         << Read(Path("stderr.txt"));
     EXPECT_GT(Read(shot).size(), 100u);
 }
+
+// A windowed start on a machine whose sound cannot open: the sound libraries' own account of
+// the search stays off stderr, and the player reads one line about the sound.
+struct NoSoundCase {
+    const char* name;
+    const char* env;
+};
+void PrintTo(const NoSoundCase& c, std::ostream* os) { *os << c.name; }
+
+class NoSound : public Binary, public ::testing::WithParamInterface<NoSoundCase> {};
+
+TEST_P(NoSound, StartsWithOneLineAboutTheSound) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_EQ(Run("--fixed-dt 0.0166667 --window 320x180 --scene Demo --max-frames 20 --prefs '" + Path("p.sqlite") + "'",
+                  std::string("ASAN_OPTIONS=detect_leaks=0 ") + GetParam().env),
+              0)
+        << Read(Path("stderr.txt"));
+    const std::string err = Read(Path("stderr.txt"));
+    std::vector<std::string> sound;
+    std::stringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(dir_.string()) != std::string::npos) continue;  // the folder is named after the case
+        std::string lower = line;
+        for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (lower.find("alsa") != std::string::npos || lower.find("audio device") != std::string::npos)
+            sound.push_back(line);
+    }
+    ASSERT_EQ(sound.size(), 1u) << err;
+    EXPECT_NE(sound[0].find("Audio: no audio device ("), std::string::npos) << sound[0];
+    EXPECT_NE(sound[0].find("), sounds are not played"), std::string::npos) << sound[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(, NoSound,
+                         ::testing::Values(NoSoundCase{"AlsaWithoutItsCard", "SDL_AUDIODRIVER=alsa ALSA_CARD=qf_no_such_card"},
+                                           NoSoundCase{"AlsaWithoutItsDevice", "SDL_AUDIODRIVER=alsa AUDIODEV=qf_no_such_pcm"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // No --scene: the game opens on the home screen, whose Play and the mode dialog's arcade lead
 // to the map through the loading dialog.

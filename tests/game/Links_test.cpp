@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "engine/ui/Image.h"
 #include "online/PrivacyPolicyWebView.h"
 #include "online/ShareLinks.h"
+#include "platform/AppFolders.h"
 #include "platform/Device.h"
 #include "platform/ShareSheet.h"
 #include "platform/UrlOpener.h"
@@ -113,6 +115,7 @@ TEST(PercentEncoding, KeepsOnlyUnreservedBytes) {
 struct LinkCase {
     const char* name;
     bool settings;       // the settings dialog's button (on the map), else the home screen's
+    bool phone;          // run as on Android
     const char* button;
     std::string url;
 };
@@ -121,6 +124,7 @@ class LinkButtons : public Links, public ::testing::WithParamInterface<LinkCase>
 
 TEST_P(LinkButtons, OpenTheirLinkAfterTheTapSoundsWait) {
     const LinkCase& c = GetParam();
+    if (c.phone) platform::Device::OverridePlatform("Android");
     if (c.settings)
         OpenMapSettings();
     else
@@ -136,16 +140,20 @@ TEST_P(LinkButtons, OpenTheirLinkAfterTheTapSoundsWait) {
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], c.url);
     }
-    EXPECT_TRUE(shared.empty()) << "no share sheet on the desktop";
+    if (!c.phone) {
+        EXPECT_TRUE(shared.empty()) << "no share sheet on the desktop";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, LinkButtons,
-                         ::testing::Values(LinkCase{"HomeFeedback", false, "Feedback", kFeedbackLink},
-                                           LinkCase{"HomeRate", false, "rate", kStorePage},
-                                           LinkCase{"HomeShare", false, "OnShareClicked", ""},
-                                           LinkCase{"SettingsFeedback", true, "Feedback", kFeedbackLink},
-                                           LinkCase{"SettingsRate", true, "rate", kStorePage},
-                                           LinkCase{"SettingsShare", true, "share", ""}),
+                         ::testing::Values(LinkCase{"HomeFeedback", false, false, "Feedback", kFeedbackLink},
+                                           LinkCase{"HomeRate", false, false, "rate", ""},
+                                           LinkCase{"HomeRateOnAPhone", false, true, "rate", kStorePage},
+                                           LinkCase{"HomeShare", false, false, "OnShareClicked", ""},
+                                           LinkCase{"SettingsFeedback", true, false, "Feedback", kFeedbackLink},
+                                           LinkCase{"SettingsRate", true, false, "rate", ""},
+                                           LinkCase{"SettingsRateOnAPhone", true, true, "rate", kStorePage},
+                                           LinkCase{"SettingsShare", true, false, "share", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Links, ShareOnTheDesktopDoesNothingAfterTheWait) {
@@ -175,6 +183,7 @@ TEST_F(Links, ShareOnAPhoneOffersTheShareTextWithTheStorePage) {
 }
 
 TEST_F(Links, TheAddressesAreSettingsOfTheDialogManager) {
+    platform::Device::OverridePlatform("Android");
     OpenHome();
     DialogLoader* dl = DialogLoader::_instance;
     dl->feedbackMail = "help@example.org";
@@ -189,6 +198,7 @@ TEST_F(Links, TheAddressesAreSettingsOfTheDialogManager) {
 
 TEST_F(Links, AStoreAddressWithAnotherSchemeIsRefused) {
     platform::UrlOpener::SetHandler({});  // the refusal comes before any handler
+    platform::Device::OverridePlatform("Android");
     OpenHome();
     platform::UrlOpener::SetHandler([this](const std::string& url) {
         opened.push_back(url);
@@ -358,6 +368,99 @@ TEST_F(PrivacyOnline, EveryOpeningMakesANewWebView) {
     StepSeconds(0.2f);
     ASSERT_NE(View(), nullptr);
     ASSERT_TRUE(RunUntilReal([&] { return CountLog("CallOnLoaded[") >= 1; }));
+}
+
+// --- a privacy page shipped with the game ----------------------------------------------------
+
+class ShippedPrivacy : public PrivacyOnline {
+protected:
+    void SetUp() override {
+        PrivacyOnline::SetUp();
+        root = std::filesystem::path(prefsPath()).replace_extension(".privacy");
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "data");
+        platform::AppFolders::OverridePersistentData((root / "data").string());
+    }
+    void TearDown() override {
+        platform::AppFolders::OverrideStreamingAssets(std::nullopt);
+        platform::AppFolders::OverridePersistentData(std::nullopt);
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+        PrivacyOnline::TearDown();
+    }
+    void OpenShipped(const std::string& url) {
+        OpenHome();
+        Step(2);
+        ASSERT_TRUE(DialogLoader::_instance->isInternetAvailbale);
+        DialogLoader::_instance->privacyPolicy_URL = url;
+        ASSERT_TRUE(Tap("Privacy"));
+        StepSeconds(0.2f);
+        ASSERT_NE(View(), nullptr);
+    }
+    static void Put(const std::filesystem::path& path, const std::string& bytes) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string Read(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::filesystem::path root;
+};
+
+TEST_F(ShippedPrivacy, TheGamesOwnPageIsCopiedIntoItsFolderAndShownFromThere) {
+    OpenShipped("privacy_policy.html");
+    const std::filesystem::path copy = root / "data" / "privacy_policy.html";
+    EXPECT_TRUE(HasLog("CallOnLoaded[file://" + copy.string() + "]"));
+    EXPECT_EQ(Read(copy), Read(std::string(QF_RESOURCE_DIR) + "/StreamingAssets/privacy_policy.html"));
+    EXPECT_EQ(View()->pageText().rfind("Privacy Policy\n\n", 0), 0u) << View()->pageText();
+    EXPECT_FALSE(HasLog("CallOnError["));
+    EXPECT_FALSE(HasLog("Go Here")) << "not a web address";
+}
+
+TEST_F(ShippedPrivacy, ThePicturesAndScriptsGoFirstAndStaleCopiesAreReplaced) {
+    platform::AppFolders::OverrideStreamingAssets((root / "shipped").string());
+    Put(root / "shipped" / "policy" / "privacy policy.jpg", std::string("\xff\xd8\xff\0jpg", 7));
+    Put(root / "shipped" / "policy" / "privacy policy.js", "var shipped = 1;");
+    Put(root / "shipped" / "policy" / "privacy policy.html", "<p>Shipped words</p>");
+    Put(root / "data" / "policy" / "privacy policy.html", "<p>Stale words</p>");
+    OpenShipped("policy/privacy policy.html");
+    for (const char* ext : {".jpg", ".js", ".html"}) {
+        const std::string name = std::string("policy/privacy policy") + ext;
+        EXPECT_EQ(Read(root / "data" / name), Read(root / "shipped" / name)) << ext;
+    }
+    std::vector<std::string> order;
+    for (const std::string& line : LogSince())
+        if (line.find("URL : ") != std::string::npos) order.push_back(line.substr(line.find("URL : ")));
+    EXPECT_EQ(order, (std::vector<std::string>{"URL : policy/privacy policy.jpg", "URL : policy/privacy policy.js",
+                                               "URL : policy/privacy policy.html"}));
+    EXPECT_TRUE(HasLog("SRC : " + (root / "shipped" / "policy" / "privacy policy.js").string()));
+    EXPECT_TRUE(HasLog("dst : " + (root / "data" / "policy" / "privacy policy.js").string()));
+    EXPECT_TRUE(HasLog("CallOnLoaded[file://" + (root / "data" / "policy").string() + "/privacy%20policy.html]"));
+    EXPECT_EQ(View()->pageText(), "Shipped words");
+}
+
+// Names that would reach outside the two folders touch no file and show an error.
+TEST_F(ShippedPrivacy, NamesLeavingTheFoldersAreRefused) {
+    platform::AppFolders::OverrideStreamingAssets((root / "shipped").string());
+    Put(root / "shipped" / "ok.html", "<p>fine</p>");
+    Put(root / "outside.html", "<p>outside</p>");
+    for (const std::string url : {"../outside.html", "/etc/hostname.html", "ok/../../outside.html", "..\\outside.html",
+                                  "c:outside.html", "./ok.html", "ok.html\n", ""}) {
+        SCOPED_TRACE(url);
+        const size_t from = LogSince().size();
+        OpenShipped(url);
+        auto logged = [&](const std::string& text) {
+            const std::vector<std::string> lines = LogSince();
+            return std::any_of(lines.begin() + long(from), lines.end(),
+                               [&](const std::string& line) { return line.find(text) != std::string::npos; });
+        };
+        EXPECT_FALSE(logged("CallOnLoaded["));
+        EXPECT_TRUE(logged("CallOnError["));
+        EXPECT_FALSE(logged("SRC : ")) << "no file was read";
+    }
+    EXPECT_EQ(Read(root / "outside.html"), "<p>outside</p>");
+    EXPECT_TRUE(std::filesystem::is_empty(root / "data"));
 }
 
 // --- the web view itself -------------------------------------------------------------------

@@ -182,6 +182,25 @@ TEST_F(Sound, FadeStepsFourHundredthsAFrameDownToNothingAndUpPastTheTarget) {
     EXPECT_NEAR(MusicVolume(), 0.52f, 1e-4) << "the last step passes 0.5 and is not pulled back";
 }
 
+TEST_F(Sound, MusicSwitchedOffDuringAFadeUpStaysSilent) {
+    PlayerPrefs::SetFloat(PrefKeys::volume, 1.0f);
+    ASSERT_TRUE(LoadScene("Home"));
+    Step();
+    ASSERT_NE(OpenSettings("volume_both"), nullptr);
+    MusicManager* music = MusicManager::_instance;
+    engine::RoutineHandle down = music->StartRoutine(music->adjustBGmusic(true));
+    Step(15);
+    ASSERT_FLOAT_EQ(MusicVolume(), 0.0f);
+    engine::RoutineHandle up = music->StartRoutine(music->adjustBGmusic(false));
+    Step(3);
+    ASSERT_GT(MusicVolume(), 0.0f);
+    ASSERT_TRUE(Tap("OnMusic"));  // off, half way up
+    Step(20);
+    EXPECT_FALSE(up.IsRunning());
+    EXPECT_FLOAT_EQ(MusicVolume(), 0.0f);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::music), 0);
+}
+
 TEST_F(Sound, StoredVolumeZeroMakesBothFadesEndAtOnce) {
     PlayerPrefs::SetInt(PrefKeys::music, 1);
     PlayerPrefs::SetInt(PrefKeys::sound, 1);
