@@ -46,23 +46,39 @@ GameObject* MakeHolder(GameObject& arrow) {
     return holder;
 }
 
-// Hides the arrow: its visible meshes sit in children 3 to 7 (the shaft and the pattern models,
-// whose parts may be nested below them).
+template <class T>
+void Switch(GameObject* g, bool on) {
+    if (!g) return;
+    if (T* c = g->GetComponent<T>()) c->SetEnabled(on);
+}
+
+// Hides the arrow: its shaft and its five pattern models (whose parts may be nested below them),
+// found by name, so the arrow's other children (the end, the laser, the reticle it starts with)
+// may come and go without moving them.
+constexpr const char* kArrowMeshes[] = {"arrowMesh", "pattern1", "pattern2", "pattern3", "pattern4", "pattern5"};
+
 void HideArrow(GameObject& arrow) {
-    for (size_t i = 3; i <= 7; ++i) {
-        Transform* c = arrow.transform().GetChild(i);
-        if (!c) break;
+    for (const char* name : kArrowMeshes) {
+        Transform* c = arrow.transform().Find(name);
+        if (!c) continue;
         std::vector<MeshRenderer*> meshes;
         c->gameObject().GetComponentsInChildren<MeshRenderer>(meshes, true);
         for (MeshRenderer* m : meshes) m->SetEnabled(false);
     }
 }
 
-template <class T>
-void Switch(GameObject* g, bool on) {
-    if (!g) return;
-    if (T* c = g->GetComponent<T>()) c->SetEnabled(on);
+// A board of level 27 is shot once: its mesh and everything on it go (rings, faces, the boss and
+// the trigger behind it), except the holders of the arrows stuck in it, which carry the arrow
+// whose hit routine is running.
+void ShootBoard(GameObject& board) {
+    Switch<MeshRenderer>(&board, false);
+    for (Collider* c : board.GetComponents<Collider>()) c->SetEnabled(false);
+    for (size_t i = 0; i < board.transform().childCount(); ++i) {
+        GameObject& c = board.transform().GetChild(i)->gameObject();
+        if (c.name != "tmp") c.SetActive(false);
+    }
 }
+
 
 // Destroys the first two children of g, leaving the hit effect alone (it joined g just before).
 void DestroyFirstTwoChildren(GameObject* g, const GameObject* effect) {
@@ -138,21 +154,37 @@ void bollet::Update() {
         }
     }
     if (bow->isCameraFree) cameraTween.Kill();
-    // An arrow that leaves the play area without touching a border counts as a miss.
-    if (Bow::_gameStatus == GameStatus::ShootArrow && rgd && !bow->isCollide) {
-        glm::vec3 p = transform().position();
-        if (p.y < -30.0f || glm::length(p) > 600.0f) {
-            Log::Info("Arrow left the range");
-            bow->isCollide = true;
-            cameraTween.Kill();
-            cameraTween = {};
-            rgd->SetVelocity(glm::vec3(0));
-            if (auto* box = GetComponent<BoxCollider>()) Destroy(box);
-            Destroy(rgd);
-            rgd = nullptr;
-            StartRoutine(WrongThrow());
-        }
+    if (Bow::_gameStatus != GameStatus::ShootArrow || !rgd || bow->isCollide) {
+        restSeconds_ = 0;
+        return;
     }
+    // An arrow that leaves the play area without touching a border counts as a miss, and so does
+    // one that lies still on something solid without having touched a trigger (a gap in a
+    // scenery's borders must not leave the shot without an end).
+    glm::vec3 p = transform().position();
+    if (p.y < -30.0f || glm::length(p) > 600.0f) {
+        Log::Info("Arrow left the range");
+        MissWithoutContact();
+        return;
+    }
+    restSeconds_ = glm::length(rgd->velocity()) < kRestSpeed ? restSeconds_ + Time::deltaTime() : 0.0f;
+    if (restSeconds_ >= kRestMiss) {
+        Log::Info("Arrow came to rest without a hit");
+        MissWithoutContact();
+    }
+}
+
+void bollet::MissWithoutContact() {
+    if (Bow::_instance) Bow::_instance->isCollide = true;
+    cameraTween.Kill();
+    cameraTween = {};
+    if (rgd) {
+        rgd->SetVelocity(glm::vec3(0));
+        Destroy(rgd);
+        rgd = nullptr;
+    }
+    if (auto* box = GetComponent<BoxCollider>()) Destroy(box);
+    StartRoutine(WrongThrow());
 }
 
 void bollet::OnTriggerEnter(Collider& other) {
@@ -302,11 +334,12 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
 
     if (!Bow::_instance || !LevelManager::_instance) co_return;
     if (level == 27) {
-        // A sliding board is shot once: the hit part and its board go, and the arrow with them.
+        // A sliding board is shot once: the hit part and its whole board go, and the arrow with
+        // them.
         if (obj) {
             Transform* p = obj->transform().parent();
             obj->SetActive(false);
-            if (p) Switch<MeshRenderer>(&p->gameObject(), false);
+            if (p && p->gameObject().GetComponent<MeshRenderer>()) ShootBoard(p->gameObject());
         }
         HideArrow(gameObject());
     }

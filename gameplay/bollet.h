@@ -31,4 +31,14 @@ public:
     engine::Routine rightThrough(engine::GameObject* obj, float score, bool bonuce);
     engine::Routine WrongThrow();
     engine::Routine onKillPos();
+
+    // An arrow in flight slower than this (m/s) lies still; after this long (s) so, it has missed.
+    static constexpr float kRestSpeed = 0.2f;
+    static constexpr float kRestMiss = 1.5f;
+
+private:
+    // Ends the flight as a miss where no trigger was touched (the arrow left the range or lies
+    // still).
+    void MissWithoutContact();
+    float restSeconds_ = 0;  // how long the arrow in flight has lain still
 };

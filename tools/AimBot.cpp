@@ -21,6 +21,7 @@
 #include "gameplay/Flight.h"
 #include "gameplay/LevelManager.h"
 #include "progression/MapManager.h"
+#include "tools/Sight.h"
 
 using namespace engine;
 
@@ -89,14 +90,14 @@ struct Target {
     float radius = 0.15f;
 };
 
-// The scoring object a player would go for: a centre ring whose collider still counts, else any
-// live scoring object; the nearest to the line of sight first.
+// The scoring object a player would go for: a centre ring in sight, else any scoring object in
+// sight; the nearest to the line of sight first.
 Target PickTarget(glm::vec3 eye) {
     Target best;
     float bestAngle = 1e9f;
     auto consider = [&](GameObject* g, float radius) {
-        auto* c = g ? g->GetComponent<Collider>() : nullptr;
-        if (!c || !c->enabled() || !g->activeInHierarchy() || g->IsMarkedForDestroy()) return;
+        // Only what the player can see is shot at: a live ring of a target that is still drawn.
+        if (!g || !InSight(*g)) return;
         glm::vec3 d = g->transform().position() - eye;
         if (d.z < 1.0f) return;
         // A face turned away from the archer shows no ring to shoot at.
@@ -111,8 +112,7 @@ Target PickTarget(glm::vec3 eye) {
         GameObject& g = c->gameObject();
         if (g.name == "yello") consider(&g, 0.15f * g.transform().lossyScale().x);
     }
-    // No centre left: the rings round one that is gone (a board of level 27 loses the ring an
-    // arrow struck, and an arrow at its centre then meets the next), the smallest first.
+    // No centre in sight: the other rings in sight, the smallest first.
     for (const auto& [name, r] : {std::pair<const char*, float>{"red", 0.30f}, {"blue", 0.45f}, {"black", 0.60f}, {"white", 0.75f}}) {
         if (best.object) return best;
         for (Collider* c : GameObject::FindObjectsOfType<Collider>()) {

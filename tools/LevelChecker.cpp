@@ -16,7 +16,9 @@
 #include "gameplay/Bow.h"
 #include "gameplay/LevelFile.h"
 #include "gameplay/WindTable.h"
+#include "gameplay/bollet.h"
 #include "progression/MapManager.h"
+#include "tools/Sight.h"
 
 using namespace engine;
 
@@ -87,6 +89,44 @@ void CheckFile(int level, LevelCheck& out, LevelFileData& arcade) {
         note("\"lookineEndPoint\" needs four angles");
     } else if (*arcade.lookingEndPoint[0] <= *arcade.lookingEndPoint[1] || *arcade.lookingEndPoint[2] <= *arcade.lookingEndPoint[3]) {
         note("\"lookineEndPoint\" is largest yaw, smallest yaw, largest pitch, smallest pitch");
+    }
+}
+
+// Makes the level's required hits one after another, each on a scoring object in sight, by the
+// arrow's own contact rule (the arrow on the bow is handed the contact as if it had flown there),
+// and notes when nothing scoring is left in sight before the last one. A target still in sight
+// after its hit can take every hit that follows.
+void CheckHitsInSight(app::FrameDriver& driver, int required, LevelCheck& out) {
+    auto note = [&](const std::string& s) { out.findings.push_back("level " + std::to_string(out.level) + ": " + s); };
+    auto arrowReady = [] {
+        return Bow::_gameStatus == GameStatus::GenratedArrow && Bow::_instance && Bow::_instance->currentArrow;
+    };
+    for (int hit = 0; hit < required; ++hit) {
+        if (driver.Until(arrowReady, 10) != app::FrameDriver::WaitResult::Found) {
+            note("no arrow comes to the bow for hit " + std::to_string(hit + 1));
+            return;
+        }
+        std::vector<GameObject*> seen = ScoringInSight();
+        if (seen.empty()) {
+            note("the targets in sight run out after " + std::to_string(hit) + " hits; the level asks for " +
+                 std::to_string(required));
+            return;
+        }
+        GameObject* target = seen.front();
+        Collider* trigger = nullptr;
+        for (Collider* c : target->GetComponents<Collider>())
+            if (c->isTrigger && c->enabled()) trigger = c;
+        auto* arrow = Bow::_instance->currentArrow->GetComponent<bollet>();
+        if (!arrow || !trigger) return;
+        Ref<GameObject> kept(target);
+        Bow::_gameStatus = GameStatus::ShootArrow;
+        arrow->OnTriggerEnter(*trigger);
+        ++out.hitsInSight;
+        if (driver.Until([] { return Bow::_gameStatus != GameStatus::ShootArrow; }, 10) != app::FrameDriver::WaitResult::Found) {
+            note("a hit on " + PathOf(*target) + " does not end");
+            return;
+        }
+        if (kept && InSight(*kept)) return;
     }
 }
 
@@ -161,6 +201,7 @@ LevelCheck CheckLevel(app::App& app, app::FrameDriver& driver, int level) {
     for (size_t k = 0; k < probes.size(); ++k)
         if (probes[k]) Destroy(probes[k].get());
     driver.Frame();
+    if (file.targetArrow) CheckHitsInSight(driver, *file.targetArrow, out);
     return out;
 }
 

@@ -10,7 +10,10 @@
 //     or the aiming plane "hitArea";
 //   - the play area is closed: probes shot in a fan over the whole range of the look limits, at
 //     the level's force, without offset, with the undrifted lift and with the strongest drifts,
-//     all touch a trigger within 10 s.
+//     all touch a trigger within 10 s;
+//   - the level can be won by sight: its required hits, made one by one on scoring objects in
+//     sight (tools/Sight.h) through the arrow's contact rule, never leave it with nothing
+//     scoring in sight before the last.
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@ struct LevelCheck {
     int level = 0;
     int probes = 0;        // shots of the fan
     int probesEnded = 0;   // of them, ended in a trigger contact within 10 s
+    int hitsInSight = 0;   // hits made on objects in sight before a target that stays in sight
     std::vector<std::string> findings;
 };
 

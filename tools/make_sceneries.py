@@ -18,7 +18,9 @@ import math
 import random
 import sys
 
-from scenery_parts import border, enclosure, facing, mesh, obj, sun, target, target_face, tree, write
+import make_levels
+
+from scenery_parts import RINGS, border, dim, enclosure, facing, mesh, obj, sun, target, target_face, tree, write
 
 WITH_MAIN = False
 
@@ -309,22 +311,71 @@ def lamp_targets(d):
     return out
 
 
+def disc_hull(radius, z0, z1, sides=16):
+    """The corners of a flat cylinder round the local Z axis from z0 to z1 (a convex mesh collider
+    that covers a disc of `radius`)."""
+    r = radius / math.cos(math.pi / sides)
+    return [[round(r * math.cos(2 * math.pi * k / sides), 4), round(r * math.sin(2 * math.pi * k / sides), 4), z]
+            for z in (z0, z1) for k in range(sides)]
+
+
+def parts_face(boss_colour, glow):
+    """A target face whose every part goes with the hit: each ring draws its own face and scores
+    through a convex mesh collider (the hit switches off a part's mesh and its mesh collider, so a
+    target that has flown apart has no ring left to score), and the straw boss is its own miss
+    volume behind the rings. Drawn and hit like target_face."""
+    rings = []
+    inner = 0.0
+    for i, (rname, radius, colour) in enumerate(RINGS):
+        face_z = -0.0965 - 0.0005 * i
+        trigger_z = -0.02 * (len(RINGS) - 1 - i) - 0.005
+        shape = mesh("disc", colour, radius=radius, segments=48) if inner == 0 else \
+            mesh("ring", colour, radius=radius, innerRadius=inner, segments=48)
+        if glow: shape["emission"] = dim(colour, glow)
+        z0, z1 = round(trigger_z - face_z - 0.005, 4), round(trigger_z - face_z + 0.005, 4)
+        rings.append(obj(rname, pos=[0, 0, face_z], components=[
+            shape, {"type": "MeshCollider", "isTrigger": True, "convex": True, "vertices": disc_hull(radius, z0, z1)}]))
+        inner = radius
+    boss_mesh = mesh("disc", boss_colour, radius=0.86, thickness=0.19, segments=48)
+    if glow: boss_mesh["emission"] = dim(boss_colour, glow * 0.6)
+    boss = obj("boss", tag="border", components=[
+        boss_mesh, {"type": "MeshCollider", "isTrigger": True, "convex": True, "vertices": disc_hull(0.86, 0.005, 0.205)}])
+    return rings + [boss]
+
+
 def parts_target(d, tx, ty, place):
-    """Level 23: the stand itself is the board (it has the mesh) and its children are the parts that
-    fly off one by one: the ring faces and a rim of tiles drawn as sprites."""
+    """Level 23: targets that fly apart, each shot once. A stand is the board (it has the mesh) and
+    its children are the parts that go one by one: the rings with their faces, the boss and a rim
+    of tiles drawn as sprites. They hang on a rack in two rows, one for each hit the level asks
+    for: a target that has flown apart is gone for good."""
+    count = make_levels.target_hits(23)
+    columns = math.ceil(count / 2)
     s = target_scale(d)
-    stand = target("TargetStand", [tx, ty, d], euler=[0, facing(tx, d), 0], scale=s, legs=False,
-                   boss_colour=place.get("boss", "#D9B36C"), glow=place.get("glow", 0.0))
-    stand["components"] = [mesh("disc", "#5C3F26", radius=0.95, thickness=0.08, segments=32)]
-    for i in range(12):
-        a = math.radians(i * 30)
-        stand["children"].append(obj(f"tile{i}", pos=[0.9 * math.cos(a), 0.9 * math.sin(a), -0.12], euler=[0, 0, i * 30 + 45],
-                                     components=[{"type": "SpriteRenderer", "color": ["#F2C230", "#D0302A", "#2F6FD0"][i % 3],
-                                                  "size": [0.16, 0.16]}]))
-    legs = obj("Easel", pos=[tx, 0, d + 0.4], children=[
-        obj(f"leg{i}", pos=[x, ty / 2, 0], euler=[0, 0, z], components=[mesh("box", "#6D4C2F", size=[0.08, ty + 0.3, 0.08])])
-        for i, (x, z) in enumerate([(-0.45, -8), (0.45, 8)])])
-    return [legs, stand]
+    step = round(2.25 * s, 2)               # the boards' rims (0.98 x s) leave a hand's width between them
+    rows = [round(ty - 0.3, 2), round(ty - 0.3 + step, 2)]
+    xs = [round(tx + (c - (columns - 1) / 2) * step, 2) for c in range(columns)]
+    out = []
+    for k in range(count):
+        r, c = divmod(k, columns)
+        x = xs[c]
+        stand = obj(f"PartsTarget{k}", pos=[x, rows[r], d], euler=[0, facing(x, d), 0], scale=s,
+                    components=[mesh("disc", "#5C3F26", radius=0.95, thickness=0.08, segments=32)],
+                    children=parts_face(place.get("boss", "#D9B36C"), place.get("glow", 0.0)))
+        for i in range(12):
+            a = math.radians(i * 30)
+            stand["children"].append(obj(f"tile{i}", pos=[0.9 * math.cos(a), 0.9 * math.sin(a), -0.12], euler=[0, 0, i * 30 + 45],
+                                         components=[{"type": "SpriteRenderer", "color": ["#F2C230", "#D0302A", "#2F6FD0"][i % 3],
+                                                      "size": [0.16, 0.16]}]))
+        out.append(stand)
+    # The rack: a beam behind each row, a post at each end.
+    wood = "#6D4C2F"
+    width = xs[-1] - xs[0] + step
+    top = rows[-1] + 0.5 * step
+    rack = obj("Rack", pos=[tx, 0, d + 0.3], children=[
+        obj(f"beam{r}", pos=[0, y, 0], components=[mesh("box", wood, size=[width, 0.14, 0.1])]) for r, y in enumerate(rows)] + [
+        obj(f"post{i}", pos=[x, top / 2, 0], components=[mesh("box", wood, size=[0.16, top, 0.16])])
+        for i, x in enumerate((-width / 2, width / 2))])
+    return [rack] + out
 
 
 def balloons(n, d, tx, ty):
@@ -453,11 +504,16 @@ def scripted_target(n, d, tx, ty, place):
     if n == 35:
         k = 0.1    # the copy comes back at local (24, 25, 0): 2.4 m right, 2.5 m up of the zone
         faces = [c for c in target_face(boss) if c["name"] not in ("yello", "red", "blue", "black", "white", "bossBack")]
+        # The solid box it lands with lies wholly inside its hit volume (corners 0.85 out, the
+        # sphere 0.86), so an arrow always meets the trigger before the box could turn it aside.
         faller = obj("Faller", tag="target", pos=[24, 25, 0], scale=round(s / k, 3), children=faces, components=[
-            body(), solid([1.7, 1.7, 0.2]),
+            body(), solid([1.2, 1.2, 0.2]),
             {"type": "SphereCollider", "isTrigger": True, "radius": 0.86}] + ([main_component()] if WITH_MAIN else []))
-        terrain = obj("Terrain", pos=[0, 0.2, d], components=[
-            mesh("box", "#8E4B2E", size=[8, 0.4, 4]), {"type": "BoxCollider", "size": [8, 0.4, 4]}])
+        # What it falls onto wears a border a little bigger than itself: an arrow that reaches the
+        # ground there ends as a miss instead of lying on the solid box.
+        terrain = obj("Terrain", tag="border", pos=[0, 0.2, d], components=[
+            mesh("box", "#8E4B2E", size=[8, 0.4, 4]), solid([8, 0.4, 4]),
+            {"type": "BoxCollider", "isTrigger": True, "size": [8.1, 0.5, 4.1]}])
         return [terrain, obj("FallZone", pos=[-2.4, 3.6, d], scale=k, children=[faller])]
     raise ValueError(n)
 

@@ -146,20 +146,23 @@ protected:
         if (!holder || holder->gameObject().name != "tmp") return nullptr;
         return holder->parent();
     }
-    // Whether every mesh of the arrow's children 3 to 7 is hidden.
+    // Whether nothing of the arrow is drawn: no mesh of it on an active object is enabled (the
+    // patterns not in use are inactive; the shaft and the pattern in use must be hidden).
     static bool ArrowHidden(GameObject* arrow) {
-        int meshes = 0;
-        for (size_t i = 3; i <= 7; ++i) {
-            Transform* c = arrow->transform().GetChild(i);
-            if (!c) continue;
-            std::vector<engine::MeshRenderer*> ms;
-            c->gameObject().GetComponentsInChildren<engine::MeshRenderer>(ms, true);
-            for (auto* m : ms) {
-                ++meshes;
-                if (m->enabled()) return false;
-            }
-        }
-        return meshes > 0;
+        std::vector<engine::MeshRenderer*> ms;
+        arrow->GetComponentsInChildren<engine::MeshRenderer>(ms, true);
+        for (auto* m : ms)
+            if (m->enabled() && m->gameObject().activeInHierarchy()) return false;
+        return !ms.empty();
+    }
+    // Whether anything under g (arrows' holders aside) is drawn.
+    static bool AnythingDrawn(GameObject& g) {
+        if (g.name == "tmp" || !g.activeInHierarchy()) return false;
+        if (auto* m = g.GetComponent<engine::MeshRenderer>(); m && m->enabled()) return true;
+        if (auto* sp = g.GetComponent<engine::SpriteRenderer>(); sp && sp->enabled()) return true;
+        for (size_t i = 0; i < g.transform().childCount(); ++i)
+            if (AnythingDrawn(g.transform().GetChild(i)->gameObject())) return true;
+        return false;
     }
 
     std::filesystem::path root_;
@@ -256,6 +259,104 @@ TEST_F(Level27, AHitBoardGoesWithTheArrowOnceTheCameraTurnsBack) {
     EXPECT_TRUE(ArrowHidden(arrow));
     EXPECT_EQ(lm->rightThroughCount, 1);
 }
+
+// --- The shipped sceneries, with the game's own arrow template ------------------------------
+
+class ShippedLevel : public ScriptedLevel {
+protected:
+    std::map<int, json> Sceneries() override { return {}; }
+    // A real shot at a point; returns once the arrow has touched something or has been judged.
+    void ShootAndWait(glm::vec3 point) {
+        Raise();
+        AimAt(point);
+        Release();
+        ASSERT_EQ(Bow::_gameStatus, GameStatus::ShootArrow);
+        ASSERT_TRUE(RunUntil([this] { return bow->isCollide; }, 6));
+    }
+};
+
+TEST_F(ShippedLevel, Level27AHitBoardScoresNothingMoreAndIsNotDrawn) {
+    StartLevel(27);
+    auto* main = Get<Main>("Sliders");
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->targets.size(), 4u);
+    GameObject* board = main->targets[0];
+    // Once the boards stand at rest, they stay there: the slides stop.
+    ASSERT_TRUE(RunUntil([&] { return board->transform().localPosition().x > -30.001f; }, 4));
+    engine::Destroy(main);
+    Step();
+    Transform* centre = board->transform().Find("yello");
+    ASSERT_NE(centre, nullptr);
+    const glm::vec3 aim = centre->position();
+    ShootAndWait(aim);
+    ASSERT_TRUE(RunUntil([this] { return lm->rightThroughCount == 1; }, 1)) << "the first arrow scores on the board";
+    ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::GenratedArrow; }, 3));
+    EXPECT_FALSE(AnythingDrawn(*board)) << "nothing of the hit board is drawn";
+    const float score = lm->Score;
+
+    // A second arrow at the same place meets nothing of the board.
+    ShootAndWait(aim);
+    ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus != GameStatus::ShootArrow; }, 3));
+    EXPECT_EQ(lm->rightThroughCount, 1) << "the board scored again";
+    EXPECT_EQ(lm->Score, score);
+    EXPECT_EQ(lm->missThroughCount, 1);
+}
+
+// Every level that hides the stuck arrow hides all of it, the shaft as much as the pattern in use.
+class HiddenArrow : public ShippedLevel, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HiddenArrow, NothingOfTheStuckArrowIsDrawn) {
+    StartLevel(GetParam());
+    GameObject* ring = Find("yello");
+    ASSERT_NE(ring, nullptr);
+    bollet* b = ShootInto(*ring->GetComponent<engine::Collider>());
+    ASSERT_NE(b, nullptr);
+    GameObject* arrow = &b->gameObject();
+    ASSERT_NE(arrow->transform().Find("arrowMesh"), nullptr) << "the arrow template has its shaft";
+    ASSERT_TRUE(RunUntil([&] { return Bow::_gameStatus == GameStatus::GenratedArrow && bow->currentArrow != arrow; }, 4));
+    EXPECT_EQ(lm->rightThroughCount, 1);
+    EXPECT_TRUE(ArrowHidden(arrow));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HiddenArrow, ::testing::Values(21, 23, 25, 27, 28, 29, 30),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// --- An arrow that lies still on something solid without a hit has missed, in any level ----
+
+class RestingArrow : public ScriptedLevel, public ::testing::WithParamInterface<int> {
+protected:
+    std::map<int, json> Sceneries() override {
+        // A thick solid floor over the whole range (the ground's border inside it) and a solid
+        // wall across it, with no border on either: the arrow bounces off the wall and comes to
+        // rest on the floor.
+        json floor = {{"name", "Shelf"},
+                      {"position", {0, -0.5, 44}},
+                      {"components", {{{"type", "BoxCollider"}, {"size", {100, 2, 118}}}}}};
+        json wall = {{"name", "Wall"},
+                     {"position", {0, 10, 13}},
+                     {"components", {{{"type", "BoxCollider"}, {"size", {100, 20, 2}}}}}};
+        return {{GetParam(), Scenery(GetParam(), {floor, wall})}};
+    }
+};
+
+TEST_P(RestingArrow, IsAMissAndTheNextArrowComes) {
+    StartLevel(GetParam());
+    GameObject* first = bow->currentArrow;
+    Raise();
+    AimAt(glm::vec3(0, 2, 12));
+    Release();
+    ASSERT_EQ(Bow::_gameStatus, GameStatus::ShootArrow);
+    EXPECT_TRUE(RunUntil([] { return Bow::_gameStatus != GameStatus::ShootArrow; }, 8)) << "the shot never ends";
+    EXPECT_TRUE(HasLog("Arrow came to rest without a hit"));
+    EXPECT_EQ(lm->missThroughCount, 1);
+    EXPECT_EQ(lm->rightThroughCount, 0);
+    EXPECT_TRUE(RunUntil([&] { return Bow::_gameStatus == GameStatus::GenratedArrow && bow->currentArrow &&
+                                      bow->currentArrow != first; }, 3))
+        << "the next arrow comes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RestingArrow, ::testing::Values(2, 35),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 // --- Level 26: drops in to a height drawn with reversed bounds, comes back elsewhere -------
 
