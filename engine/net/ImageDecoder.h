@@ -1,7 +1,8 @@
 #pragma once
-// The engine's one PNG/JPEG decoder (downloaded pictures, sprite and texture files). Only those
-// two formats are compiled in, sides are capped at kMaxSide and the pixel count is checked
-// against a budget from the header alone, before any pixel is decoded.
+// The engine's one PNG/JPEG decoder (downloaded pictures, sprite and texture files), on the
+// system's libpng and libjpeg-turbo. Only those two formats are read, sides are capped at
+// kMaxSide and the pixel count is checked against a budget from the header alone, before any
+// pixel is decoded (an oversized picture is reported as "too large").
 #include <cstddef>
 #include <string>
 #include <vector>

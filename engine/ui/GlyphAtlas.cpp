@@ -88,6 +88,7 @@ int GlyphAtlas::texture() {
 }
 
 const Glyph& GlyphAtlas::Raster(TTF_Font* font, char32_t cp) {
+    ++rasterRequests_;
     const Glyph& m = Measure(font, cp);
     Glyph& g = glyphs_[{font, cp}];
     (void)m;

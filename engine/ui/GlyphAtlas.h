@@ -32,6 +32,8 @@ public:
     const Glyph& Measure(TTF_Font* font, char32_t cp);
     // The same glyph, rasterised into the atlas (uploading it), ready to draw.
     const Glyph& Raster(TTF_Font* font, char32_t cp);
+    // Calls of Raster so far (tests and benchmarks watch it).
+    uint64_t rasterRequests() const { return rasterRequests_; }
     // The texture id in the current registry (made or remade on demand); 0 without a glyph.
     int texture();
     int width() const { return width_; }
@@ -51,6 +53,7 @@ private:
     int texture_ = 0;
     TextureRegistry* registry_ = nullptr;
     uint64_t generation_ = 1;
+    uint64_t rasterRequests_ = 0;
 };
 
 }  // namespace engine

@@ -115,14 +115,47 @@ const TextLayoutResult& Text::LayoutFor(const RectTransform* rt) {
         }
         if (found >= 0) {
             appliedSize_ = hi - float(found);
-            return layout_;
+        } else {
+            appliedSize_ = lo;
+            layout_ = Build(k, runs, appliedSize_, wrapPx);
         }
-        appliedSize_ = lo;
-        layout_ = Build(k, runs, appliedSize_, wrapPx);
+        Relaid();
         return layout_;
     }
     layout_ = Build(k, appliedSize_, wrapPx);
+    Relaid();
     return layout_;
+}
+
+void Text::Relaid() {
+    ++layoutSerial_;
+    lineTops_.assign(1, 0.0f);
+    tallestLine_ = 0;
+    for (const TextLine& line : layout_.lines) {
+        lineTops_.push_back(lineTops_.back() + line.height);
+        tallestLine_ = std::max(tallestLine_, line.height);
+    }
+}
+
+bool Text::GlyphsReady() const {
+    return glyphsSerial_ == layoutSerial_ && glyphsGeneration_ == GlyphAtlas::Get().generation();
+}
+
+void Text::ReadyGlyphs() {
+    if (GlyphsReady()) return;
+    GlyphAtlas& atlas = GlyphAtlas::Get();
+    const uint64_t generation = atlas.generation();
+    atlasGlyphs_.assign(layout_.glyphs.size(), nullptr);
+    for (size_t i = 0; i < layout_.glyphs.size(); ++i) {
+        const LaidGlyph& lg = layout_.glyphs[i];
+        if (lg.cp == U'\n' || lg.cp == U' ' || lg.cp == U'\t') continue;
+        atlasGlyphs_[i] = &atlas.Raster(lg.font, lg.cp);
+    }
+    // The atlas may have started over on the way (full): the glyphs fetched before are gone, and
+    // the next layout of this label (its key holds the generation) fetches them again.
+    if (atlas.generation() != generation) return;
+    glyphsSerial_ = layoutSerial_;
+    glyphsGeneration_ = generation;
 }
 
 float Text::preferredWidth() {
@@ -134,16 +167,37 @@ float Text::preferredHeight() { return layout().height / std::max(key_.scale, 1e
 
 void Text::Prepare(const UiDrawContext& ctx) {
     if (text.empty()) return;
-    const TextLayoutResult& lay = LayoutFor(ctx.rect);
-    GlyphAtlas& atlas = GlyphAtlas::Get();
-    for (const TextLine& line : lay.lines)
-        for (size_t i = line.begin; i < line.end; ++i) atlas.Raster(lay.glyphs[i].font, lay.glyphs[i].cp);
+    LayoutFor(ctx.rect);
+    ReadyGlyphs();
 }
+
+namespace {
+// The part of the window a rect's quads can show in (the clip, which is the window outside scroll
+// views), in the rect's own units: the bounds of the clip's corners mapped back. False when the
+// rect is squashed flat on screen (then nothing is left out).
+bool VisibleLocalBounds(const UiDrawContext& ctx, glm::vec2& lo, glm::vec2& hi) {
+    const glm::mat4& m = ctx.rect->screenMatrix();
+    const float det = m[0][0] * m[1][1] - m[1][0] * m[0][1];
+    if (std::fabs(det) < 1e-12f || ctx.clipRect.z <= 0 || ctx.clipRect.w <= 0) return false;
+    lo = glm::vec2(1e30f);
+    hi = glm::vec2(-1e30f);
+    for (int c = 0; c < 4; ++c) {
+        const float sx = ctx.clipRect.x + ((c & 1) ? ctx.clipRect.z : 0.0f) - m[3][0];
+        const float sy = ctx.clipRect.y + ((c & 2) ? ctx.clipRect.w : 0.0f) - m[3][1];
+        const glm::vec2 p((m[1][1] * sx - m[1][0] * sy) / det, (m[0][0] * sy - m[0][1] * sx) / det);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return true;
+}
+}  // namespace
 
 void Text::Populate(const UiDrawContext& ctx, std::vector<UiQuad>& out) {
     if (text.empty()) return;
     const TextLayoutResult& lay = LayoutFor(ctx.rect);
     if (lay.lines.empty()) return;
+    ReadyGlyphs();
+    if (!GlyphsReady()) return;  // the atlas cannot hold this label's glyphs this frame
     GlyphAtlas& atlas = GlyphAtlas::Get();
     const float s = std::max(key_.scale, 1e-6f);
     UiRect r = ctx.rect->rect();
@@ -158,20 +212,42 @@ void Text::Populate(const UiDrawContext& ctx, std::vector<UiQuad>& out) {
     bool pixelAligned = std::fabs(m[0][1]) < 1e-5f && std::fabs(m[1][0]) < 1e-5f && std::fabs(m[0][0] - s) < 1e-4f * s &&
                         std::fabs(m[1][1] - s) < 1e-4f * s;
 
+    // Only the lines, and the glyphs of a line, that reach into the visible part are emitted; a
+    // margin of the tallest line (twice that sideways) covers ink that leaves a glyph's box.
+    glm::vec2 visLo(-1e30f), visHi(1e30f);
+    const bool cull = VisibleLocalBounds(ctx, visLo, visHi);
+    const float margin = tallestLine_ / s;
+    size_t firstLine = 0, endLine = lay.lines.size();
+    if (cull) {
+        // Line i spans [top - lineTops_[i + 1] / s, top - lineTops_[i] / s] in local units.
+        const float below = (top - visHi.y - margin) * s, above = (top - visLo.y + margin) * s;
+        firstLine = size_t(std::lower_bound(lineTops_.begin() + 1, lineTops_.end(), below) - (lineTops_.begin() + 1));
+        endLine = size_t(std::upper_bound(lineTops_.begin(), lineTops_.end() - 1, above) - lineTops_.begin());
+    }
+
     Color base = color;
     float alphaMul = tint.a * ctx.alpha;
     int tex = 0;
-    float y = top;  // canvas units, top of the current line
-    for (const TextLine& line : lay.lines) {
+    for (size_t li = firstLine; li < endLine; ++li) {
+        const TextLine& line = lay.lines[li];
+        const float y = top - lineTops_[li] / s;  // canvas units, top of the line
         float lineX = h == 0 ? r.x : h == 1 ? r.x + r.width * 0.5f - line.width / s * 0.5f : r.x + r.width - line.width / s;
         float baseline = y - line.ascent / s;
-        y -= line.height / s;
         glm::vec2 origin = ctx.ToScreen({lineX, baseline});
         glm::vec2 snapped(std::floor(origin.x + 0.5f), std::floor(origin.y + 0.5f));
-        for (size_t i = line.begin; i < line.end; ++i) {
+        size_t from = line.begin;
+        if (cull) {  // pen positions grow along a line
+            const float left = (visLo.x - lineX - 2 * margin) * s;
+            from = size_t(std::partition_point(lay.glyphs.begin() + ptrdiff_t(line.begin), lay.glyphs.begin() + ptrdiff_t(line.end),
+                                               [&](const LaidGlyph& lg) { return lg.x + lg.advance < left; }) -
+                          lay.glyphs.begin());
+        }
+        const float right = (visHi.x - lineX + 2 * margin) * s;
+        for (size_t i = from; i < line.end; ++i) {
             const LaidGlyph& lg = lay.glyphs[i];
-            if (lg.cp == U'\n' || lg.cp == U' ' || lg.cp == U'\t') continue;
-            const Glyph& g = atlas.Raster(lg.font, lg.cp);
+            if (cull && lg.x > right) break;
+            if (!atlasGlyphs_[i]) continue;
+            const Glyph& g = *atlasGlyphs_[i];
             if (!g.rasterised) continue;
             if (!tex) tex = atlas.texture();
             Color c = lg.hasColor ? Color(lg.color.r, lg.color.g, lg.color.b, lg.color.a * base.a) : base;

@@ -4,6 +4,9 @@
 // Glyphs are rasterised at the size they appear on screen (font size times the canvas scale),
 // so labels stay crisp at every window size; a Transform scale (a dialog popping in) scales
 // the finished glyphs. Layout runs with the same font metrics when headless.
+// A label is laid out, and its glyphs fetched from the atlas, only when its text or something
+// else that shapes it changes (size, style, wrapping, its rect's width, the canvas scale); a
+// steady label, however long, costs a frame only the quads of its lines that can be seen.
 #include <string>
 
 #include "engine/ui/Graphic.h"
@@ -15,6 +18,7 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 enum class FontStyle { Normal, Bold, Italic, BoldItalic };
 
 class RectTransform;
+struct Glyph;
 
 class Text : public Graphic {
 public:
@@ -65,11 +69,21 @@ private:
     const TextLayoutResult& LayoutFor(const RectTransform* rt);
     TextLayoutResult Build(const Key& k, float size, float wrapWidth) const;
     TextLayoutResult Build(const Key& k, const std::vector<TextRun>& runs, float size, float wrapWidth) const;
+    void Relaid();  // layout_ was just rebuilt
+    // Fetches (rasterising as needed) the atlas glyph of every laid glyph, once per layout.
+    void ReadyGlyphs();
+    bool GlyphsReady() const;
 
     Key key_;
     bool valid_ = false;
     TextLayoutResult layout_;
     float appliedSize_ = 14;
+    uint64_t layoutSerial_ = 0;           // bumped at every rebuild of layout_
+    std::vector<float> lineTops_;         // pixels from the block's top to each line's top, then the block's height
+    float tallestLine_ = 0;               // pixels
+    std::vector<const Glyph*> atlasGlyphs_;  // per laid glyph; null for spaces and line breaks
+    uint64_t glyphsSerial_ = 0;           // layoutSerial_ that atlasGlyphs_ was made for
+    uint64_t glyphsGeneration_ = 0;       // the atlas generation they belong to
 };
 
 }  // namespace engine

@@ -27,9 +27,14 @@ void WarnMissing(char32_t cp) {
 }
 
 int PixelSize(float units, float scale) { return std::clamp(int(std::lround(units * scale)), 1, 512); }
+
+uint64_t g_builds = 0;
 }  // namespace
 
+uint64_t TextLayout::builds() { return g_builds; }
+
 TextLayoutResult TextLayout::Build(const std::vector<TextRun>& runs, const TextLayoutParams& p) {
+    ++g_builds;
     TextLayoutResult out;
     GlyphAtlas& atlas = GlyphAtlas::Get();
     TTF_Font* baseFont = FontLibrary::Get(p.family, PixelSize(p.fontSize, p.scale), p.bold, p.italic);

@@ -1,6 +1,7 @@
 #pragma once
 // Lays styled runs out into lines, in pixels of the font size actually drawn (canvas units times
 // the canvas scale), using the real glyph advances and kerning of the fonts.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ struct TextLayoutResult {
 class TextLayout {
 public:
     static TextLayoutResult Build(const std::vector<TextRun>& runs, const TextLayoutParams& p);
+    // Layouts built so far in this process (tests and benchmarks watch it).
+    static uint64_t builds();
 };
 
 }  // namespace engine

@@ -35,6 +35,16 @@ std::string EncodePng(int width, int height) {
     return out;
 }
 
+std::string EncodePng(int width, int height, int channels) {
+    std::string out;
+    auto px = Pattern(width, height);
+    std::vector<unsigned char> grey(size_t(width) * height * channels);
+    for (size_t i = 0; i < size_t(width) * height; ++i)
+        for (int c = 0; c < channels; ++c) grey[i * channels + c] = px[i * 4 + c];
+    stbi_write_png_to_func(&Append, &out, width, height, channels, grey.data(), width * channels);
+    return out;
+}
+
 std::string EncodeJpeg(int width, int height) {
     std::string out;
     std::vector<unsigned char> px(size_t(width) * height * 3, 128);

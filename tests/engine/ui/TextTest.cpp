@@ -7,6 +7,7 @@
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
 
 namespace {
 using engine::RichText;
@@ -306,6 +307,129 @@ TEST_F(Labels, GlyphsScaleWithTheWindowAndSizeTagsTakeEffect) {
     t->text = "<size=40>Hi</size>";
     Step();
     EXPECT_GT(t->layout().lines[0].width, big * 1.6f);
+}
+
+// Work a label did: layouts built and glyphs asked of the atlas.
+struct TextWork {
+    uint64_t layouts = engine::TextLayout::builds();
+    uint64_t glyphs = engine::GlyphAtlas::Get().rasterRequests();
+    uint64_t LayoutsSince() const { return engine::TextLayout::builds() - layouts; }
+    uint64_t GlyphsSince() const { return engine::GlyphAtlas::Get().rasterRequests() - glyphs; }
+};
+
+std::vector<engine::UiQuad> GlyphQuads() {
+    std::vector<engine::UiQuad> out;
+    for (const engine::UiQuad& q : engine::DrawList2D::Frame().quads)
+        if (q.coverage) out.push_back(q);
+    return out;
+}
+
+struct LabelChange {
+    const char* what;
+    void (*apply)(engine::Text&);
+    bool shapes;  // the label must be laid out again
+};
+
+const LabelChange kChanges[] = {
+    {"text", [](engine::Text& t) { t.text += " and more"; }, true},
+    {"font size", [](engine::Text& t) { t.fontSize = 30; }, true},
+    {"font style", [](engine::Text& t) { t.fontStyle = engine::FontStyle::Italic; }, true},
+    {"wrapping", [](engine::Text& t) { t.wrap = false; }, true},
+    {"line spacing", [](engine::Text& t) { t.lineSpacing = 1.5f; }, true},
+    {"rich text", [](engine::Text& t) { t.richText = false; }, true},
+    {"best fit", [](engine::Text& t) { t.bestFit = true; }, true},
+    {"rect width", [](engine::Text& t) { t.GetComponent<engine::RectTransform>()->sizeDelta.x = 150; }, true},
+    {"colour", [](engine::Text& t) { t.color = {1, 0, 0, 0.5f}; }, false},
+    {"position", [](engine::Text& t) { t.GetComponent<engine::RectTransform>()->anchoredPosition.x += 40; }, false},
+};
+
+TEST_F(Labels, SteadyLabelIsLaidOutAndRasterisedOnlyWhenSomethingShapingItChanges) {
+    for (const LabelChange& c : kChanges) {
+        engine::Text* t = MakeLabel("<b>Arrow Storm</b> is a game of wind and <i>patience</i>", {260, 200});
+        Step(2);
+        const std::vector<engine::UiQuad> before = GlyphQuads();
+        TextWork steady;
+        Step(3);
+        EXPECT_EQ(steady.LayoutsSince(), 0u) << c.what << ": unchanged label";
+        EXPECT_EQ(steady.GlyphsSince(), 0u) << c.what << ": unchanged label";
+
+        c.apply(*t);
+        TextWork changed;
+        Step();
+        const std::vector<engine::UiQuad> after = GlyphQuads();
+        if (c.shapes) {
+            EXPECT_GE(changed.LayoutsSince(), 1u) << c.what;
+            EXPECT_GE(changed.GlyphsSince(), 1u) << c.what;
+        } else {
+            EXPECT_EQ(changed.LayoutsSince(), 0u) << c.what;
+            EXPECT_EQ(changed.GlyphsSince(), 0u) << c.what;
+            ASSERT_EQ(after.size(), before.size()) << c.what;
+            EXPECT_TRUE(after[0].color != before[0].color || after[0].p[0] != before[0].p[0])
+                << c.what << " shows in the next frame";
+        }
+        TextWork settled;
+        Step(3);
+        EXPECT_EQ(settled.LayoutsSince(), 0u) << c.what << ": settled again";
+        EXPECT_EQ(settled.GlyphsSince(), 0u) << c.what << ": settled again";
+        engine::Destroy(&t->gameObject());
+        Step();
+    }
+}
+
+// A huge text in a label: the glyphs that can be seen are all drawn, the thousands off screen are not.
+struct LongCase {
+    const char* what;
+    bool wrap;
+    std::string text;
+    glm::vec2 far;  // a move that brings a part far from the start onto the screen
+};
+
+std::string ManyLines() {
+    std::string s;
+    for (int i = 0; i < 3000; ++i) s += "Line " + std::to_string(i) + " of the rejected value\n";
+    return s;
+}
+
+TEST_F(Labels, OnlyTheVisibleGlyphsOfAHugeLabelAreDrawn) {
+    const LongCase cases[] = {
+        {"many lines", true, ManyLines(), {0, 40000}},
+        {"one long line", false, std::string(60000, 'W'), {-40000, 0}},
+    };
+    for (const LongCase& c : cases) {
+        for (glm::vec2 shift : {glm::vec2(0), c.far}) {
+            engine::Text* t = MakeLabel(c.text, {400, 200}, 20);
+            t->wrap = c.wrap;
+            t->richText = false;
+            auto* rt = t->GetComponent<engine::RectTransform>();
+            rt->anchoredPosition = shift;
+            Step();
+            const engine::TextLayoutResult& lay = t->layout();
+            const engine::UiRect r = rt->ScreenBounds();  // the canvas scale is 1 at 1280x720
+            const float W = float(e.screenWidth), H = float(e.screenHeight);
+            float tallest = 0;
+            for (const engine::TextLine& line : lay.lines) tallest = std::max(tallest, line.height);
+            // Glyphs whose box is wholly on screen must be drawn; none beyond a margin may be.
+            size_t onScreen = 0, nearScreen = 0;
+            float top = r.y + r.height;  // upper-left alignment: the block starts at the rect's top
+            for (const engine::TextLine& line : lay.lines) {
+                for (size_t i = line.begin; i < line.end; ++i) {
+                    const engine::LaidGlyph& g = lay.glyphs[i];
+                    if (g.cp == U' ') continue;
+                    const float x0 = r.x + g.x, x1 = x0 + g.advance, y0 = top - line.height, y1 = top;
+                    if (x0 >= 0 && x1 <= W && y0 >= 0 && y1 <= H) ++onScreen;
+                    const float m = 3 * tallest;
+                    if (x1 >= -m && x0 <= W + m && y1 >= -m && y0 <= H + m) ++nearScreen;
+                }
+                top -= line.height;
+            }
+            const size_t drawn = GlyphQuads().size();
+            ASSERT_GT(onScreen, 30u) << c.what << " moved " << shift.x << "," << shift.y;
+            EXPECT_GE(drawn, onScreen) << c.what << " moved " << shift.x << "," << shift.y;
+            EXPECT_LE(drawn, nearScreen) << c.what << " moved " << shift.x << "," << shift.y << " of " << lay.glyphs.size();
+            engine::Destroy(&t->gameObject());
+            Step();
+        }
+    }
 }
 
 }  // namespace
