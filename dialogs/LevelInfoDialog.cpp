@@ -37,9 +37,10 @@ void LevelInfoDialog::Start() { LoadDataFromLocalForLevelInfo(MapManager::curren
 void LevelInfoDialog::LoadDataFromLocalForLevelInfo(int currentLevel) {
     if (levelnumber) levelnumber->text = std::to_string(currentLevel);
     std::string path = "Level/" + std::to_string(currentLevel);
+    levelFile_ = "Level file " + path + ".txt";
     auto text = Resources::LoadText(path);
     if (!text) {
-        Log::Error("Level file " + path + ".txt is missing: the level card shows no limit");
+        Log::Error(levelFile_ + " is missing: the level card shows no limit");
         return;
     }
     ProcessGameDataFromString(*text);
@@ -47,6 +48,13 @@ void LevelInfoDialog::LoadDataFromLocalForLevelInfo(int currentLevel) {
 
 void LevelInfoDialog::ProcessGameDataFromString(const std::string& mapText) {
     bool arcade = DialogLoader::_instance && DialogLoader::_instance->mode == LIMIT::arcade;
+    // The card promises what the level will ask: a file the level manager refuses shows no values.
+    LevelFileData checked = LevelFile::Parse(mapText, !arcade);
+    if (!checked.valid) {
+        Log::Error(levelFile_ + ", line " + std::to_string(checked.errorLine) + ": " + checked.error +
+                   ": the level card shows no limit");
+        return;
+    }
     for (const std::string& line : LevelFile::Lines(mapText)) {
         if (line.rfind("totalarrow", 0) == 0) {
             std::vector<std::string> parts = LevelFile::Pieces(LevelFile::ValueOf(line, "totalarrow"));

@@ -23,9 +23,11 @@ public:
     void Close();
     void LoadDataFromLocalForLevelInfo(int currentLevel);
     // Reads the two lines the card shows ("totalarrow A/T", "targetarrow N") from a level file.
+    // A file the level itself would refuse shows nothing: the labels stay as the template has them.
     void ProcessGameDataFromString(const std::string& mapText);
 
 private:
     engine::Routine closeWait();
+    std::string levelFile_ = "Level file";  // "Level/7" once a level's file is read
     bool closing_ = false;
 };

@@ -1,7 +1,11 @@
 #include "gameplay/LevelFile.h"
 
 #include <charconv>
+#include <cmath>
+#include <sstream>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -26,6 +30,19 @@ bool ParseFloat(std::string_view s, float& out) {
     if (s.empty()) return false;
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// A value of the file as an error text quotes it: in double quotes, cut to a readable length.
+std::string Quote(std::string_view value) { return "\"" + engine::Log::Excerpt(Trim(value)) + "\""; }
+
+std::string Number(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+std::string Outside(const std::string& what, std::string_view value, LevelFile::Range r) {
+    return what + " " + Quote(value) + " is outside " + Number(r.lo) + " to " + Number(r.hi);
 }
 
 // Splits at every "/", dropping empty pieces.
@@ -100,17 +117,24 @@ LevelFileData Parse(std::string_view text, bool useTimeElement) {
         if (starts("totalarrow")) {
             const std::string value = ValueOf(line, "totalarrow");  // the pieces point into it
             auto pieces = PieceViews(value);
-            size_t idx = useTimeElement ? 1 : 0;
+            // A/T: both are checked when given, whichever the mode uses.
+            const Range ranges[2] = {kArrows, kSeconds};
+            const char* names[2] = {"\"totalarrow\" arrows value", "\"totalarrow\" seconds value"};
             std::vector<int> values;
             for (auto p : pieces) {
                 int v;
                 if (!ParseInt(p, v)) {
-                    fail("\"totalarrow\" value \"" + std::string(Trim(p)) + "\" is not a whole number");
+                    fail("\"totalarrow\" value " + Quote(p) + " is not a whole number");
+                    break;
+                }
+                if (values.size() < 2 && !ranges[values.size()].Holds(v)) {
+                    fail(Outside(names[values.size()], p, ranges[values.size()]));
                     break;
                 }
                 values.push_back(v);
             }
             if (!d.valid) break;
+            size_t idx = useTimeElement ? 1 : 0;
             if (idx >= values.size()) {
                 fail(useTimeElement ? "\"totalarrow\" has no seconds value (A/T)" : "\"totalarrow\" has no arrow value");
                 break;
@@ -121,39 +145,61 @@ LevelFileData Parse(std::string_view text, bool useTimeElement) {
             int v;
             std::string value = ValueOf(line, "targetarrow");
             if (!ParseInt(value, v)) {
-                fail("\"targetarrow\" value \"" + value + "\" is not a whole number");
+                fail("\"targetarrow\" value " + Quote(value) + " is not a whole number");
+                break;
+            }
+            if (!kTarget.Holds(v)) {
+                fail(Outside("\"targetarrow\" value", value, kTarget));
                 break;
             }
             d.targetArrow = v;
         }
-        auto readFloat = [&](const char* key, std::optional<float>& target) {
+        auto readFloat = [&](const char* key, Range range, std::optional<float>& target) {
             float v;
             std::string value = ValueOf(line, key);
-            if (ParseFloat(value, v)) target = v;
-            else fail(std::string("\"") + key + "\" value \"" + value + "\" is not a number");
+            const std::string what = std::string("\"") + key + "\" value";
+            if (!ParseFloat(value, v)) fail(what + " " + Quote(value) + " is not a number");
+            else if (!std::isfinite(v)) fail(what + " " + Quote(value) + " is not a finite number");
+            else if (!range.Holds(v)) fail(Outside(what, value, range));
+            else target = v;
         };
-        if (starts("mousespeed")) readFloat("mousespeed", d.mouseSpeed);
-        if (d.valid && starts("autospeed")) readFloat("autospeed", d.autoSpeed);
+        if (starts("mousespeed")) readFloat("mousespeed", kMouseSpeed, d.mouseSpeed);
+        if (d.valid && starts("autospeed")) readFloat("autospeed", kAutoSpeed, d.autoSpeed);
         if (!d.valid) break;
         // "star" lines are recognised and carry nothing.
-        auto readInts = [&](const char* key, auto& target) {
+        auto readInts = [&](const char* key, Range range, auto& target) {
             const std::string value = ValueOf(line, key);  // the pieces point into it
             auto pieces = PieceViews(value);
             if (pieces.size() > target.size()) {
                 fail(std::string("\"") + key + "\" has more than " + std::to_string(target.size()) + " values");
                 return;
             }
+            const std::string what = std::string("\"") + key + "\" value";
             for (size_t i = 0; i < pieces.size(); ++i) {
                 int v;
                 if (!ParseInt(pieces[i], v)) {
-                    fail(std::string("\"") + key + "\" value \"" + std::string(Trim(pieces[i])) + "\" is not a whole number");
+                    fail(what + " " + Quote(pieces[i]) + " is not a whole number");
+                    return;
+                }
+                if (!range.Holds(v)) {
+                    fail(Outside(what, pieces[i], range));
                     return;
                 }
                 target[i] = v;
             }
         };
-        if (starts("gem")) readInts("gem", d.gem);
-        if (d.valid && starts("lookineEndPoint")) readInts("lookineEndPoint", d.lookingEndPoint);
+        if (starts("gem")) readInts("gem", kGem, d.gem);
+        if (d.valid && starts("lookineEndPoint")) {
+            readInts("lookineEndPoint", kLookAngle, d.lookingEndPoint);
+            // Largest yaw, smallest yaw, largest pitch, smallest pitch: each pair in that order,
+            // as far as this line and the ones before have given them.
+            const auto& L = d.lookingEndPoint;
+            const char* axes[2] = {"yaw", "pitch"};
+            for (size_t a = 0; a < 2 && d.valid; ++a)
+                if (L[2 * a] && L[2 * a + 1] && *L[2 * a] < *L[2 * a + 1])
+                    fail(std::string("\"lookineEndPoint\" largest ") + axes[a] + " " + std::to_string(*L[2 * a]) +
+                         " is below smallest " + axes[a] + " " + std::to_string(*L[2 * a + 1]));
+        }
     }
     return d;
 }

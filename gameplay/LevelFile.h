@@ -10,7 +10,8 @@
 //
 // A line is matched by the key it starts with (no leading blanks); every occurrence of the key is
 // removed from the line and the rest trimmed. Unknown lines are ignored. A value that is not a
-// number, a missing limit element or too many values makes the file invalid at that line.
+// finite number, a value outside its range (below), a missing limit element, too many values or a
+// largest look limit below its smallest makes the file invalid at that line.
 #include <array>
 #include <optional>
 #include <string>
@@ -31,6 +32,22 @@ struct LevelFileData {
 };
 
 namespace LevelFile {
+
+// The range of each value, both ends included.
+struct Range {
+    double lo, hi;
+    bool Holds(int v) const { return v >= lo && v <= hi; }
+    // A decimal value is read as a float: the ends too, so that "0.01" holds 0.01.
+    bool Holds(float v) const { return v >= float(lo) && v <= float(hi); }
+};
+inline constexpr Range kArrows{1, 100};         // "totalarrow" A
+inline constexpr Range kSeconds{1, 3600};       // "totalarrow" T: up to an hour
+inline constexpr Range kTarget{1, 100};         // "targetarrow"
+inline constexpr Range kMouseSpeed{0.001, 1};   // "mousespeed"
+inline constexpr Range kAutoSpeed{0.01, 10};    // "autospeed"
+inline constexpr Range kGem{0, 1000};           // each "gem" reward
+inline constexpr Range kLookAngle{-90, 90};     // each "lookineEndPoint" angle, in degrees
+
 // useTimeElement: the dialog manager exists and its mode is time (the second "totalarrow" value).
 LevelFileData Parse(std::string_view text, bool useTimeElement);
 // The remainder of a line after removing every occurrence of key, trimmed of blanks, tabs and CRs.

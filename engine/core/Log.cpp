@@ -32,6 +32,13 @@ void Log::Write(char level, std::string_view line) {
     }
 }
 
+std::string Log::Excerpt(std::string_view value, size_t maxBytes) {
+    if (value.size() <= maxBytes) return std::string(value);
+    size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;  // a continuation byte
+    return std::string(value.substr(0, cut)) + "...";
+}
+
 void Log::Info(std::string_view line) { Write('I', line); }
 void Log::Warning(std::string_view line) { Write('W', line); }
 void Log::Error(std::string_view line) { Write('E', line); }

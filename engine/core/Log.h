@@ -28,6 +28,10 @@ public:
     static std::vector<std::string> ErrorsSince(size_t fromLine = 0);   // the lines logged as errors
     static void ClearCapture();
 
+    // A value read from a file, shortened for an error text: at most maxBytes bytes (never
+    // splitting a UTF-8 character), followed by "..." when something was cut.
+    static std::string Excerpt(std::string_view value, size_t maxBytes = 60);
+
 private:
     static void Write(char level, std::string_view line);
 };

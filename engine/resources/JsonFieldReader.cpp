@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -127,7 +128,7 @@ bool JsonFieldReader::ReadQuat(const json& j, glm::quat& out, std::string& err) 
 bool JsonFieldReader::ReadColor(const json& j, Color& out, std::string& err) {
     if (j.is_string()) {
         if (Color::Parse(j.get_ref<const std::string&>().c_str(), out)) return true;
-        err = "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + j.get<std::string>() + "\"";
+        err = "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + Log::Excerpt(j.get_ref<const std::string&>()) + "\"";
         return false;
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {

@@ -82,7 +82,7 @@ GameObject* ObjectPlan::ResolveObject(const PlanScope& scope, const json& v, con
     for (size_t i = 1; g && i < segs.size(); ++i) g = ChildNamed(g, segs[i]);
     if (!g) {
         ok = false;
-        Log::Error(where + ": no object at path '" + path + "'" +
+        Log::Error(where + ": no object at path '" + Log::Excerpt(path) + "'" +
                    (scope.isTemplate ? " (paths start with the template root '" + scope.templateRootName + "')"
                                      : " (paths start with a root object of the scene)"));
     }
@@ -105,7 +105,7 @@ Component* ObjectPlan::ResolveComponent(const PlanScope& scope, const PendingRef
     Component* c = ref.pick ? ref.pick(*g) : nullptr;
     if (!c) {
         ok = false;
-        Log::Error(ref.where + ": object '" + v.get<std::string>() + "' has no component of the type this field needs");
+        Log::Error(ref.where + ": object '" + Log::Excerpt(v.get_ref<const std::string&>()) + "' has no component of the type this field needs");
     }
     return c;
 }

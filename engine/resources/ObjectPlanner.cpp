@@ -60,11 +60,11 @@ bool ObjectPlanner::PlanObject(const json& j, const std::string& path, PlanScope
                         "expected a template path, got " + JsonFieldReader::Describe(*tpl));
         if (depth >= kMaxTemplateDepth)
             return Fail(scope.file, JoinPath(path, "template"),
-                        "templates nested too deeply (does '" + tpl->get<std::string>() + "' place itself?)");
+                        "templates nested too deeply (does '" + Log::Excerpt(tpl->get_ref<const std::string&>()) + "' place itself?)");
         std::shared_ptr<Template> t = Resources::Load(tpl->get<std::string>());
         if (!t)
             return Fail(scope.file, JoinPath(path, "template"),
-                        "template '" + tpl->get<std::string>() + "' couldn't be loaded");
+                        "template '" + Log::Excerpt(tpl->get_ref<const std::string&>()) + "' couldn't be loaded");
         if (!PlanTemplate(*t, out, false, depth + 1)) return false;
         // A template that is itself a placed template still takes its own file's name.
         if (scope.isTemplate && path.empty()) out.name = scope.templateRootName;
@@ -119,7 +119,7 @@ bool ObjectPlanner::ApplyObjectKeys(const json& j, const std::string& path, Plan
             if (!v.is_array()) return Fail(scope.file, at, "expected an array, got " + JsonFieldReader::Describe(v));
         } else if (k == "template" || Ignored(k)) {
         } else if (scope.warn) {
-            Log::Warning(scope.file + ": " + at + ": unknown key '" + k + "' ignored");
+            Log::Warning(scope.file + ": " + at + ": unknown key '" + Log::Excerpt(k) + "' ignored");
         }
     }
     return true;
@@ -135,7 +135,7 @@ bool ObjectPlanner::PlanComponents(const json& list, const std::string& path, Pl
         if (type == cj.end() || !type->is_string()) return Fail(scope.file, at, "component without a \"type\" name");
         const std::string& typeName = type->get_ref<const std::string&>();
         std::unique_ptr<Component> c = ComponentRegistry::Create(typeName);
-        if (!c) return Fail(scope.file, at, "unknown component type '" + typeName + "'");
+        if (!c) return Fail(scope.file, at, "unknown component type '" + Log::Excerpt(typeName) + "'");
         auto en = cj.find("enabled");
         if (en != cj.end()) {
             if (!en->is_boolean())
@@ -150,7 +150,7 @@ bool ObjectPlanner::PlanComponents(const json& list, const std::string& path, Pl
         }
         if (scope.warn)
             for (const std::string& k : reader.UnusedKeys())
-                Log::Warning(scope.file + ": " + at + ": '" + typeName + "' has no field '" + k + "'");
+                Log::Warning(scope.file + ": " + at + ": '" + typeName + "' has no field '" + Log::Excerpt(k) + "'");
         out.components.push_back(std::move(c));
     }
     return true;

@@ -39,7 +39,7 @@ bool SceneFileJob::Step() {
                             JsonFieldReader::Describe(doc_));
             for (auto it = doc_.begin(); it != doc_.end(); ++it)
                 if (it.key() != "objects" && (it.key().empty() || it.key()[0] != '_'))
-                    Log::Warning(file_ + ": unknown key '" + it.key() + "' ignored");
+                    Log::Warning(file_ + ": unknown key '" + Log::Excerpt(it.key()) + "' ignored");
             if (!doc_.contains("objects")) doc_["objects"] = json::array();
             if (!doc_["objects"].is_array())
                 return Fail(file_ + ": objects: expected an array, got " + JsonFieldReader::Describe(doc_["objects"]));

@@ -766,6 +766,24 @@ TEST_P(LevelInfoCard, ShowsTheLimitOfTheModeAndTheTarget) {
     EXPECT_EQ(info->target->text, "5");
 }
 
+// A file the level would refuse shows nothing on the card: the level cannot start with what the
+// card would promise.
+TEST_P(LevelInfoCard, AFileTheLevelRefusesShowsNoValues) {
+    const CardCase& c = GetParam();
+    StartLevel(c.mode);
+    GameObject* card = engine::Instantiate("Dialog/LevelInfoDialog", &Find("Canvas")->transform());
+    ASSERT_NE(card, nullptr);
+    Step();
+    auto* info = card->GetComponent<LevelInfoDialog>();
+    ASSERT_NE(info, nullptr);
+    info->ProcessGameDataFromString("totalarrow 10/90\ntargetarrow 5\n");
+    info->ProcessGameDataFromString("totalarrow 12/95\ntargetarrow 0\n");
+    EXPECT_EQ(info->ArrowLimitLabel->text, c.limitLabel);
+    EXPECT_EQ(info->ArrowLimitvalue->text, c.limitValue) << "the limit of the good file stays";
+    EXPECT_EQ(info->target->text, "5");
+    EXPECT_TRUE(HasLog("Level file Level/1.txt, line 2: \"targetarrow\" value \"0\" is outside 1 to 100"));
+}
+
 INSTANTIATE_TEST_SUITE_P(ByMode, LevelInfoCard, ::testing::ValuesIn(kCards),
                          [](const auto& info) { return std::string(info.param.label); });
 

@@ -392,4 +392,28 @@ TEST_F(AnimationFileTest, MalformedClipsAreLoggedAndTheGoodOnesKept) {
     }
 }
 
+// Clips nested far deeper than any clip needs (tests/engine/animation/data/DeepClips.json holds
+// 5000 levels; the 100000 are made here) are refused with the file and the JSON path, before
+// anything walks the nesting on the stack.
+TEST_F(AnimationFileTest, DeeplyNestedClipsAreRefusedWithTheFileAndPath) {
+    std::ifstream in(std::string(QF_TESTS_DIR) + "/engine/animation/data/DeepClips.json");
+    const std::string crafted((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_NE(crafted.find("[[[[[[[["), std::string::npos) << "the regression file is there";
+    const size_t n = 100000;
+    const std::string generated = R"({ "name": "DeepClips", "components": [ { "type": "Animation", "clips": )" +
+                                  std::string(n, '[') + std::string(n, ']') + " } ] }";
+    for (const std::string* text : {&crafted, &generated}) {
+        Log::ClearCapture();
+        Resources::ClearCache();
+        Write("DeepClips.json", *text);
+        EXPECT_EQ(Instantiate("DeepClips"), nullptr);
+        std::string line;
+        for (const std::string& l : Log::Lines())
+            if (l.find("Template 'DeepClips' couldn't be loaded") != std::string::npos) line = l;
+        EXPECT_NE(line.find("DeepClips.json:"), std::string::npos) << line;
+        EXPECT_NE(line.find(": components[0].clips[0][0][0]"), std::string::npos) << line;
+        EXPECT_NE(line.find("nested deeper than 100 arrays and objects"), std::string::npos) << line;
+    }
+}
+
 }  // namespace

@@ -106,6 +106,27 @@ TEST_F(ResourceTest, SmallSceneStillLoadsOverSeveralFrames) {
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Empty");
 }
 
+// A scene whose objects nest children 60 deep: 122 arrays and objects.
+std::string DeepScene() {
+    std::string text = R"({ "objects": [ )";
+    for (int i = 0; i < 60; ++i) text += R"({ "children": [ )";
+    for (int i = 0; i < 60; ++i) text += "] }";
+    return text + " ] }";
+}
+const std::string kDeepScene = DeepScene();
+// The 50th object is the first past the limit: its line and column, and the path of the value it
+// would be ("{ \"objects\": [ " takes 15 characters, each "{ \"children\": [ " 16).
+std::string DeepSceneError() {
+    std::string path = "objects[0]";
+    for (int i = 0; i < 49; ++i) path += ".children[0]";
+    return "Scenes/Broken.json:1:" + std::to_string(15 + 16 * 49 + 1) + ": " + path +
+           ": nested deeper than 100 arrays and objects";
+}
+const std::string kDeepSceneError = DeepSceneError();
+// A megabyte of a type name: the message quotes its first 60 characters.
+const std::string kLongTypeScene = R"({ "objects": [ { "components": [ { "type": ")" + std::string(1 << 20, 'x') + R"(" } ] } ] })";
+const std::string kLongTypeError = "unknown component type '" + std::string(60, 'x') + "...'";
+
 struct BrokenScene {
     const char* label;
     const char* text;  // nullptr: no file at all
@@ -152,7 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Scenes/Broken.json: objects[0].children[0].children[0].scale: expected an array of 3 numbers"},
         BrokenScene{"unknown component", R"({ "objects": [ { "components": [ { "type": "Bow" } ] } ] })",
                     "Scenes/Broken.json: objects[0].components[0]: unknown component type 'Bow'"},
-        BrokenScene{"objects not an array", R"({ "objects": {} })", "Scenes/Broken.json: objects: expected an array"}),
+        BrokenScene{"objects not an array", R"({ "objects": {} })", "Scenes/Broken.json: objects: expected an array"},
+        BrokenScene{"nested too deep", kDeepScene.c_str(), kDeepSceneError.c_str()},
+        BrokenScene{"long type name", kLongTypeScene.c_str(), kLongTypeError.c_str()}),
     [](const ::testing::TestParamInfo<BrokenScene>& info) {
         std::string n;
         for (const char* c = info.param.label; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
