@@ -18,7 +18,7 @@ public:
     virtual ~Object() { life_->alive = false; }
 
     const std::shared_ptr<Life>& life() const { return life_; }
-    // False from the moment Destroy() marks the object (it still exists until the end of the frame).
+    // True from the moment Destroy() marks the object (it still exists until the end of the frame).
     bool IsMarkedForDestroy() const { return marked_; }
 
 protected:

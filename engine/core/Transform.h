@@ -74,6 +74,7 @@ public:
     static glm::vec3 QuatToEuler(const glm::quat& q);
 
 private:
+    friend class World;  // its destroy pass unlinks removed objects without re-parenting bookkeeping
     void MarkDirty();
 
     GameObject* owner_;

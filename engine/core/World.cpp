@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -22,12 +23,11 @@ World::World() = default;
 World::~World() { DestroyAll(); }
 
 GameObject* World::CreateObject(const std::string& name, int sceneHandle, bool building) {
-    auto* g = new GameObject(name);
+    GameObject* g = objects_.emplace_back(std::make_unique<GameObject>(name)).get();
     g->world_ = this;
     g->seq_ = nextSeq_++;
     g->sceneHandle_ = sceneHandle;
     g->building_ = building;
-    objects_.push_back(g);
     ++liveObjects_;
     return g;
 }
@@ -322,7 +322,7 @@ void World::DestroyNow(GameObject* obj) {
     for (size_t i = 0; i < obj->components_.size(); ++i) Retire(obj->components_[i].get());
     // Detach from the parent without activation bookkeeping: the object is gone.
     if (Transform* p = obj->transform().parent()) {
-        auto& sib = const_cast<std::vector<Transform*>&>(p->children());
+        auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &obj->transform()), sib.end());
     }
     obj->removed_ = true;
@@ -340,31 +340,36 @@ void World::FlushDestroyed() {
     }
     PurgeDeadFromLists();
     if (graveyard_.empty() && componentGraveyard_.empty()) return;
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* g) { return g->removed_; }),
-                   objects_.end());
-    std::vector<GameObject*> dead;
-    dead.swap(graveyard_);
+    // The removed objects leave the registry into the order they were removed in (children first),
+    // which is the order they are freed in.
+    std::unordered_map<const GameObject*, size_t> removalOrder;
+    for (size_t i = 0; i < graveyard_.size(); ++i) removalOrder.emplace(graveyard_[i], i);
+    graveyard_.clear();
+    std::vector<std::unique_ptr<GameObject>> dead(removalOrder.size());
+    for (std::unique_ptr<GameObject>& g : objects_)
+        if (g->removed_) dead[removalOrder.at(g.get())] = std::move(g);
+    std::erase(objects_, nullptr);
     std::vector<std::unique_ptr<Component>> deadComps;
     deadComps.swap(componentGraveyard_);
     deadComps.clear();
-    for (GameObject* g : dead) {
+    for (std::unique_ptr<GameObject>& g : dead) {
         // Children were detached first; clear the child list so nothing points at freed memory.
-        const_cast<std::vector<Transform*>&>(g->transform().children()).clear();
+        g->transform_.children_.clear();
         g->components_.clear();
-        delete g;
+        g.reset();
         --liveObjects_;
     }
 }
 
 void World::DestroyScene(int sceneHandle) {
-    for (GameObject* g : objects_)
-        if (!g->removed_ && !g->transform().parent() && g->sceneHandle_ == sceneHandle) MarkDestroy(g);
+    for (const std::unique_ptr<GameObject>& g : objects_)
+        if (!g->removed_ && !g->transform().parent() && g->sceneHandle_ == sceneHandle) MarkDestroy(g.get());
     FlushDestroyed();
 }
 
 void World::DestroyAll() {
-    for (GameObject* g : objects_)
-        if (!g->removed_ && !g->transform().parent()) MarkDestroy(g);
+    for (const std::unique_ptr<GameObject>& g : objects_)
+        if (!g->removed_ && !g->transform().parent()) MarkDestroy(g.get());
     FlushDestroyed();
 }
 

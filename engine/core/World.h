@@ -2,6 +2,7 @@
 // The registry of live objects and the lifecycle rules: creation order, Awake/OnEnable at
 // creation, Start before the first Update, deferred destruction, activation changes.
 #include <memory>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,11 @@ public:
 
     static World& Current();
 
-    // Objects in creation order; slots of removed objects are compacted at the end of the frame.
-    const std::vector<GameObject*>& Objects() const { return objects_; }
+    // Objects in creation order (a view of GameObject*); slots of removed objects are compacted at
+    // the end of the frame.
+    auto Objects() const {
+        return objects_ | std::views::transform([](const std::unique_ptr<GameObject>& g) { return g.get(); });
+    }
 
     // Creates an object in the given scene. A building object gets no Awake until Awaken().
     GameObject* CreateObject(const std::string& name, int sceneHandle, bool building = false);
@@ -89,11 +93,11 @@ private:
     template <class Fn>
     void NotifyDestroyObservers(Fn&& fn);
 
-    std::vector<GameObject*> objects_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // the world owns every object it made
     std::vector<Component*> updateList_;   // by (execution order, creation)
     std::vector<Component*> startQueue_;
     std::vector<Component*> pendingUpdate_;
-    std::vector<GameObject*> graveyard_;
+    std::vector<GameObject*> graveyard_;  // removed this destroy pass, children first; freed at its end
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<GameObject*> destroyQueue_;  // every marked object, in marking order
     std::vector<Component*> componentDestroyQueue_;

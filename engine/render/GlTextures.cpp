@@ -72,6 +72,12 @@ unsigned GlTextures::glName(int id) const {
     return it == textures_.end() ? 0u : it->second.name;
 }
 
+unsigned GlTextures::NameOf(const std::string& path, int id) {
+    if (id) return glName(id);
+    if (path.empty()) return 0;
+    return glName(FromResource(path));
+}
+
 int GlTextures::FromResource(const std::string& path) {
     auto found = byPath_.find(path);
     if (found != byPath_.end()) return found->second;

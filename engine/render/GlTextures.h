@@ -18,6 +18,9 @@ public:
 
     // The GL name of an id (0 when unknown).
     unsigned glName(int id) const;
+    // The GL name of what a renderer shows: its texture id if it has one, else its PNG resource
+    // (0 for neither).
+    unsigned NameOf(const std::string& path, int id);
     // A PNG resource as a texture id; 0 (logged once) when it cannot be read or decoded.
     int FromResource(const std::string& path);
     static void SetResourceRoot(const std::string& dir);

@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Component.h"
+
 namespace engine {
+
+// What the renderer draws of a list: active and enabled, and not on its way out.
+inline bool Drawn(const Component* c) { return !c->IsMarkedForDestroy() && c->isActiveAndEnabled(); }
 
 template <class T>
 class RenderList {

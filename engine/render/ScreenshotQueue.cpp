@@ -1,15 +1,8 @@
 #include "engine/render/ScreenshotQueue.h"
 
 #include "engine/core/Log.h"
+#include "engine/image/ImageWriter.h"
 #include "engine/render/Screenshot.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace engine {
 namespace {
@@ -33,7 +26,7 @@ std::optional<std::string> ScreenshotQueue::Take() {
 
 bool ScreenshotQueue::WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4) return false;
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+    if (!image::WritePng(path, width, height, 4, rgba.data())) {
         Log::Error("Screenshot: cannot write " + path);
         return false;
     }

@@ -1,19 +1,8 @@
 #include "TestPictures.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "engine/image/ImageWriter.h"
 
 namespace nettest {
-namespace {
-void Append(void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
-}
-}  // namespace
 
 std::vector<unsigned char> Pattern(int width, int height) {
     std::vector<unsigned char> px(size_t(width) * height * 4);
@@ -29,10 +18,8 @@ std::vector<unsigned char> Pattern(int width, int height) {
 }
 
 std::string EncodePng(int width, int height) {
-    std::string out;
     auto px = Pattern(width, height);
-    stbi_write_png_to_func(&Append, &out, width, height, 4, px.data(), width * 4);
-    return out;
+    return engine::image::EncodePng(width, height, 4, px.data());
 }
 
 std::string EncodePng(int width, int height, int channels) {
@@ -46,10 +33,8 @@ std::string EncodePng(int width, int height, int channels) {
 }
 
 std::string EncodeJpeg(int width, int height) {
-    std::string out;
     std::vector<unsigned char> px(size_t(width) * height * 3, 128);
-    stbi_write_jpg_to_func(&Append, &out, width, height, 3, px.data(), 90);
-    return out;
+    return engine::image::EncodeJpeg(width, height, 3, px.data(), 90);
 }
 
 }  // namespace nettest

@@ -42,8 +42,9 @@ TEST_P(ThinDiscIsNeverMissed, ReportedOnceOnBothSides) {
     ASSERT_EQ(discRec->triggers.size(), 1u);
     EXPECT_EQ(discRec->triggers[0], "arrow");
     // A trigger does not slow the arrow: it is where its flight alone takes it.
-    if (!gravity)
+    if (!gravity) {
         EXPECT_NEAR(glm::distance(arrow->transform().position(), start + v * (frames / 60.0f)), 0.0f, 1e-3f * speed);
+    }
     EXPECT_GT(glm::dot(arrow->transform().position() - discPos, dir), 1.0f);
 }
 

@@ -4,16 +4,9 @@
 
 #include "UiTestFixture.h"
 #include "engine/core/Log.h"
+#include "engine/image/ImageWriter.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/SpriteCache.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -36,7 +29,7 @@ protected:
                 p[2] = x < 20 ? 0 : 255;
                 p[3] = 255;
             }
-        stbi_write_png((dir / "UI" / "flag.png").string().c_str(), 40, 20, 4, px.data(), 40 * 4);
+        engine::image::WritePng((dir / "UI" / "flag.png").string(), 40, 20, 4, px.data());
         std::ofstream(dir / "UI" / "broken.png") << "\x89PNG\r\n\x1a\nthis is not a picture";
         canvas = MakeCanvas();
     }

@@ -1,0 +1,94 @@
+#include "engine/render/GlMeshCache.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine {
+namespace {
+
+// A sphere around the shape's origin that holds all of it (object space).
+float BoundingRadius(const MeshShape& s) {
+    if (s.kind == "box") return 0.5f * glm::length(s.size);
+    if (s.kind == "plane") return 0.5f * glm::length(glm::vec2(s.size.x, s.size.z));
+    if (s.kind == "sphere") return s.radius;
+    if (s.kind == "cylinder" || s.kind == "cone") return glm::length(glm::vec2(s.radius, 0.5f * s.height));
+    if (s.kind == "disc" || s.kind == "ring") return glm::length(glm::vec2(s.radius, 0.5f * s.thickness));
+    if (s.kind == "torus") return s.radius + s.tubeRadius;
+    return 1e9f;
+}
+
+}  // namespace
+
+float WorldBoundingRadius(const MeshRenderer& r) {
+    glm::vec3 sc = glm::abs(r.transform().lossyScale());
+    return BoundingRadius(r.shape) * std::max(sc.x, std::max(sc.y, sc.z));
+}
+
+GpuMesh GpuMesh::Upload(const MeshData& d, bool positionsOnly) {
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
+    if (!positionsOnly) {
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+    }
+    glBindVertexArray(0);
+    m.count = int(d.indices.size());
+    return m;
+}
+
+void GpuMesh::Release() {
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+}
+
+int MeshCache::HandleFor(MeshRenderer& r) {
+    if (r.meshHandle && r.cachedShape == r.shape) return r.meshHandle;
+    std::string key = r.shape.Key();
+    auto it = byKey_.find(key);
+    if (it != byKey_.end()) {
+        r.meshHandle = it->second;
+        r.cachedShape = r.shape;
+        return r.meshHandle;
+    }
+    if (!MeshBuilder::IsKnownKind(r.shape.kind)) {
+        Log::Error("MeshRenderer: unknown mesh \"" + r.shape.kind + "\" on " + r.gameObject().name);
+        byKey_[key] = -1;
+        r.meshHandle = -1;
+        r.cachedShape = r.shape;
+        return -1;
+    }
+    MeshData data = MeshBuilder::Build(r.shape);
+    gpu_.push_back(GpuMesh::Upload(data, false));
+    cpu_.push_back(std::move(data));
+    int handle = int(gpu_.size());
+    byKey_[key] = handle;
+    r.meshHandle = handle;
+    r.cachedShape = r.shape;
+    return handle;
+}
+
+void MeshCache::Release() {
+    for (GpuMesh& m : gpu_) m.Release();
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// Meshes on the GPU, uploaded once per shape and parameters, with the same vertices kept on the
+// CPU for the merged batches and the shadow map's merged casters.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/MeshBuilder.h"
+
+namespace engine {
+
+class MeshRenderer;
+
+struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int count = 0;  // indices
+    // Uploads positions (attribute 0), and normals and uvs (1, 2) unless positionsOnly.
+    static GpuMesh Upload(const MeshData& d, bool positionsOnly);
+    void Release();
+};
+
+class MeshCache {
+public:
+    // The renderer's handle (from 1) of its shape, uploaded on first use; -1 (logged once) for a
+    // kind no builder knows.
+    int HandleFor(MeshRenderer& r);
+    const GpuMesh& gpu(int handle) const { return gpu_[size_t(handle - 1)]; }
+    const MeshData& cpu(int handle) const { return cpu_[size_t(handle - 1)]; }
+    void Release();
+
+private:
+    std::vector<GpuMesh> gpu_;  // index = handle - 1
+    std::vector<MeshData> cpu_;
+    std::unordered_map<std::string, int> byKey_;
+};
+
+// A sphere around the renderer's origin that holds all of its shape, in world units.
+float WorldBoundingRadius(const MeshRenderer& r);
+
+}  // namespace engine
