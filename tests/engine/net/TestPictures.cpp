@@ -23,13 +23,11 @@ std::string EncodePng(int width, int height) {
 }
 
 std::string EncodePng(int width, int height, int channels) {
-    std::string out;
     auto px = Pattern(width, height);
     std::vector<unsigned char> grey(size_t(width) * height * channels);
     for (size_t i = 0; i < size_t(width) * height; ++i)
         for (int c = 0; c < channels; ++c) grey[i * channels + c] = px[i * 4 + c];
-    stbi_write_png_to_func(&Append, &out, width, height, channels, grey.data(), width * channels);
-    return out;
+    return engine::image::EncodePng(width, height, channels, grey.data());
 }
 
 std::string EncodeJpeg(int width, int height) {
