@@ -74,37 +74,79 @@ std::vector<float> Strike(double ms, double cutoff, uint32_t seed) {
 
 double Decay(double u, double rate) { return std::exp(-rate * u); }
 
-// The thunk of an arrow into a straw boss: a falling body, a dull knock, the straw's crackle
-// and the shaft's short quiver.
-void Thunk(SoundBuffer& b, float level) {
+// How loud the level music sounds as the music player plays it (at half the effects' volume):
+// its whole-track ear-weighted level (ClipStats::loudnessMean less 6 dB; write_sounds prints it,
+// the sound tests hold the effects to the real track). Every effect is finished at a set number
+// of dB above it: the hit a few dB over the music, the centre and the chimes a little more, the
+// win jingle most, the loss well under the win.
+constexpr double kMusicBed = -26.9;
+double OverBed(double db) { return kMusicBed + db; }
+
+// The thunk of an arrow into a straw boss, in two parts. The bale takes the blow a few
+// milliseconds after the point meets the face: a falling boom with its second mode that settles
+// for a good part of a second, and a soft push of air.
+void ThunkBody(SoundBuffer& b) {
+    const double at = 0.005;
     SoundTone body;
-    body.freq = 68;
-    body.startRatio = 2.3;
-    body.glide = 0.05;
-    body.amp = 0.9f * level;
-    body.env = {0.0015, 0.16, 0, 0.05};
-    body.held = 0.12;
-    body.Play(b, 0);
-    NoiseBurst(b, 0, 0.03, 1400, 500, 0.7, Band::Low, 0.9f * level, 101,
-               [](double u) { return std::pow(1 - u, 2.0); });
+    body.freq = 74;
+    body.startRatio = 1.9;
+    body.glide = 0.045;
+    body.amp = 0.85f;
+    body.env = {0.002, 0.75, 0, 0.08};
+    body.held = 0.5;
+    body.Play(b, at);
+    SoundTone second = body;
+    second.freq = 121;
+    second.startRatio = 1.6;
+    second.amp = 0.35f;
+    second.env = {0.002, 0.4, 0, 0.06};
+    second.held = 0.3;
+    second.Play(b, at + 0.001);
+    NoiseBurst(b, at, 0.09, 900, 220, 0.7, Band::Low, 1.1f, 101,
+               [](double u) { return std::min(1.0, u * 25) * std::pow(1 - u, 2.0); });
+}
+
+// And what strikes first, over it: the point punching through the paper face (a short papery
+// crack), the shaft knocking like wood as it stops, a crackle of straw and the shaft's quiver.
+// `bright` 0..1 is the hard centre: a sharper, higher crack and a harder knock.
+void ThunkStrike(SoundBuffer& b, float bright) {
+    NoiseBurst(b, 0, 0.006 + 0.003 * bright, 3200 + 2600 * bright, 1900 + 1800 * bright, 0.9, Band::Pass,
+               2.0f + 0.3f * bright, 107, [](double u) { return 1 - u; });
+    Ring(b, 0.0015, Strike(1.0, 5000, 109), 0.15,
+         {{560 + 160 * bright, 0.07, 0.1f + 0.04f * bright},
+          {1240 + 380 * bright, 0.045, 0.07f + 0.05f * bright},
+          {2230 + 900 * bright, 0.03, 0.025f + 0.05f * bright}});
     // Straw: many tiny scratches, thinning out as the bale settles.
     D::Noise grains(202);
-    std::vector<float> crackle(size_t(SoundBuffer::Index(0.22)), 0.0f);
-    double t = 0.002;
-    while (t < 0.2) {
+    std::vector<float> crackle(size_t(SoundBuffer::Index(0.3)), 0.0f);
+    double t = 0.003;
+    while (t < 0.28) {
         long at = SoundBuffer::Index(t);
-        float g = float(std::exp(-t / 0.06) * (0.5 + 0.5 * grains.Unit()));
+        float g = float(std::exp(-t / 0.08) * (0.5 + 0.5 * grains.Unit()));
         for (long k = 0; k < 40 && at + k < long(crackle.size()); ++k) crackle[size_t(at + k)] += g * grains.Next();
         t += 0.0008 + 0.004 * grains.Unit() * (1 + t * 20);
     }
-    D::Svf straw(2600, 1.1);
+    D::Svf straw(2400, 1.1);
     for (float& v : crackle) {
         straw.Run(v);
         v = straw.band;
     }
-    b.Mix(crackle, 0, 0.55f * level);
+    b.Mix(crackle, 0, 0.35f);
     // The shaft: a wooden quiver whose pitch is set by the length left out of the straw.
-    Ring(b, 0.004, Strike(1.5, 3000, 303), 0.3, {{236, 0.22, 0.10f * level}, {648, 0.12, 0.06f * level}, {1290, 0.06, 0.03f * level}});
+    Ring(b, 0.004, Strike(1.5, 3000, 303), 0.45, {{236, 0.4, 0.12f}, {648, 0.2, 0.06f}, {1290, 0.09, 0.03f}});
+}
+
+// The whole thunk. The body's first instant is rounded off (the bale gives a little), which
+// leaves it louder for the same peak and adds overtones to the boom that small speakers can
+// play; the strike lands on top of it unrounded, crisp.
+SoundBuffer ThunkClip(float bright) {
+    SoundBuffer b(0.7, false);
+    ThunkBody(b);
+    b.Finish(0.0);
+    b.Saturate(1.6f);  // the body's peak is now 1 / 1.6
+    ThunkStrike(b, bright);
+    b.LowPass(8000 + 3000 * bright);
+    return b;
 }
 
 }  // namespace
@@ -126,7 +168,7 @@ SoundBuffer EffectSounds::ButtonTap() {
     wood.Play(b, 0);
     NoiseBurst(b, 0, 0.005, 3500, 2000, 0.7, Band::Low, 0.35f, 7, [](double u) { return 1 - u; });
     b.LowPass(5000);
-    b.Finish(-4.5, 0.002);
+    b.FinishLoudness(OverBed(2), 0.002);
     return b;
 }
 
@@ -165,7 +207,7 @@ SoundBuffer EffectSounds::BowDraw() {
     NoiseBurst(b, 0, pull + 0.05, 1100, 2300, 1.6, Band::Pass, 0.5f, 29,
                [&](double u) { return 0.6 * swell(u * (pull + 0.05)); });
     b.LowPass(7000);
-    b.Finish(-3.5);
+    b.FinishLoudness(OverBed(4));
     return b;
 }
 
@@ -203,21 +245,19 @@ SoundBuffer EffectSounds::Release() {
         return rise * fall * (1 + 0.22 * std::sin(2 * kPi * 37 * t));
     });
     b.LowPass(9000);
-    b.Finish(-3.0);
+    b.FinishLoudness(OverBed(5));
     return b;
 }
 
 SoundBuffer EffectSounds::Hit() {
-    SoundBuffer b(0.45, false);
-    Thunk(b, 1.0f);
-    b.LowPass(8000);
-    b.Finish(-3.0);
+    SoundBuffer b = ThunkClip(0.0f);
+    b.FinishLoudness(OverBed(5));
     return b;
 }
 
 SoundBuffer EffectSounds::CentreHit() {
     SoundBuffer b(1.8, false);
-    Thunk(b, 0.85f);
+    b.Mix(ThunkClip(1.0f).samples(), 0, 1.0f);
     // A bright ring: a bell's inharmonic partials, each a slightly detuned pair so it shimmers,
     // answered by a fifth above.
     auto bell = [&](double t0, double f, float amp) {
@@ -231,11 +271,11 @@ SoundBuffer EffectSounds::CentreHit() {
                         {6.79, 0.07f, 0.2}},
                        0.5f, {-1.2, 1.2});
     };
-    bell(0.015, D::Midi(88), 0.5f);  // E6
-    bell(0.11, D::Midi(95), 0.3f);   // B6
+    bell(0.015, D::Midi(88), 0.22f);  // E6
+    bell(0.11, D::Midi(95), 0.13f);   // B6
     b.Room(1.1, 0.18f);
     b.LowPass(11000);
-    b.Finish(-3.0);
+    b.FinishLoudness(OverBed(6));
     return b;
 }
 
@@ -252,7 +292,7 @@ SoundBuffer EffectSounds::Miss() {
     NoiseBurst(b, 0, 0.25, 420, 200, 0.7, Band::Low, 1.6f, 61, [](double u) { return Decay(u, 9) * std::min(1.0, u * 80); });
     NoiseBurst(b, 0.005, 0.12, 700, 500, 1.0, Band::Pass, 0.25f, 67, [](double u) { return Decay(u, 6); });
     b.LowPass(2200);
-    b.Finish(-3.5);
+    b.FinishLoudness(OverBed(3));
     return b;
 }
 
@@ -281,7 +321,7 @@ SoundBuffer EffectSounds::Star(int which) {
     if (which == 3) chime(0.12, f * 2, 0.25f);  // the last star sparkles an octave up
     b.Room(0.9, 0.2f);
     b.LowPass(12000);
-    b.Finish(-3.5);
+    b.FinishLoudness(OverBed(7));
     return b;
 }
 
@@ -329,7 +369,7 @@ SoundBuffer EffectSounds::WinFanfare() {
     ding.PlayPartials(b, 0.63, {{1.0, 0.12f, 1.0}, {2.76, 0.04f, 1.0}});
     b.Room(1.4, 0.22f);
     b.LowPass(6500);
-    b.Finish(-3.0);
+    b.FinishLoudness(OverBed(10));
     return b;
 }
 
@@ -344,7 +384,8 @@ SoundBuffer EffectSounds::FailJingle() {
             p.startRatio = std::pow(2.0, droop / 12);
             p.glide = droop != 0 ? held : 0.03;
             p.amp = 0.3f;
-            p.env = {0.06, 0.8, 0.5, 0.18};
+            // Each note swells and sinks at once: a sigh, not a held call.
+            p.env = {0.02, vibrato ? 0.9 : 0.3, vibrato ? 0.12 : 0.05, 0.18};
             p.held = held;
             p.table = &BrassDark();
             if (vibrato) {
@@ -362,7 +403,7 @@ SoundBuffer EffectSounds::FailJingle() {
     b.Mix(D::Pluck::Note(D::Midi(40), 1.2, 0.35f, 1.2, 0.25, 97), SoundBuffer::Index(0.99), 1.0f);  // E2
     b.Room(1.2, 0.2f);
     b.LowPass(5000);
-    b.Finish(-3.5);
+    b.FinishLoudness(OverBed(7));
     return b;
 }
 
@@ -377,6 +418,6 @@ SoundBuffer EffectSounds::TimeWarning() {
     beep.held = 0.09;
     beep.PlayPartials(b, 0, {{1.0, 0.28f, 0.25}, {2.0, 0.05f, 0.25}});
     b.LowPass(9000);
-    b.Finish(-4.0);
+    b.FinishLoudness(OverBed(2));
     return b;
 }

@@ -69,7 +69,7 @@ const std::vector<Maker>& Makers() {
         {Effect("buttonTap", 0.12, false, "soft button tap"), EffectSounds::ButtonTap},
         {Effect("getUpArrow", 0.8, false, "bow draw: wood creak and string tension"), EffectSounds::BowDraw},
         {Effect("shootArrow", 0.75, false, "release: string twang, limb thump, arrow whoosh"), EffectSounds::Release},
-        {Effect("rightShoot", 0.45, false, "hit: a solid thunk into straw"), EffectSounds::Hit},
+        {Effect("rightShoot", 0.7, false, "hit: a solid thunk into straw"), EffectSounds::Hit},
         {Effect("bullseye", 1.8, false, "centre hit: the thunk and a bright ring"), EffectSounds::CentreHit},
         {Effect("wrongShoot", 0.55, false, "miss: a dull thud"), EffectSounds::Miss},
         {Effect("star1", 1.0, false, "first star chime"), [] { return EffectSounds::Star(1); }},

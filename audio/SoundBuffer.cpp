@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/ClipStats.h"
 #include "audio/SoundDsp.h"
 #include "audio/SoundReverb.h"
 
@@ -85,4 +86,11 @@ void SoundBuffer::Finish(double peakDb, double fade) {
         float g = float(SoundDsp::Db(peakDb)) / peak;
         for (float& v : s_) v *= g;
     }
+}
+
+void SoundBuffer::FinishLoudness(double loudness, double fade) {
+    Finish(0.0, fade);
+    double now = ClipStats::Loudness(s_, SoundDsp::kRate, loops_).loudness;
+    float g = float(SoundDsp::Db(loudness - now));
+    for (float& v : s_) v *= g;
 }

@@ -39,6 +39,10 @@ public:
     // The last step of every clip: no DC, one-shots fade in and out over `fade` seconds, and the
     // peak sits at `peakDb` dBFS.
     void Finish(double peakDb, double fade = 0.003);
+    // Finish, but the level set by how loud the clip sounds (ClipStats::loudness, its loudest
+    // 0.4 s ear-weighted) rather than by its peak: the effects sit at set levels against the
+    // music whatever their shape.
+    void FinishLoudness(double loudness, double fade = 0.003);
 
 private:
     // Runs `step` over every sample in order; a ring runs it round once first to settle the

@@ -1,6 +1,8 @@
 // The game's sounds are fit to play: every clip is there at its length, peaks with headroom,
 // carries no DC, is audible, starts and ends at silence (one-shots) or joins without a click
-// (loops), and is the same samples every time. The music does not repeat before its end.
+// (loops), and is the same samples every time. The music does not repeat before its end. And
+// they are balanced: each effect sits at its level over the music, a hit is a thud with body
+// (the centre's brighter), and losing sounds smaller than winning.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "audio/ClipStats.h"
 #include "audio/GameSounds.h"
 #include "audio/MusicComposer.h"
+#include "audio/MusicManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 
@@ -197,6 +200,78 @@ TEST(GameSounds, StarChimesRiseInPitch) {
     }
 }
 
+ClipStats Stats(const std::string& name, double from = 0, double to = 1e9) {
+    auto clip = GameSounds::Clip(name);
+    const auto& s = clip->samples();
+    const double rate = GameSounds::kSampleRate;
+    size_t a = std::min(s.size(), size_t(from * rate)), b = std::min(s.size(), size_t(to * rate));
+    std::vector<float> part(s.begin() + long(a), s.begin() + long(b));
+    bool loops = false;
+    for (const auto& e : GameSounds::Catalog())
+        if (e.name == name) loops = e.loops && a == 0 && b == s.size();
+    return ClipStats::Measure(part, clip->sampleRate(), loops);
+}
+
+// The level music as the music player plays it, at its share of the one volume: the bed every
+// effect is heard over (the jingles over its fade).
+double MusicBed() {
+    return Stats("levelMusic").loudnessMean + 20 * std::log10(double(MusicManager::kMusicShare));
+}
+
+// How far above the bed each effect's loudest moment sits: a hit a few dB over the music, the
+// centre a little more, a miss a little less; the taps and the alert just over it; the win
+// jingle the loudest moment of a level and the loss well under it.
+TEST(GameSounds, EveryEffectSitsInItsBandOverTheMusic) {
+    struct Band {
+        const char* name;
+        double low, high;  // dB over the bed
+    };
+    const Band bands[] = {
+        {"buttonTap", 0, 4},  {"getUpArrow", 2, 6}, {"shootArrow", 3, 7}, {"rightShoot", 3, 7},
+        {"bullseye", 5, 9},   {"wrongShoot", 1, 5}, {"star1", 5, 9},      {"star2", 5, 9},
+        {"star3", 5, 9},      {"levelWin", 8, 12},  {"levelFailed", 4, 8}, {"timeWarning", 0, 4},
+    };
+    const double bed = MusicBed();
+    for (const Band& b : bands) {
+        double over = Stats(b.name).loudness - bed;
+        EXPECT_GE(over, b.low) << b.name << " is " << over << " dB over the music";
+        EXPECT_LE(over, b.high) << b.name << " is " << over << " dB over the music";
+    }
+    size_t effects = 0;
+    for (const auto& e : GameSounds::Catalog()) effects += e.music ? 0 : 1;
+    EXPECT_EQ(effects, std::size(bands)) << "an effect without a band";
+}
+
+// An arrow into a straw boss lands with a thud that is heard: a low body that rings on past a
+// quarter of a second, carrying a real share of the energy. The centre is the same thud made
+// brighter: a harder crack with a ring over it.
+TEST(GameSounds, HitIsAThudWithBodyAndTheCentreIsBrighter) {
+    struct Case {
+        const char* name;
+        double minRing;      // seconds heard
+        double minLowShare;  // of the power below 200 Hz, over the thud's first 0.35 s
+    };
+    for (Case c : {Case{"rightShoot", 0.25, 0.5}, Case{"bullseye", 0.25, 0.3}}) {
+        ClipStats whole = Stats(c.name), thud = Stats(c.name, 0, 0.35);
+        EXPECT_GE(whole.ringSeconds, c.minRing) << c.name;
+        EXPECT_GE(thud.lowShare, c.minLowShare) << c.name;
+    }
+    ClipStats hit = Stats("rightShoot"), centre = Stats("bullseye");
+    EXPECT_GT(centre.centroidHz, 1.5 * hit.centroidHz);
+    EXPECT_GT(centre.highShare, hit.highShare + 0.02);
+    // Brighter in its blow too, not only in the ring after it.
+    EXPECT_GT(Stats("bullseye", 0, 0.05).highShare, Stats("rightShoot", 0, 0.05).highShare);
+}
+
+// Losing is told more quietly than winning: a lower peak, a lower level and a quieter loudest
+// moment.
+TEST(GameSounds, LevelFailedSitsBelowLevelWin) {
+    ClipStats win = Stats("levelWin"), failed = Stats("levelFailed");
+    EXPECT_LT(failed.peakDb, win.peakDb - 1.0);
+    EXPECT_LT(failed.rms, win.rms);
+    EXPECT_LT(failed.loudness, win.loudness - 2.0);
+}
+
 TEST(MusicComposer, TheSeedChoosesTheTuneAndTheSameSeedGivesTheSameSamples) {
     MusicComposer::Style style;
     style.bpm = 120;
@@ -238,6 +313,50 @@ TEST(ClipStats, SeamOfAWholeCycleIsAnOrdinaryStepAndACutCycleIsAClick) {
             EXPECT_LT(std::fabs(st.dc), 1e-4) << c.what;  // whole cycles average out
         }
     }
+}
+
+// The ear measures on signals whose answers are known: a full-scale 1 kHz sine reads about -3;
+// a tenth of a second of it counts over the ear's 0.4 s, a quarter of the energy (-6 dB); a
+// note falling 60 dB in 0.6 s is heard for about the 0.3 s it takes to fall 30; a low and a
+// high sine put their power on their side of the spectrum, centred on their frequency.
+TEST(ClipStats, LoudnessRingAndSpectrumOfKnownSignals) {
+    struct Case {
+        const char* what;
+        double hz, seconds, t60;  // t60 0: held at full level
+        double loudness;  // NAN: not known in advance
+        double ring, centroid, lowShare, highShare;
+    };
+    const Case cases[] = {
+        {"held 1 kHz", 1000, 1.0, 0, -3.0, 1.0, 1000, 0, 0},
+        {"a tenth of a second of 1 kHz", 1000, 0.1, 0, -9.0, 0.1, 1000, 0, 0},
+        {"100 Hz falling 60 dB in 0.6 s", 100, 1.0, 0.6, NAN, 0.3, 100, 1, 0},
+        {"held 5 kHz", 5000, 1.0, 0, NAN, 1.0, 5000, 0, 1},
+    };
+    const int rate = GameSounds::kSampleRate;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> s(size_t(c.seconds * rate));
+        for (size_t i = 0; i < s.size(); ++i) {
+            double t = double(i) / rate, level = c.t60 > 0 ? std::pow(10.0, -3 * t / c.t60) : 1.0;
+            s[i] = float(level * std::sin(2 * 3.14159265358979323846 * c.hz * t));
+        }
+        ClipStats st = ClipStats::Measure(s, rate);
+        if (!std::isnan(c.loudness)) {
+            EXPECT_NEAR(st.loudness, c.loudness, 0.3);
+        }
+        EXPECT_NEAR(st.ringSeconds, c.ring, 0.02);
+        EXPECT_NEAR(st.centroidHz, c.centroid, 0.05 * c.centroid);
+        EXPECT_NEAR(st.lowShare, c.lowShare, 0.02);
+        EXPECT_NEAR(st.highShare, c.highShare, 0.02);
+    }
+    // The ear weighs a 5 kHz tone above a 1 kHz one of the same level, and a 30 Hz one far below.
+    auto held = [&](double hz) {
+        std::vector<float> s(static_cast<size_t>(rate));
+        for (size_t i = 0; i < s.size(); ++i) s[i] = float(0.5 * std::sin(2 * 3.14159265358979323846 * hz * i / rate));
+        return ClipStats::Measure(s, rate).loudness;
+    };
+    EXPECT_GT(held(5000), held(1000) + 3);
+    EXPECT_LT(held(30), held(1000) - 3);
 }
 
 }  // namespace
