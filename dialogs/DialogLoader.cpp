@@ -30,6 +30,7 @@ using namespace engine;
 
 DialogLoader* DialogLoader::_instance = nullptr;
 LIMIT DialogLoader::startMode = LIMIT::time;
+std::string DialogLoader::feedsBase;
 
 namespace {
 std::function<DialogLoader::DateTime()>& Clock() {
@@ -94,6 +95,12 @@ std::string DialogLoader::PlayableScene(const std::string& wanted) {
 }
 
 void DialogLoader::LoadSceneOrFallback(const std::string& name) { SceneManager::LoadScene(PlayableScene(name)); }
+
+bool DialogLoader::LevelHudShown() { return UIManager::_instance != nullptr; }
+
+void DialogLoader::LevelDialogClosed() {
+    if (LevelManager::_instance) LevelManager::_instance->isAnyDialog = false;
+}
 
 GameObject* DialogLoader::hudObject() {
     UIManager* ui = GameObject::FindObjectOfType<UIManager>();

@@ -46,7 +46,9 @@ public:
     bool isPriceJsonDone = false;
     float feedTimeoutSeconds = 10;            // each feed or picture transfer, from start to end
 
-    // The feeds server: --feeds-base, else the maker's server.
+    // The feeds server the game was started with (--feeds-base); empty: the maker's server.
+    static std::string feedsBase;
+    // The feeds server: feedsBase, else the maker's server.
     static std::string FeedsBase();
 
     void fields(engine::Fields& f) override;
@@ -118,6 +120,12 @@ public:
     static int32_t DateTimeToUnixTimestamp(DateTime dateTime);
     static DateTime UnixTimeStampToDateTime(int32_t unixTimeStamp);
     static int32_t NowUnix() { return DateTimeToUnixTimestamp(Now()); }  // Now() as a Unix timestamp
+
+    // For dialogs that other folders own: the level's HUD is up (a dialog over it pauses the
+    // countdown), and a dialog over the level has closed (the bow may aim again; nothing happens
+    // outside a level).
+    static bool LevelHudShown();
+    static void LevelDialogClosed();
 
     // True when the active scene is a level (none of "Home", "Map", "Practice").
     static bool InLevelScene();

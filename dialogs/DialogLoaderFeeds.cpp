@@ -6,7 +6,6 @@
 
 #include "dialogs/DialogLoader.h"
 #include "dialogs/DialogLook.h"
-#include "app/Options.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -58,7 +57,7 @@ std::string LocalText(DialogLoader::DateTime t) {
 }  // namespace
 
 std::string DialogLoader::FeedsBase() {
-    std::string base = app::Options::Current().feedsBase;
+    std::string base = feedsBase;
     if (base.empty()) base = kMakerServer;
     while (!base.empty() && base.back() == '/') base.pop_back();
     return base;
