@@ -95,7 +95,7 @@ void App::AttachQuitSignals(QuitSignals& signals) {
 bool App::LoadStartScene() {
     // A scene of the game's list that this build does not have yet ("Practice", say) opens the
     // nearest one it has, with a log line; any other name is loaded as given.
-    if (engine_ && SceneList::Contains(options_.scene)) return LoadScene(DialogLoader::PlayableScene(options_.scene));
+    if (engine_ && SceneList::Contains(options_.scene)) return LoadScene(SceneList::PlayableScene(options_.scene));
     return LoadScene(options_.scene);
 }
 

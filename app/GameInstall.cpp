@@ -18,6 +18,7 @@
 #include "platform/ads/MobileAds.h"
 #include "platform/analytics/Analytics.h"
 #include "practice/PracticeInstall.h"
+#include "progression/GameClock.h"
 #include "progression/MapManager.h"
 #include "progression/ProgressionInstall.h"
 #include "services/ServicesInstall.h"
@@ -61,7 +62,7 @@ void InstallGame(engine::Engine& engine, const engine::EngineConfig& config, con
         if (engine::PrefStore* store = engine::PrefStore::GlobalIfOpen())
             analyticsPath = platform::analytics::Analytics::PathBesidePrefs(store->path());
     platform::analytics::Analytics::Open(engine, analyticsPath);
-    DialogLoader::SetClock({});
+    GameClock::SetClock({});
 
     // A headless run (tests, scripts, benches) never hands an address to the system's browser.
     if (config.headless)

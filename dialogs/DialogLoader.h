@@ -13,6 +13,8 @@
 #include "engine/net/ImageDecoder.h"
 #include "gameplay/GameTypes.h"
 #include "online/AppInfo.h"
+#include "progression/GameClock.h"
+#include "progression/SceneList.h"
 
 namespace engine {
 class GameObject;
@@ -112,14 +114,13 @@ public:
     // Seconds as "mm:ss" ("100:00" from 6000 on).
     static std::string timeString(int value);
 
-    // The device clock as the game reads it (a test may put in its own), and the game's unit of
-    // every stored time: whole seconds since 1970-01-01 UTC, truncated, as a signed 32-bit value.
-    using DateTime = std::chrono::system_clock::time_point;
-    static DateTime Now();
-    static void SetClock(std::function<DateTime()> clock);  // empty: the device clock again
-    static int32_t DateTimeToUnixTimestamp(DateTime dateTime);
-    static DateTime UnixTimeStampToDateTime(int32_t unixTimeStamp);
-    static int32_t NowUnix() { return DateTimeToUnixTimestamp(Now()); }  // Now() as a Unix timestamp
+    // The clock and the unit of every stored time (progression/GameClock.h), by their names here.
+    using DateTime = GameClock::DateTime;
+    static DateTime Now() { return GameClock::Now(); }
+    static void SetClock(std::function<DateTime()> clock) { GameClock::SetClock(std::move(clock)); }
+    static int32_t DateTimeToUnixTimestamp(DateTime dateTime) { return GameClock::DateTimeToUnixTimestamp(dateTime); }
+    static DateTime UnixTimeStampToDateTime(int32_t unixTimeStamp) { return GameClock::UnixTimeStampToDateTime(unixTimeStamp); }
+    static int32_t NowUnix() { return GameClock::NowUnix(); }
 
     // For dialogs that other folders own: the level's HUD is up (a dialog over it pauses the
     // countdown), and a dialog over the level has closed (the bow may aim again; nothing happens
@@ -127,15 +128,11 @@ public:
     static bool LevelHudShown();
     static void LevelDialogClosed();
 
-    // True when the active scene is a level (none of "Home", "Map", "Practice").
-    static bool InLevelScene();
-    // True when the build has a scene file for the name (level numbers share the level scene).
-    static bool SceneInBuild(const std::string& name);
-    // `wanted` when this build has that scene; otherwise the nearest one it has on the way back
-    // ("Map", then "Home", then the level being played), with one log line. Never a dead screen.
-    static std::string PlayableScene(const std::string& wanted);
-    // Loads PlayableScene(name) at once (at the end of this frame).
-    static void LoadSceneOrFallback(const std::string& name);
+    // Scene routing (progression/SceneList.h), by its names here.
+    static bool InLevelScene() { return SceneList::InLevelScene(); }
+    static bool SceneInBuild(const std::string& name) { return SceneList::SceneInBuild(name); }
+    static std::string PlayableScene(const std::string& wanted) { return SceneList::PlayableScene(wanted); }
+    static void LoadSceneOrFallback(const std::string& name) { SceneList::LoadSceneOrFallback(name); }
 
 private:
     void decreaseLimit();
