@@ -10,6 +10,7 @@
 #include "gameplay/Bow.h"
 #include "gameplay/GameplayInstall.h"
 #include "online/OnlineInstall.h"
+#include "online/RemoteFeeds.h"
 #include "platform/Device.h"
 #include "platform/LocalNotification.h"
 #include "platform/Reachability.h"
@@ -41,7 +42,7 @@ void InstallGame(engine::Engine& engine, const engine::EngineConfig& config, con
     for (char c : o.scene) digits = digits && std::isdigit(static_cast<unsigned char>(c));
     MapManager::currentlevel = digits ? std::stoi(o.scene) : 1;
     DialogLoader::startMode = o.mode == "arcade" ? LIMIT::arcade : LIMIT::time;
-    DialogLoader::feedsBase = o.feedsBase;
+    RemoteFeeds::feedsBase = o.feedsBase;
     Bow::_gameStatus = GameStatus::initLevel;
     if (o.network == "on")
         platform::Reachability::Force(true);

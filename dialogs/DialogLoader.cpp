@@ -28,7 +28,6 @@ using namespace engine;
 
 DialogLoader* DialogLoader::_instance = nullptr;
 LIMIT DialogLoader::startMode = LIMIT::time;
-std::string DialogLoader::feedsBase;
 
 void DialogLoader::Awake() { mode = startMode; }
 
