@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "app/GameInstall.h"
 #include "engine/animation/Install.h"
 #include "engine/audio/Install.h"
 #include "engine/core/Log.h"
@@ -20,7 +21,6 @@
 #include "engine/ui/Install.h"
 #include "audio/GameSounds.h"
 #include "dialogs/DialogLoader.h"
-#include "gameplay/GameInstall.h"
 #include "progression/SceneList.h"
 
 namespace app {
@@ -82,7 +82,7 @@ bool App::Boot() {
     engine::InstallAudio(*engine_, config);
     engine::InstallAnimation(*engine_, config);
     engine::InstallNet(*engine_, config);
-    InstallGame(*engine_, config);
+    InstallGame(*engine_, config, options_);
     backgroundWatch_ = std::make_unique<BackgroundWatch>(*engine_);
     return true;
 }
@@ -95,7 +95,7 @@ void App::AttachQuitSignals(QuitSignals& signals) {
 bool App::LoadStartScene() {
     // A scene of the game's list that this build does not have yet ("Practice", say) opens the
     // nearest one it has, with a log line; any other name is loaded as given.
-    if (engine_ && SceneList::Contains(options_.scene)) return LoadScene(DialogLoader::PlayableScene(options_.scene));
+    if (engine_ && SceneList::Contains(options_.scene)) return LoadScene(SceneList::PlayableScene(options_.scene));
     return LoadScene(options_.scene);
 }
 

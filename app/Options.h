@@ -1,7 +1,6 @@
 #pragma once
 // What the game was started with: the engine's boot settings plus the app's own choices.
-// Header-only on purpose: game code reads Options::Current() (the start mode, the feeds server,
-// a forced network state) without linking against the app library.
+// The game itself never reads them: app/GameInstall.cpp hands each choice in as a plain value.
 #include <cstdint>
 #include <string>
 

@@ -10,8 +10,6 @@
 #include "engine/core/SceneManager.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Slider.h"
-#include "gameplay/LevelManager.h"
-#include "gameplay/UIManager.h"
 #include "progression/PrefKeys.h"
 
 using namespace engine;
@@ -44,7 +42,7 @@ void Setting::Start() {
         Show(btnfeedback, false);
     }
     if (soundSlider) soundSlider->SetValueWithoutNotify(PlayerPrefs::GetFloat(PrefKeys::volume, 1.0f));
-    if (UIManager::_instance && DialogLoader::_instance) DialogLoader::_instance->startTimer(false);
+    if (DialogLoader::LevelHudShown() && DialogLoader::_instance) DialogLoader::_instance->startTimer(false);
     // Each switch shows its player's state; without that player it keeps the template's look.
     if (MusicManager* music = MusicManager::_instance) {
         Show(btnMusicOn, music->musicOn);
@@ -110,10 +108,10 @@ void Setting::CloseDialog() {
 }
 
 Routine Setting::closeRoutine() {
-    if (LevelManager::_instance) LevelManager::_instance->isAnyDialog = false;
+    DialogLoader::LevelDialogClosed();
     DialogLook::Close(&gameObject(), 0.3f);
     co_await Wait(0.3f);
-    if (UIManager::_instance && DialogLoader::_instance) DialogLoader::_instance->startTimer(true);
+    if (DialogLoader::LevelHudShown() && DialogLoader::_instance) DialogLoader::_instance->startTimer(true);
     Destroy(&gameObject());
 }
 

@@ -1,7 +1,5 @@
 #include "dialogs/DialogLoader.h"
 
-#include <filesystem>
-
 #include "audio/SoundManager.h"
 
 #include "dialogs/DialogLook.h"
@@ -31,27 +29,6 @@ using namespace engine;
 DialogLoader* DialogLoader::_instance = nullptr;
 LIMIT DialogLoader::startMode = LIMIT::time;
 
-namespace {
-std::function<DialogLoader::DateTime()>& Clock() {
-    static std::function<DialogLoader::DateTime()> clock;
-    return clock;
-}
-}  // namespace
-
-DialogLoader::DateTime DialogLoader::Now() { return Clock() ? Clock()() : std::chrono::system_clock::now(); }
-
-void DialogLoader::SetClock(std::function<DateTime()> clock) { Clock() = std::move(clock); }
-
-int32_t DialogLoader::DateTimeToUnixTimestamp(DateTime dateTime) {
-    // Truncated toward zero, as a cast of the seconds would.
-    auto secs = std::chrono::duration_cast<std::chrono::seconds>(dateTime.time_since_epoch()).count();
-    return static_cast<int32_t>(secs);
-}
-
-DialogLoader::DateTime DialogLoader::UnixTimeStampToDateTime(int32_t unixTimeStamp) {
-    return DateTime(std::chrono::seconds(unixTimeStamp));
-}
-
 void DialogLoader::Awake() { mode = startMode; }
 
 void DialogLoader::Start() {
@@ -69,31 +46,12 @@ void DialogLoader::OnDestroy() {
     if (_instance == this) _instance = nullptr;
 }
 
-bool DialogLoader::InLevelScene() {
-    const std::string& n = SceneManager::GetActiveScene().name;
-    return n != "Home" && n != "Map" && n != "Practice";
-}
 
-bool DialogLoader::SceneInBuild(const std::string& name) {
-    if (name.empty()) return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(Resources::Root()) / Resources::SceneFile(name), ec);
-}
+bool DialogLoader::LevelHudShown() { return UIManager::_instance != nullptr; }
 
-std::string DialogLoader::PlayableScene(const std::string& wanted) {
-    if (SceneInBuild(wanted)) return wanted;
-    std::string level = std::to_string(MapManager::currentlevel < 1 ? 1 : MapManager::currentlevel > 35 ? 35
-                                                                                      : MapManager::currentlevel);
-    for (const std::string& other : {std::string("Map"), std::string("Home"), level}) {
-        if (!SceneInBuild(other)) continue;
-        Log::Warning("Scene \"" + wanted + "\" is not in this build: loading \"" + other + "\" instead");
-        return other;
-    }
-    Log::Error("Scene \"" + wanted + "\" is not in this build and there is no scene to go back to");
-    return wanted;
+void DialogLoader::LevelDialogClosed() {
+    if (LevelManager::_instance) LevelManager::_instance->isAnyDialog = false;
 }
-
-void DialogLoader::LoadSceneOrFallback(const std::string& name) { SceneManager::LoadScene(PlayableScene(name)); }
 
 GameObject* DialogLoader::hudObject() {
     UIManager* ui = GameObject::FindObjectOfType<UIManager>();

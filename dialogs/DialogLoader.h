@@ -1,24 +1,24 @@
 #pragma once
 // The dialog manager: one instance for the whole run, surviving every scene change. It opens every
 // dialog from its template under the right object of the current scene, holds the scene to load
-// next and the limit kind in force, and runs the level's pre-play sequence and countdown.
+// next and the limit kind in force, and runs the level's pre-play sequence and countdown. It is
+// also the game's RemoteFeeds: the feeds and the network flag run on it.
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/net/ImageDecoder.h"
 #include "gameplay/GameTypes.h"
-#include "online/AppInfo.h"
+#include "online/RemoteFeeds.h"
+#include "progression/GameClock.h"
+#include "progression/SceneList.h"
 
 namespace engine {
 class GameObject;
 }
 
-class DialogLoader : public engine::Component {
+class DialogLoader : public RemoteFeeds {
 public:
     static DialogLoader* _instance;
     // The mode a fresh manager starts in: time, unless the command line asked for arcade.
@@ -27,29 +27,9 @@ public:
     std::string SceneName;    // the scene the loading dialog loads next
     LIMIT mode = LIMIT::time; // the limit kind in force
 
-    // The remote feeds: the version document and the maker's app list, fetched once a second
-    // while the network is up until each has been taken (dialogs/DialogLoaderFeeds.cpp).
-    static constexpr const char* kPackageName = "com.kestrune.quiverfall";  // this app's identifier
-    std::string responseCode;                 // of the last app list taken
-    std::vector<AppInfo> arrlstOurApps;       // the app list taken, this app's own entry removed
-    std::string shopPriceAndroidJson_URL;     // the version document; empty: on the feeds server
-    std::string ourAppJson_URL;               // the app list; empty: on the feeds server
-    std::string appUrl_android;               // this app's store page; empty: the built-in one
-    // The outward links' addresses: settings of the scene set-up.
-    std::string privacyPolicy_URL;            // the privacy policy page; empty: on the feeds server
-    std::string feedbackMail = "support@kestrune.com";
-    // One picture per entry of arrlstOurApps, same index; null until its download ends.
-    std::vector<std::shared_ptr<const engine::DecodedImage>> appSprites;
-    std::string jsonVersionCode;              // vCode of the version document taken
-    bool isInternetAvailbale = false;         // the network was reachable at the last sample
-    bool isOurAppJsonDone = false;
-    bool isPriceJsonDone = false;
-    float feedTimeoutSeconds = 10;            // each feed or picture transfer, from start to end
+    // The remote feeds, their network flag and the outward links' addresses are the
+    // RemoteFeeds fields and calls this manager carries (online/RemoteFeeds.h).
 
-    // The feeds server: --feeds-base, else the maker's server.
-    static std::string FeedsBase();
-
-    void fields(engine::Fields& f) override;
     int ExecutionOrder() const override { return -100; }
     void Awake() override;
     void Start() override;
@@ -71,21 +51,10 @@ public:
     void Dialod_GameWin();
     void Dialod_GameOver();
     void Dialog_Loading();
-    void Dialog_UpdateApp();  // the update notice
+    void Dialog_UpdateApp() override;  // the update notice
     void Dialod_OurApp();     // the maker's other apps
     // One entry of the apps list for arrlstOurApps[number], under parent.
     void Panel_OurApps(engine::GameObject* parent, int number);
-
-    // Repeating calls and routines of the feeds.
-    void checkInternetConnection();
-    void InvokeForjsonRequest();
-    void InvokeForShopPriceJson();
-    engine::Routine OurAppJsonRequest();
-    engine::Routine shopPriseJsonRequest();
-    engine::Routine getImage(std::string imgUrl, int index);
-    // The part of a store address after its first "=" up to the next "=" (or the end); "" when
-    // it has no "=".
-    static std::string PackageOf(const std::string& redirectUrl);
 
     // The update notification (nothing in the game schedules it) and its action callback.
     void OneTimeWithActions();
@@ -110,31 +79,28 @@ public:
     // Seconds as "mm:ss" ("100:00" from 6000 on).
     static std::string timeString(int value);
 
-    // The device clock as the game reads it (a test may put in its own), and the game's unit of
-    // every stored time: whole seconds since 1970-01-01 UTC, truncated, as a signed 32-bit value.
-    using DateTime = std::chrono::system_clock::time_point;
-    static DateTime Now();
-    static void SetClock(std::function<DateTime()> clock);  // empty: the device clock again
-    static int32_t DateTimeToUnixTimestamp(DateTime dateTime);
-    static DateTime UnixTimeStampToDateTime(int32_t unixTimeStamp);
-    static int32_t NowUnix() { return DateTimeToUnixTimestamp(Now()); }  // Now() as a Unix timestamp
+    // The clock and the unit of every stored time (progression/GameClock.h), by their names here.
+    using DateTime = GameClock::DateTime;
+    static DateTime Now() { return GameClock::Now(); }
+    static void SetClock(std::function<DateTime()> clock) { GameClock::SetClock(std::move(clock)); }
+    static int32_t DateTimeToUnixTimestamp(DateTime dateTime) { return GameClock::DateTimeToUnixTimestamp(dateTime); }
+    static DateTime UnixTimeStampToDateTime(int32_t unixTimeStamp) { return GameClock::UnixTimeStampToDateTime(unixTimeStamp); }
+    static int32_t NowUnix() { return GameClock::NowUnix(); }
 
-    // True when the active scene is a level (none of "Home", "Map", "Practice").
-    static bool InLevelScene();
-    // True when the build has a scene file for the name (level numbers share the level scene).
-    static bool SceneInBuild(const std::string& name);
-    // `wanted` when this build has that scene; otherwise the nearest one it has on the way back
-    // ("Map", then "Home", then the level being played), with one log line. Never a dead screen.
-    static std::string PlayableScene(const std::string& wanted);
-    // Loads PlayableScene(name) at once (at the end of this frame).
-    static void LoadSceneOrFallback(const std::string& name);
+    // For dialogs that other folders own: the level's HUD is up (a dialog over it pauses the
+    // countdown), and a dialog over the level has closed (the bow may aim again; nothing happens
+    // outside a level).
+    static bool LevelHudShown();
+    static void LevelDialogClosed();
+
+    // Scene routing (progression/SceneList.h), by its names here.
+    static bool InLevelScene() { return SceneList::InLevelScene(); }
+    static bool SceneInBuild(const std::string& name) { return SceneList::SceneInBuild(name); }
+    static std::string PlayableScene(const std::string& wanted) { return SceneList::PlayableScene(wanted); }
+    static void LoadSceneOrFallback(const std::string& name) { SceneList::LoadSceneOrFallback(name); }
 
 private:
     void decreaseLimit();
-    void startFeeds();
-    // Waits for the home screen with neither the settings nor the apps list open, then shows the
-    // update notice unless it was shown less than a day ago.
-    engine::Routine updateNoticeRule();
     // The standard opening: backdrop fades to 0.9 black over 0.3 s, panel scales 0 -> 1 over 0.4 s.
     void dialogScalePos(engine::GameObject* obj);
     // The HUD variant with its own end scale and time for the panel.

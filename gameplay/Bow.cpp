@@ -117,7 +117,7 @@ void Bow::Update() {
     // The secondary mouse button leaves the level for the scene at position 2 of the build's
     // scene list (the practice range), at once.
     if (Input::GetMouseButtonDown(1)) {
-        DialogLoader::LoadSceneOrFallback(SceneList::At(2));
+        SceneList::LoadSceneOrFallback(SceneList::At(2));
         return;
     }
     LevelManager* lm = LevelManager::_instance;

@@ -22,6 +22,7 @@
 #include "gameplay/UIManager.h"
 #include "gameplay/WindParticles.h"
 #include "progression/MapManager.h"
+#include "progression/SceneList.h"
 #include "services/AdsController.h"
 #include "progression/PrefKeys.h"
 
@@ -186,7 +187,7 @@ void LevelManager::levelCannotStart(const std::string& why) {
 Routine LevelManager::returnAfterMessage() {
     co_await Wait(2.5f);
     for (const char* scene : {"Map", "Home"}) {
-        if (!DialogLoader::SceneInBuild(scene)) continue;
+        if (!SceneList::SceneInBuild(scene)) continue;
         SceneManager::LoadScene(scene);
         co_return;
     }

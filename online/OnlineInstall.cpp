@@ -4,6 +4,7 @@
 #include "engine/ui/UiActions.h"
 #include "online/OurAppDataManager.h"
 #include "online/OurApps.h"
+#include "online/PrivacyPolicyWebView.h"
 #include "online/UpdateDialog.h"
 
 using engine::ComponentRegistry;
@@ -19,4 +20,8 @@ void InstallOnline() {
 
     ComponentRegistry::Register<OurAppDataManager>("OurAppDataManager");
     UiActions::Register<OurAppDataManager>("OurAppDataManager", "OpenApp", &OurAppDataManager::OpenApp);
+
+    ComponentRegistry::Register<PrivacyPolicyWebView>("PrivacyPolicyWebView");
+    UiActions::Register<PrivacyPolicyWebView>("PrivacyPolicyWebView", "back", &PrivacyPolicyWebView::back);
+    UiActions::Register<PrivacyPolicyWebView>("PrivacyPolicyWebView", "close", &PrivacyPolicyWebView::close);
 }

@@ -7,6 +7,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "platform/UrlOpener.h"
+#include "progression/GameClock.h"
 #include "progression/PrefKeys.h"
 
 using namespace engine;
@@ -18,7 +19,7 @@ constexpr float kCloseTime = 0.3f;
 void UpdateDialog::fields(Fields& f) { f("nextNextDayDialogTime", nextNextDayDialogTime); }
 
 void UpdateDialog::Start() {
-    const int now = DialogLoader::NowUnix();
+    const int now = GameClock::NowUnix();
     PlayerPrefs::SetInt(PrefKeys::ServerDateTimeUpdateDialog, now);
     PlayerPrefs::SetInt(PrefKeys::nextadsinUpdateDialog, now + nextNextDayDialogTime);
 }

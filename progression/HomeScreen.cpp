@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "online/PrivacyPolicyWebView.h"
 #include "online/UpdateDialog.h"
+#include "progression/SceneList.h"
 
 using namespace engine;
 
@@ -58,7 +59,7 @@ void HomeScreen::load(const char* scene) {
     if (!dl) {
         // Without the dialog manager there is no loading bar; the scene change still happens.
         Log::Error("Home: no dialog manager; loading \"" + std::string(scene) + "\" at once");
-        DialogLoader::LoadSceneOrFallback(scene);
+        SceneList::LoadSceneOrFallback(scene);
         return;
     }
     dl->SceneName = scene;

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "progression/MapManager.h"
+#include "progression/SceneList.h"
 
 using namespace engine;
 
@@ -29,7 +30,7 @@ void Loadingbar::Start() {
 
 Routine Loadingbar::LoadALevel(std::string levelName) {
     Log::Info("Loading scene \"" + levelName + "\"");
-    async = SceneManager::LoadSceneAsync(DialogLoader::PlayableScene(levelName));
+    async = SceneManager::LoadSceneAsync(SceneList::PlayableScene(levelName));
     std::shared_ptr<AsyncOperation> op = async;
     while (op && !op->isDone && !op->failed) co_await NextFrame();
     if (op && op->failed) {

@@ -15,6 +15,7 @@
 #include "progression/LevelMap.h"
 #include "progression/MapLevel.h"
 #include "progression/PrefKeys.h"
+#include "progression/SceneList.h"
 
 using namespace engine;
 
@@ -120,7 +121,7 @@ Routine MapManager::backKey() {
         after = After::Nothing;
         now = [target] { Destroy(target); };
     } else {
-        DialogLoader::LoadSceneOrFallback("Home");
+        SceneList::LoadSceneOrFallback("Home");
         co_return;
     }
     Ref<GameObject> dialog(target);
@@ -135,7 +136,7 @@ Routine MapManager::backKey() {
 
 void MapManager::OnBack() {
     if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
-    DialogLoader::LoadSceneOrFallback("Home");
+    SceneList::LoadSceneOrFallback("Home");
 }
 
 void MapManager::OnSetting() {

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "gameplay/LevelManager.h"
 #include "platform/Reachability.h"
+#include "progression/GameClock.h"
 #include "progression/GemController.h"
 #include "progression/MapManager.h"
 #include "progression/PrefKeys.h"
@@ -43,7 +44,7 @@ void ShopDialog::OnEnable() {
         showOffer();
         return;
     }
-    if (PlayerPrefs::GetInt(PrefKeys::enableSpin) == 2 && DialogLoader::NowUnix() < PlayerPrefs::GetInt(PrefKeys::nextadsin)) {
+    if (PlayerPrefs::GetInt(PrefKeys::enableSpin) == 2 && GameClock::NowUnix() < PlayerPrefs::GetInt(PrefKeys::nextadsin)) {
         startTimer();
         showTimer();  // the label shows the wait from the first frame on
         return;
@@ -60,7 +61,7 @@ void ShopDialog::WatchVideo() {
         return;
     }
     // A first video may be watched at once; after a reward only when the cool-down is over.
-    if (PlayerPrefs::GetInt(PrefKeys::enableSpin) != 1 && DialogLoader::NowUnix() < PlayerPrefs::GetInt(PrefKeys::nextadsin))
+    if (PlayerPrefs::GetInt(PrefKeys::enableSpin) != 1 && GameClock::NowUnix() < PlayerPrefs::GetInt(PrefKeys::nextadsin))
         return;
     AdsController* ads = AdsController::_instance;
     if (!ads || !ads->rewardBasedVideoLoaded()) {
@@ -79,20 +80,20 @@ void ShopDialog::giveRewardCoin() {
         PlayerPrefs::SetInt(PrefKeys::gems, gems);
         GemController::SetGemValue();
         PlayerPrefs::SetInt(PrefKeys::enableSpin, 2);
-        PlayerPrefs::SetInt(PrefKeys::nextadsin, DialogLoader::NowUnix() + nextAdsTimeInSec);
+        PlayerPrefs::SetInt(PrefKeys::nextadsin, GameClock::NowUnix() + nextAdsTimeInSec);
     }
     startTimer();
 }
 
 void ShopDialog::showTimer() {
     const int next = PlayerPrefs::GetInt(PrefKeys::nextadsin);
-    if (DialogLoader::NowUnix() >= next) {
+    if (GameClock::NowUnix() >= next) {
         CancelInvoke("showTimer");
         showOffer();
         return;
     }
     // The components of the time left, as a clock shows them (the hours wrap at a day).
-    auto left = DialogLoader::UnixTimeStampToDateTime(next) - DialogLoader::Now();
+    auto left = GameClock::UnixTimeStampToDateTime(next) - GameClock::Now();
     long long secs = std::chrono::duration_cast<std::chrono::seconds>(left).count();
     int h = int((secs / 3600) % 24), m = int((secs / 60) % 60), s = int(secs % 60);
     char buf[16];

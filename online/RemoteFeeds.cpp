@@ -1,32 +1,25 @@
-// The dialog manager's remote feeds: the network flag, the version document with the update
-// notice it may lead to, the maker's app list with its pictures, the two dialogs built on them
-// and the update notification.
+#include "online/RemoteFeeds.h"
+
 #include <charconv>
 #include <ctime>
+#include <optional>
 
-#include "dialogs/DialogLoader.h"
-#include "dialogs/DialogLook.h"
-#include "app/Options.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/net/Http.h"
 #include "engine/net/JsonRecord.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/resources/Resources.h"
-#include "engine/tween/Tweens.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "online/FeedOptions.h"
 #include "online/JsonDATA.h"
-#include "online/OurAppDataManager.h"
 #include "online/ShopPrice.h"
-#include "platform/LocalNotification.h"
 #include "platform/Reachability.h"
-#include "platform/UrlOpener.h"
+#include "progression/GameClock.h"
 #include "progression/PrefKeys.h"
 
 using namespace engine;
+
+std::string RemoteFeeds::feedsBase;
 
 namespace {
 constexpr const char* kMakerServer = "https://apps.kestrune.com";
@@ -47,7 +40,7 @@ std::optional<int> WholeNumber(const std::string& text) {
     return value;
 }
 
-std::string LocalText(DialogLoader::DateTime t) {
+std::string LocalText(GameClock::DateTime t) {
     std::time_t secs = std::chrono::system_clock::to_time_t(t);
     std::tm local{};
     localtime_r(&secs, &local);
@@ -57,14 +50,14 @@ std::string LocalText(DialogLoader::DateTime t) {
 }
 }  // namespace
 
-std::string DialogLoader::FeedsBase() {
-    std::string base = app::Options::Current().feedsBase;
+std::string RemoteFeeds::FeedsBase() {
+    std::string base = feedsBase;
     if (base.empty()) base = kMakerServer;
     while (!base.empty() && base.back() == '/') base.pop_back();
     return base;
 }
 
-void DialogLoader::fields(Fields& f) {
+void RemoteFeeds::fields(Fields& f) {
     f("shopPriceAndroidJson_URL", shopPriceAndroidJson_URL);
     f("ourAppJson_URL", ourAppJson_URL);
     f("appUrl_android", appUrl_android);
@@ -74,7 +67,7 @@ void DialogLoader::fields(Fields& f) {
     f("feedTimeoutSeconds", feedTimeoutSeconds);
 }
 
-void DialogLoader::startFeeds() {
+void RemoteFeeds::startFeeds() {
     const std::string base = FeedsBase();
     if (shopPriceAndroidJson_URL.empty()) shopPriceAndroidJson_URL = base + kVersionPath;
     if (ourAppJson_URL.empty()) ourAppJson_URL = base + kAppListPath;
@@ -86,7 +79,7 @@ void DialogLoader::startFeeds() {
     InvokeRepeating("checkInternetConnection", 0.0f, 1.0f, [this] { checkInternetConnection(); });
 }
 
-void DialogLoader::checkInternetConnection() {
+void RemoteFeeds::checkInternetConnection() {
     if (!platform::Reachability::IsReachable()) {
         isInternetAvailbale = false;
         return;
@@ -104,7 +97,7 @@ void DialogLoader::checkInternetConnection() {
     }
 }
 
-void DialogLoader::InvokeForjsonRequest() {
+void RemoteFeeds::InvokeForjsonRequest() {
     if (!arrlstOurApps.empty()) {
         CancelInvoke("InvokeForjsonRequest");
         return;
@@ -112,7 +105,7 @@ void DialogLoader::InvokeForjsonRequest() {
     StartRoutine(OurAppJsonRequest());
 }
 
-void DialogLoader::InvokeForShopPriceJson() {
+void RemoteFeeds::InvokeForShopPriceJson() {
     if (!jsonVersionCode.empty()) {
         CancelInvoke("InvokeForShopPriceJson");
         return;
@@ -120,14 +113,14 @@ void DialogLoader::InvokeForShopPriceJson() {
     StartRoutine(shopPriseJsonRequest());
 }
 
-std::string DialogLoader::PackageOf(const std::string& redirectUrl) {
+std::string RemoteFeeds::PackageOf(const std::string& redirectUrl) {
     size_t eq = redirectUrl.find('=');
     if (eq == std::string::npos) return {};
     size_t next = redirectUrl.find('=', eq + 1);
     return redirectUrl.substr(eq + 1, next == std::string::npos ? std::string::npos : next - eq - 1);
 }
 
-Routine DialogLoader::OurAppJsonRequest() {
+Routine RemoteFeeds::OurAppJsonRequest() {
     HttpResult r = co_await Http::Get(ourAppJson_URL, FeedOptions::Document(feedTimeoutSeconds));
     if (!r.ok()) {
         Log::Warning("There was an error getting the data: " + r.error);
@@ -152,7 +145,7 @@ Routine DialogLoader::OurAppJsonRequest() {
     isOurAppJsonDone = true;
 }
 
-Routine DialogLoader::getImage(std::string imgUrl, int index) {
+Routine RemoteFeeds::getImage(std::string imgUrl, int index) {
     if (imgUrl.empty()) co_return;  // an app without a picture
     HttpResult r = co_await Http::Get(imgUrl, FeedOptions::Picture(feedTimeoutSeconds));
     if (!r.ok()) {
@@ -165,7 +158,7 @@ Routine DialogLoader::getImage(std::string imgUrl, int index) {
     appSprites[size_t(index)] = std::make_shared<DecodedImage>(std::move(r.image));
 }
 
-Routine DialogLoader::shopPriseJsonRequest() {
+Routine RemoteFeeds::shopPriseJsonRequest() {
     Log::Info("Getting data getting data");
     HttpResult r = co_await Http::Get(shopPriceAndroidJson_URL, FeedOptions::Document(feedTimeoutSeconds));
     if (!r.ok()) {
@@ -189,7 +182,7 @@ Routine DialogLoader::shopPriseJsonRequest() {
     co_await updateNoticeRule();
 }
 
-Routine DialogLoader::updateNoticeRule() {
+Routine RemoteFeeds::updateNoticeRule() {
     co_await WaitUntil([] { return SceneManager::GetActiveScene().name == "Home"; });
     co_await WaitUntil([] { return GameObject::Find("Setting") == nullptr; });
     co_await WaitUntil([] { return GameObject::Find("OurApps") == nullptr; });
@@ -197,10 +190,10 @@ Routine DialogLoader::updateNoticeRule() {
     // the notice's backdrop with no way to see why).
     co_await WaitUntil([] { return GameObject::Find("pravicypolicyDialog") == nullptr; });
     const int next = PlayerPrefs::GetInt(PrefKeys::nextadsinUpdateDialog);
-    Log::Info("ServerTime : " + LocalText(UnixTimeStampToDateTime(PlayerPrefs::GetInt(PrefKeys::ServerDateTimeUpdateDialog))));
-    Log::Info("CurrentTime : " + LocalText(Now()));
-    Log::Info("NextTime : " + LocalText(UnixTimeStampToDateTime(next)));
-    const int now = NowUnix();
+    Log::Info("ServerTime : " + LocalText(GameClock::UnixTimeStampToDateTime(PlayerPrefs::GetInt(PrefKeys::ServerDateTimeUpdateDialog))));
+    Log::Info("CurrentTime : " + LocalText(GameClock::Now()));
+    Log::Info("NextTime : " + LocalText(GameClock::UnixTimeStampToDateTime(next)));
+    const int now = GameClock::NowUnix();
     if (PlayerPrefs::HasKey(PrefKeys::enableUpdateDialog)) {
         if (now >= next)
             Dialog_UpdateApp();
@@ -213,67 +206,3 @@ Routine DialogLoader::updateNoticeRule() {
     Dialog_UpdateApp();
 }
 
-void DialogLoader::Dialog_UpdateApp() {
-    if (GameObject* old = GameObject::Find("UpdateAvailbleDialog")) Destroy(old);
-    const std::string scene = SceneManager::GetActiveScene().name;
-    const char* path = "Dialog/UpdateAvailbleDialog";
-    const char* name = "UpdateAvailbleDialog";
-    if (scene == "Home") {
-        dialogScalePos(openDialog(path, name, canvasObject(), glm::vec3(0), true));
-    } else if (scene == "Map") {
-        dialogScalePos(openDialog(path, name, mapRoot(), glm::vec3(0), true));
-    } else {
-        hudScalePos(openDialog(path, name, hudObject(), glm::vec3(0, 0, -258), true), 0.5f, 0.3f);
-    }
-    if (GameObject::Find(name)) Log::Info("Update notice opened");
-}
-
-void DialogLoader::Dialod_OurApp() {
-    dialogScalePos(openDialog("Dialog/OurApps", "OurApps", canvasObject(), glm::vec3(0), true));
-}
-
-void DialogLoader::Panel_OurApps(GameObject* parent, int number) {
-    if (number < 0 || size_t(number) >= arrlstOurApps.size()) {
-        Log::Warning("No app " + std::to_string(number) + " in the app list");
-        return;
-    }
-    GameObject* entry = Instantiate("Dialog/ourappPanel", parent ? &parent->transform() : nullptr);
-    if (!entry) return;
-    entry->transform().SetLocalPosition(glm::vec3(0));
-    entry->transform().SetLocalScale(glm::vec3(1));
-    entry->name = std::to_string(number);
-    OurAppDataManager* data = entry->GetComponent<OurAppDataManager>();
-    if (!data) {
-        Log::Error("Dialog/ourappPanel has no OurAppDataManager");
-        return;
-    }
-    const AppInfo& app = arrlstOurApps[size_t(number)];
-    if (data->title) data->title->text = app.title;
-    std::string desc = app.desc;
-    for (size_t at; (at = desc.find("<br/>")) != std::string::npos;) desc.erase(at, 5);
-    if (data->description) data->description->text = desc;
-    if (size_t(number) < appSprites.size() && appSprites[size_t(number)] && data->appImage) {
-        const DecodedImage& pic = *appSprites[size_t(number)];
-        Image* img = data->appImage;
-        img->SetPicture(pic.rgba, pic.width, pic.height);
-        To(*img, [img] { return img->color; }, [img](Color c) { img->color = c; }, Color(1, 1, 1, 1), 0.7f);
-    }
-    data->imgUrl = app.img_url;
-    data->appUrl = app.redirect_url;
-}
-
-void DialogLoader::OneTimeWithActions() {
-    // Notification 1, in 1000 ms, black, with sound ("boing"), vibration and lights, on the
-    // "default" channel, no large icon: what the phone's plug-in is asked for.
-    Log::Info("Update notification: id 1 in 1000 ms on channel \"default\" with sound \"boing\"");
-    platform::LocalNotification::Send("Quiverfall", "Update available", {{"update", "Update now", true}},
-                                      [](const std::string& identifier) {
-                                          if (DialogLoader::_instance) DialogLoader::_instance->OnAction(identifier);
-                                      });
-}
-
-void DialogLoader::OnAction(const std::string& identifier) {
-    Log::Info("IDentifire : " + identifier);
-    if (identifier == "update") platform::OpenURL(appUrl_android);
-    platform::LocalNotification::ClearAll();
-}
