@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "gameplay/Bow.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/LevelResult.h"
 #include "progression/GemController.h"
 #include "progression/LevelMap.h"
 #include "progression/MapManager.h"
@@ -42,35 +43,33 @@ void GameWin::OnEnable() {
     if (SoundManager* sm = SoundManager::_instance; sm && sm->alertStarted) sm->timeAlert(false);
     LevelManager* lm = LevelManager::_instance;
     int level = MapManager::currentlevel;
-    int reward = 0;
+    LevelResult result;
     {
         // The win's level, stars and gems are stored together, before anything tells of the win.
         PlayerPrefs::Batch win;
         PlayerPrefs::SetInt(PrefKeys::currentlevel, level);
-        giveStars();
         if (!lm) return;
+        result = giveStars();
         std::string starKey = PrefKeys::levelStar(level);
         if (LevelMap::SavedStars(level) < lm->starcount) PlayerPrefs::SetInt(starKey, lm->starcount);
-        reward = lm->starcount >= 1 && lm->starcount <= 3 ? lm->gem[size_t(lm->starcount - 1)] : 0;
-        GemController::Gems = GemController::SaturatedSum(PlayerPrefs::GetInt(PrefKeys::gems), reward);
+        GemController::Gems = result.PaidInto(PlayerPrefs::GetInt(PrefKeys::gems));
         PlayerPrefs::SetInt(PrefKeys::gems, GemController::Gems);
     }
     Log::Info("Level " + std::to_string(level) + " won: " + std::to_string(lm->starcount) + " stars, " +
-              std::to_string(reward) + " gems");
+              std::to_string(result.reward) + " gems");
     if (AnalyticsController::_instance)
         AnalyticsController::_instance->AnalyticsLevelUp(level, lm->starcount, lm->totalUsedArrowInLevel);
 }
 
-void GameWin::giveStars() {
+LevelResult GameWin::giveStars() {
     LevelManager* lm = LevelManager::_instance;
-    if (!lm) return;
-    if (lm->centerThroughCount == lm->init_targetArrow)
-        lm->starcount = 3;
-    else if (lm->usedArrow < lm->init_AvailableArrow ||
-             (lm->init_targetArrow == lm->init_AvailableArrow && lm->init_AvailableArrow == lm->usedArrow))
-        lm->starcount = 2;
-    else
-        lm->starcount = 1;
+    LevelResult result = LevelResult::Of({.centreHits = lm->centerThroughCount,
+                                          .target = lm->init_targetArrow,
+                                          .usedArrows = lm->usedArrow,
+                                          .limit = lm->init_AvailableArrow,
+                                          .gems = lm->gem});
+    lm->starcount = result.stars;
+    return result;
 }
 
 void GameWin::Start() {
