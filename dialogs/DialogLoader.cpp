@@ -1,5 +1,6 @@
 #include "dialogs/DialogLoader.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "audio/SoundManager.h"
@@ -24,6 +25,7 @@
 #include "platform/ShareSheet.h"
 #include "platform/UrlOpener.h"
 #include "progression/MapManager.h"
+#include "progression/SceneList.h"
 #include "services/AnalyticsController.h"
 
 using namespace engine;
@@ -82,8 +84,7 @@ bool DialogLoader::SceneInBuild(const std::string& name) {
 
 std::string DialogLoader::PlayableScene(const std::string& wanted) {
     if (SceneInBuild(wanted)) return wanted;
-    std::string level = std::to_string(MapManager::currentlevel < 1 ? 1 : MapManager::currentlevel > 35 ? 35
-                                                                                      : MapManager::currentlevel);
+    std::string level = std::to_string(std::clamp(MapManager::currentlevel, 1, SceneList::kLevelCount));
     for (const std::string& other : {std::string("Map"), std::string("Home"), level}) {
         if (!SceneInBuild(other)) continue;
         Log::Warning("Scene \"" + wanted + "\" is not in this build: loading \"" + other + "\" instead");

@@ -19,13 +19,13 @@
 #include "progression/LevelMap.h"
 #include "progression/MapManager.h"
 #include "progression/PrefKeys.h"
+#include "progression/SceneList.h"
 #include "services/AdsController.h"
 #include "services/AnalyticsController.h"
 
 using namespace engine;
 
 namespace {
-constexpr int kLastLevel = 35;
 // The tilt each star settles at, about z.
 const glm::quat kStarTilt[3] = {glm::quat(0.9999523f, 0, 0, -0.009773729f), glm::quat(1, 0, 0, 0),
                                 glm::quat(0.9999452f, 0, 0, 0.01047177f)};
@@ -150,7 +150,7 @@ Routine GameWin::waitToClose(int val) {
     DialogLoader* dl = DialogLoader::_instance;
     if (val == 0) {
         MapManager::currentlevel += 1;
-        if (MapManager::currentlevel > kLastLevel) {
+        if (MapManager::currentlevel > SceneList::kLevelCount) {
             if (dl) dl->Dialod_UnderConstruction();
             Destroy(&gameObject());
             co_return;
