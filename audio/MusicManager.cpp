@@ -11,11 +11,6 @@ using namespace engine;
 
 MusicManager* MusicManager::_instance = nullptr;
 
-namespace {
-// The music player reads a missing volume as full.
-float StoredVolume() { return PlayerPrefs::GetFloat(PrefKeys::volume, 1.0f); }
-}  // namespace
-
 void MusicManager::fields(Fields& f) {
     f("MusicAudioSource", MusicAudioSource);
     AudioClip::Field(f, "mapMusic", mapMusic);
@@ -30,13 +25,13 @@ void MusicManager::Awake() {
     _instance = this;
     DontDestroyOnLoad(&gameObject());
 
-    bool on = true;
+    bool on = PrefKeys::music.absent == 1;
     if (PlayerPrefs::HasKey(PrefKeys::music))
         on = PlayerPrefs::GetInt(PrefKeys::music) == 1;
     else
-        PlayerPrefs::SetInt(PrefKeys::music, 1);
+        PlayerPrefs::SetInt(PrefKeys::music, PrefKeys::music.absent);
     musicOn = on;
-    if (MusicAudioSource) MusicAudioSource->SetVolume(on ? StoredVolume() * kMusicShare : 0.0f);
+    if (MusicAudioSource) MusicAudioSource->SetVolume(on ? PrefKeys::Read(PrefKeys::volume) * kMusicShare : 0.0f);
     BG_levelMusic();
 }
 
@@ -94,7 +89,7 @@ Routine MusicManager::adjustBGmusic(bool isSlow) {
         }
     } else {
         // The stored volume is read again at every step: the slider may move during a fade.
-        while (on() && source->volume() < StoredVolume() * kMusicShare) {
+        while (on() && source->volume() < PrefKeys::Read(PrefKeys::volume) * kMusicShare) {
             source->SetVolume(source->volume() + kFadeStep);
             co_await EndOfFrame();
         }

@@ -41,7 +41,7 @@ void Setting::Start() {
         Show(btnshare, false);
         Show(btnfeedback, false);
     }
-    if (soundSlider) soundSlider->SetValueWithoutNotify(PlayerPrefs::GetFloat(PrefKeys::volume, 1.0f));
+    if (soundSlider) soundSlider->SetValueWithoutNotify(PrefKeys::Read(PrefKeys::volume));
     if (DialogLoader::LevelHudShown() && DialogLoader::_instance) DialogLoader::_instance->startTimer(false);
     // Each switch shows its player's state; without that player it keeps the template's look.
     if (MusicManager* music = MusicManager::_instance) {
@@ -55,7 +55,7 @@ void Setting::Start() {
 }
 
 float Setting::sliderValue() const {
-    return soundSlider ? soundSlider->value : PlayerPrefs::GetFloat(PrefKeys::volume, 1.0f);
+    return soundSlider ? soundSlider->value : PrefKeys::Read(PrefKeys::volume);
 }
 
 // Switched off, the music goes on playing silently; switched on, it only starts the level track

@@ -10,12 +10,6 @@ using namespace engine;
 
 SoundManager* SoundManager::_instance = nullptr;
 
-namespace {
-// Read with the full volume as default: every store that has "sound" also has "volume" (both
-// are written together), and a store damaged into lacking it should not silence the effects.
-float StoredVolume() { return PlayerPrefs::GetFloat(PrefKeys::volume, 1.0f); }
-}  // namespace
-
 void SoundManager::fields(Fields& f) {
     f("SoundAudioSource", SoundAudioSource);
     f("TimerAlertAudioSource", TimerAlertAudioSource);
@@ -40,14 +34,16 @@ void SoundManager::Awake() {
     _instance = this;
     DontDestroyOnLoad(&gameObject());
 
-    float volume = 1.0f;
-    bool on = true;
+    bool on = PrefKeys::sound.absent == 1;
+    float volume = PrefKeys::volume.absent;
     if (PlayerPrefs::HasKey(PrefKeys::sound)) {
         on = PlayerPrefs::GetInt(PrefKeys::sound) == 1;
-        volume = on ? StoredVolume() : 0.0f;
+        // Every store that has "sound" also has "volume" (both are written together); one
+        // damaged into lacking it reads the full volume rather than silencing the effects.
+        volume = on ? PrefKeys::Read(PrefKeys::volume) : 0.0f;
     } else {
-        PlayerPrefs::SetInt(PrefKeys::sound, 1);
-        PlayerPrefs::SetFloat(PrefKeys::volume, 1.0f);
+        PlayerPrefs::SetInt(PrefKeys::sound, PrefKeys::sound.absent);
+        PlayerPrefs::SetFloat(PrefKeys::volume, PrefKeys::volume.absent);
     }
     soundOn = on;
     if (SoundAudioSource) SoundAudioSource->SetVolume(volume);
@@ -85,7 +81,7 @@ void SoundManager::timeAlert(bool start) {
     if (start && soundOn) {
         alertStarted = true;
         if (!alert) return;
-        alert->SetVolume(StoredVolume());
+        alert->SetVolume(PrefKeys::Read(PrefKeys::volume));
         alert->clip = timeWarning;
         alert->loop = true;
         alert->Play();

@@ -22,6 +22,7 @@
 #include "platform/ShareSheet.h"
 #include "platform/UrlOpener.h"
 #include "progression/MapManager.h"
+#include "progression/SceneList.h"
 #include "services/AnalyticsController.h"
 
 using namespace engine;

@@ -14,17 +14,18 @@
 #include "engine/ui/Text.h"
 #include "gameplay/Bow.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/LevelResult.h"
 #include "progression/GemController.h"
 #include "progression/LevelMap.h"
 #include "progression/MapManager.h"
 #include "progression/PrefKeys.h"
+#include "progression/SceneList.h"
 #include "services/AdsController.h"
 #include "services/AnalyticsController.h"
 
 using namespace engine;
 
 namespace {
-constexpr int kLastLevel = 35;
 // The tilt each star settles at, about z.
 const glm::quat kStarTilt[3] = {glm::quat(0.9999523f, 0, 0, -0.009773729f), glm::quat(1, 0, 0, 0),
                                 glm::quat(0.9999452f, 0, 0, 0.01047177f)};
@@ -42,35 +43,33 @@ void GameWin::OnEnable() {
     if (SoundManager* sm = SoundManager::_instance; sm && sm->alertStarted) sm->timeAlert(false);
     LevelManager* lm = LevelManager::_instance;
     int level = MapManager::currentlevel;
-    int reward = 0;
+    LevelResult result;
     {
         // The win's level, stars and gems are stored together, before anything tells of the win.
         PlayerPrefs::Batch win;
         PlayerPrefs::SetInt(PrefKeys::currentlevel, level);
-        giveStars();
         if (!lm) return;
+        result = giveStars();
         std::string starKey = PrefKeys::levelStar(level);
         if (LevelMap::SavedStars(level) < lm->starcount) PlayerPrefs::SetInt(starKey, lm->starcount);
-        reward = lm->starcount >= 1 && lm->starcount <= 3 ? lm->gem[size_t(lm->starcount - 1)] : 0;
-        GemController::Gems = GemController::SaturatedSum(PlayerPrefs::GetInt(PrefKeys::gems), reward);
+        GemController::Gems = result.PaidInto(PlayerPrefs::GetInt(PrefKeys::gems));
         PlayerPrefs::SetInt(PrefKeys::gems, GemController::Gems);
     }
     Log::Info("Level " + std::to_string(level) + " won: " + std::to_string(lm->starcount) + " stars, " +
-              std::to_string(reward) + " gems");
+              std::to_string(result.reward) + " gems");
     if (AnalyticsController::_instance)
         AnalyticsController::_instance->AnalyticsLevelUp(level, lm->starcount, lm->totalUsedArrowInLevel);
 }
 
-void GameWin::giveStars() {
+LevelResult GameWin::giveStars() {
     LevelManager* lm = LevelManager::_instance;
-    if (!lm) return;
-    if (lm->centerThroughCount == lm->init_targetArrow)
-        lm->starcount = 3;
-    else if (lm->usedArrow < lm->init_AvailableArrow ||
-             (lm->init_targetArrow == lm->init_AvailableArrow && lm->init_AvailableArrow == lm->usedArrow))
-        lm->starcount = 2;
-    else
-        lm->starcount = 1;
+    LevelResult result = LevelResult::Of({.centreHits = lm->centerThroughCount,
+                                          .target = lm->init_targetArrow,
+                                          .usedArrows = lm->usedArrow,
+                                          .limit = lm->init_AvailableArrow,
+                                          .gems = lm->gem});
+    lm->starcount = result.stars;
+    return result;
 }
 
 void GameWin::Start() {
@@ -151,7 +150,7 @@ Routine GameWin::waitToClose(int val) {
     DialogLoader* dl = DialogLoader::_instance;
     if (val == 0) {
         MapManager::currentlevel += 1;
-        if (MapManager::currentlevel > kLastLevel) {
+        if (MapManager::currentlevel > SceneList::kLevelCount) {
             if (dl) dl->Dialod_UnderConstruction();
             Destroy(&gameObject());
             co_return;

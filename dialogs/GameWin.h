@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "gameplay/LevelResult.h"
 
 namespace engine {
 class Text;
@@ -30,7 +31,8 @@ public:
     engine::Routine waitToClose(int val);
 
 private:
-    void giveStars();
+    // Rates the win into the level manager's starcount (the level manager must exist).
+    LevelResult giveStars();
     // Next (true) or Back: through an interstitial when one is loaded.
     void leaveThroughAd(bool toNext);
     engine::Routine waitToScaledDialog();

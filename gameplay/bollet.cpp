@@ -21,6 +21,7 @@
 #include "gameplay/Bow.h"
 #include "gameplay/Flight.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/LevelQuirks.h"
 #include "gameplay/UIManager.h"
 #include "progression/MapManager.h"
 
@@ -67,7 +68,7 @@ void HideArrow(GameObject& arrow) {
     }
 }
 
-// A board of level 27 is shot once: its mesh and everything on it go (rings, faces, the boss and
+// A board is shot once: its mesh and everything on it go (rings, faces, the boss and
 // the trigger behind it), except the holders of the arrows stuck in it, which carry the arrow
 // whose hit routine is running.
 void ShootBoard(GameObject& board) {
@@ -101,8 +102,6 @@ GameObject* FirstChild(GameObject* g, const GameObject* effect) {
     }
     return nullptr;
 }
-
-bool IsLampLevel(int level) { return level == 25 || level == 28 || level == 29 || level == 30; }
 
 bool IsRing(const std::string& n, float& points, const LevelManager* lm) {
     static const char* kRings[5] = {"yello", "red", "blue", "black", "white"};
@@ -235,11 +234,12 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
     if (!bow || !bow->mainCam || !lm) co_return;
     Transform& cam = bow->mainCam->transform();
     const int level = MapManager::currentlevel;
+    const LevelQuirks& quirks = QuirksOf(level);
 
     Ref<GameObject> animObj(TargetAnimationObject());
     if (animObj) {
         animObj->GetComponent<Animation>()->Stop();
-        if (level == 16 && animObj->name == "Target")
+        if (quirks.hidesTargetPartWhileStopped && animObj->name == "Target")
             if (Transform* c1 = animObj->transform().GetChild(1)) c1->gameObject().SetActive(false);
     }
     cam.SetParent(nullptr, true);
@@ -247,12 +247,11 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
     GameObject* holder = MakeHolder(gameObject());
     Transform* hitParent = obj->transform().parent();
     Transform* attachTo = nullptr;
-    if (level == 8 || level == 9 || level == 10 || level == 13 || level == 16 || level == 20)
-        attachTo = hitParent ? hitParent->parent() : nullptr;
-    else if (level >= 31 && level <= 35)
-        attachTo = &obj->transform();
-    else
-        attachTo = hitParent;
+    switch (quirks.holder) {
+        case HolderJoins::hitGrandparent: attachTo = hitParent ? hitParent->parent() : nullptr; break;
+        case HolderJoins::hitObject: attachTo = &obj->transform(); break;
+        case HolderJoins::hitParent: attachTo = hitParent; break;
+    }
     if (attachTo) holder->transform().SetParent(attachTo, true);
     gameObject().tag = "Untagged";
 
@@ -264,10 +263,11 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
     // The hit effect and what the level changes with the hit.
     const glm::vec3 at = transform().position();
     Ref<GameObject> parent(hitParent ? &hitParent->gameObject() : nullptr);
-    const bool lamp = level == 21 || IsLampLevel(level);
-    const bool partsTarget = level == 23 && parent && parent->GetComponent<MeshRenderer>();
+    const bool lamp = quirks.lampExplosion;
+    const bool partsApart = quirks.takes == HitTakes::partsFlyApart;
+    const bool partsTarget = partsApart && parent && parent->GetComponent<MeshRenderer>();
     Ref<GameObject> effect;
-    if (level != 23 || partsTarget) {
+    if (!partsApart || partsTarget) {
         effect = Instantiate(lamp ? "Effects/LampExplod" : "Effects/throughEffect");
         if (effect) {
             effect->transform().SetPosition(at + (lamp ? glm::vec3(0, -2, -0.5f) : glm::vec3(0, 0, -0.5f)));
@@ -275,7 +275,7 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
             effect->transform().SetLocalScale(glm::vec3(1));
         }
     }
-    if (level == 21) {
+    if (quirks.takes == HitTakes::lampGlass) {
         if (obj->name == "Mesh5") {
             GameObject* glass = FirstChild(obj.get(), effect.get());
             Switch<MeshRenderer>(glass, false);
@@ -288,8 +288,7 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
             Switch<MeshCollider>(parent.get(), false);
             DestroyFirstTwoChildren(obj.get(), effect.get());
         }
-        HideArrow(gameObject());
-    } else if (level == 23) {
+    } else if (partsApart) {
         if (partsTarget) {
             // The target flies apart one part a frame; the hit counts once the last part is gone.
             Switch<MeshRenderer>(parent.get(), false);
@@ -306,14 +305,13 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
             }
             if (!Bow::_instance || !LevelManager::_instance) co_return;
         }
-        HideArrow(gameObject());
-    } else if (IsLampLevel(level)) {
+    } else if (quirks.takes == HitTakes::burst) {
         if (obj->GetComponent<MeshRenderer>() && obj->GetComponent<SphereCollider>()) {
             Switch<MeshRenderer>(obj.get(), false);
             Switch<SphereCollider>(obj.get(), false);
         }
-        HideArrow(gameObject());
     }
+    if (quirks.hidesArrowOnHit) HideArrow(gameObject());
 
     if (bow->line1 && bow->topAnchor && bow->bottomAnchor) {
         bow->line1->SetPosition(0, bow->topAnchor->transform().position());
@@ -333,7 +331,7 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
     co_await Wait(1.5f);
 
     if (!Bow::_instance || !LevelManager::_instance) co_return;
-    if (level == 27) {
+    if (quirks.boardGoesWhole) {
         // A sliding board is shot once: the hit part and its whole board go, and the arrow with
         // them.
         if (obj) {
@@ -346,7 +344,7 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
     DOMove(cam, bow->init_CameraPos, 0.5f);
     DOLocalRotateQuaternion(cam, glm::quat(1, 0, 0, 0), 0.5f);
     if (animObj) {
-        if (level == 16 && animObj->name == "Target")
+        if (quirks.hidesTargetPartWhileStopped && animObj->name == "Target")
             if (Transform* c1 = animObj->transform().GetChild(1)) c1->gameObject().SetActive(true);
         animObj->GetComponent<Animation>()->Play();
     }

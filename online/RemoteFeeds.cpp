@@ -173,7 +173,7 @@ Routine RemoteFeeds::shopPriseJsonRequest() {
     Log::Info("JSon String : " + shown);
     isPriceJsonDone = true;
 
-    const int stored = PlayerPrefs::GetInt(PrefKeys::versioncode, 0);
+    const int stored = PrefKeys::Read(PrefKeys::versioncode);
     std::optional<int> published = WholeNumber(price.vCode);
     Log::Info("Prefs Version : " + std::to_string(stored) + "  From json version : " +
               (published ? std::to_string(*published) : "\"" + price.vCode + "\" (not a number)"));

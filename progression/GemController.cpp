@@ -23,7 +23,7 @@ void GemController::Start() {
         for (int n = 2; n <= 5; ++n) PlayerPrefs::SetInt(PrefKeys::pattern(n), 0);
         PlayerPrefs::SetInt(PrefKeys::selectedpattern(1), 1);
         for (int n = 2; n <= 5; ++n) PlayerPrefs::SetInt(PrefKeys::selectedpattern(n), 0);
-        PlayerPrefs::SetInt(PrefKeys::gems, 0);
+        PlayerPrefs::SetInt(PrefKeys::gems, PrefKeys::gems.absent);
     } else {
         engine::Log::Info("Prefas Definde");
     }

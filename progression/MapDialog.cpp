@@ -29,7 +29,7 @@ void MapDialog::Start() {
     Canvas::ForceUpdateCanvases();
     ScrollView* view = mapScrollview ? mapScrollview->GetComponent<ScrollView>() : nullptr;
     LevelMap* map = LevelMap::_instance;
-    MapLevel* node = map ? map->FindLevel(PlayerPrefs::GetInt(PrefKeys::lastplayedlevel, 1)) : nullptr;
+    MapLevel* node = map ? map->FindLevel(PrefKeys::Read(PrefKeys::lastplayedlevel)) : nullptr;
     if (!view || !view->content || !node) return;
     RectTransform* viewport = view->viewport ? view->viewport : mapScrollview->GetComponent<RectTransform>();
     glm::vec2 v = viewport ? glm::vec2(viewport->transform().localPosition()) : glm::vec2(0);

@@ -29,7 +29,7 @@ void MapManager::fields(Fields& f) {
 
 void MapManager::Awake() {
     _instance = this;
-    if (!PlayerPrefs::HasKey(PrefKeys::currentlevel)) PlayerPrefs::SetInt(PrefKeys::currentlevel, 0);
+    if (!PlayerPrefs::HasKey(PrefKeys::currentlevel)) PlayerPrefs::SetInt(PrefKeys::currentlevel, PrefKeys::currentlevel.absent);
     currentlevel = PlayerPrefs::GetInt(PrefKeys::currentlevel);
     isShopFromPattern = isPatternFromInfo = false;
 }
@@ -58,7 +58,7 @@ void MapManager::syncStars() {
     if (!map || map->levels().empty()) return;
     auto refresh = [map] {
         map->RefreshAll();
-        int at = PlayerPrefs::GetInt(PrefKeys::lastplayedlevel, 1);
+        int at = PrefKeys::Read(PrefKeys::lastplayedlevel);
         map->PlaceMarker(map->FindLevel(at) ? at : 1);
     };
     refresh();

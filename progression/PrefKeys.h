@@ -1,48 +1,68 @@
 #pragma once
-// Every key the game keeps in the preference store, with its type, its first value and its
-// meaning. Other files use these names, never a string literal. An absent int reads 0, an absent
-// float 0.0 and an absent string "" unless the reader passes its own default.
+// Every key the game keeps in the preference store, with its type, what the game takes for it
+// while it is absent, and its meaning. Other files use these names, never a string literal. A key
+// whose absent value is not the store's own (0, 0.0) is read through Read, and where the game
+// stores a key's first value it stores the absent value. The numbered keys read 0 while absent.
 #include <string>
+
+#include "engine/prefs/PlayerPrefs.h"
 
 namespace PrefKeys {
 
+// A key of the store and what it reads while absent. It stands for its name wherever the store
+// takes a key.
+template <class T>
+struct Key {
+    const char* name;
+    T absent;
+    operator std::string() const { return name; }
+};
+using IntKey = Key<int>;
+using FloatKey = Key<float>;
+
 // int: present once the first-launch initialisation has run (presence test only).
-inline constexpr const char* ApplicationsLaunched = "ApplicationsLaunched";
+inline constexpr IntKey ApplicationsLaunched{"ApplicationsLaunched", 0};
 // int: the gem balance; 0 after the first launch; a negative balance is shown as "0".
-inline constexpr const char* gems = "gems";
+inline constexpr IntKey gems{"gems", 0};
 // int 0/1: bow pattern n (1..5) is owned; "pattern1" = 1 after the first launch.
 inline std::string pattern(int n) { return "pattern" + std::to_string(n); }
 // int 0/1: bow pattern n is the one in use; exactly one is 1 after any write.
 inline std::string selectedpattern(int n) { return "selectedpattern" + std::to_string(n); }
-// int: this build's number (15), stored again at every start of the gem holder.
-inline constexpr const char* versioncode = "versioncode";
+// int: this build's number (15), stored again at every start of the gem holder; 0 while absent.
+inline constexpr IntKey versioncode{"versioncode", 0};
 // int: the level most recently won; 0 = none yet (the map stores 0 when absent).
-inline constexpr const char* currentlevel = "currentlevel";
+inline constexpr IntKey currentlevel{"currentlevel", 0};
 // int 0..3: best stars ever reached on level n ("currentlevel12star").
 inline std::string levelStar(int n) { return "currentlevel" + std::to_string(n) + "star"; }
-// int, read with default 1: the level most recently loaded for play.
-inline constexpr const char* lastplayedlevel = "lastplayedlevel";
-// int 0/1: music switched on (the music player stores 1 when absent).
-inline constexpr const char* music = "music";
-// int 0/1: sound effects switched on (the sound player stores 1 when absent).
-inline constexpr const char* sound = "sound";
-// float 0..1: the shared volume (the music player reads it with default 1.0).
-inline constexpr const char* volume = "volume";
-// int: the shop's rewarded-video offer: 1 = may watch now, 2 = waiting for "nextadsin".
-inline constexpr const char* enableSpin = "enableSpin";
+// int: the level most recently loaded for play; 1 while absent.
+inline constexpr IntKey lastplayedlevel{"lastplayedlevel", 1};
+// int 0/1: music switched on; on while absent (the music player then stores it).
+inline constexpr IntKey music{"music", 1};
+// int 0/1: sound effects switched on; on while absent (the sound player then stores it, and the
+// full volume with it).
+inline constexpr IntKey sound{"sound", 1};
+// float 0..1: the shared volume; full while absent.
+inline constexpr FloatKey volume{"volume", 1.0f};
+// int: the shop's rewarded-video offer: 1 = may watch now (the shop stores it when it first
+// opens), 2 = waiting for "nextadsin".
+inline constexpr IntKey enableSpin{"enableSpin", 1};
 // int, Unix time: earliest time of the next rewarded video in the shop.
-inline constexpr const char* nextadsin = "nextadsin";
+inline constexpr IntKey nextadsin{"nextadsin", 0};
 // int: the update notice's timing has started (presence test only).
-inline constexpr const char* enableUpdateDialog = "enableUpdateDialog";
+inline constexpr IntKey enableUpdateDialog{"enableUpdateDialog", 0};
 // int, Unix time: when the update notice was last offered or shown.
-inline constexpr const char* ServerDateTimeUpdateDialog = "ServerDateTimeUpdateDialog";
+inline constexpr IntKey ServerDateTimeUpdateDialog{"ServerDateTimeUpdateDialog", 0};
 // int, Unix time: earliest time the update notice may show again.
-inline constexpr const char* nextadsinUpdateDialog = "nextadsinUpdateDialog";
+inline constexpr IntKey nextadsinUpdateDialog{"nextadsinUpdateDialog", 0};
 // int 0..3: the level map's own copy of a level's best stars ("Level.007.StarsCount").
 inline std::string mapStars(int n) {
     std::string num = std::to_string(n);
     if (num.size() < 3) num = std::string(3 - num.size(), '0') + num;
     return "Level." + num + ".StarsCount";
 }
+
+// The stored value of the key, or its absent value.
+inline int Read(const IntKey& key) { return engine::PlayerPrefs::GetInt(key.name, key.absent); }
+inline float Read(const FloatKey& key) { return engine::PlayerPrefs::GetFloat(key.name, key.absent); }
 
 }  // namespace PrefKeys

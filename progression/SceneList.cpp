@@ -42,8 +42,7 @@ bool SceneList::SceneInBuild(const std::string& name) {
 
 std::string SceneList::PlayableScene(const std::string& wanted) {
     if (SceneInBuild(wanted)) return wanted;
-    std::string level = std::to_string(MapManager::currentlevel < 1 ? 1 : MapManager::currentlevel > 35 ? 35
-                                                                                      : MapManager::currentlevel);
+    std::string level = std::to_string(std::clamp(MapManager::currentlevel, 1, kLevelCount));
     for (const std::string& other : {std::string("Map"), std::string("Home"), level}) {
         if (!SceneInBuild(other)) continue;
         Log::Warning("Scene \"" + wanted + "\" is not in this build: loading \"" + other + "\" instead");

@@ -40,7 +40,7 @@ void ShopDialog::startTimer() {
 
 void ShopDialog::OnEnable() {
     if (!PlayerPrefs::HasKey(PrefKeys::enableSpin)) {
-        PlayerPrefs::SetInt(PrefKeys::enableSpin, 1);
+        PlayerPrefs::SetInt(PrefKeys::enableSpin, PrefKeys::enableSpin.absent);
         showOffer();
         return;
     }

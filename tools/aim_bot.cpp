@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "progression/SceneList.h"
 #include "tools/AimBot.h"
 #include "tools/ToolRun.h"
 
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
         } else {
             char* end = nullptr;
             const long n = std::strtol(argv[i], &end, 10);
-            if (end == argv[i] || *end || n < 1 || n > 35) {
+            if (end == argv[i] || *end || n < 1 || n > SceneList::kLevelCount) {
                 std::fprintf(stderr, "usage: aim_bot [--player perfect|casual|practised] [--runs N] [--first-run K] "
                                      "[--seed N] [--mode arcade|time] [--hits] [--resources DIR] [LEVEL 1..35...]\n");
                 return 2;
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
         }
     }
     if (levels.empty())
-        for (int n = 1; n <= 35; ++n) levels.push_back(n);
+        for (int n = 1; n <= SceneList::kLevelCount; ++n) levels.push_back(n);
     int lost = 0;
     std::map<std::pair<int, bool>, Sum> sums;
     std::printf("player | run | level | mode   | won | arrows | hits | seconds | wind km/h\n");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "progression/SceneList.h"
 #include "tools/LevelChecker.h"
 #include "tools/ToolRun.h"
 
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     std::vector<int> levels;
     for (int i = 1; i < argc; ++i) levels.push_back(std::atoi(argv[i]));
     if (levels.empty())
-        for (int n = 1; n <= 35; ++n) levels.push_back(n);
+        for (int n = 1; n <= SceneList::kLevelCount; ++n) levels.push_back(n);
     tools::ToolRun run(1, "arcade");
     if (!run.ok()) {
         std::fprintf(stderr, "check_levels: the game did not boot: %s\n", run.error().c_str());

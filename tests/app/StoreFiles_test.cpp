@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/prefs/PrefStore.h"
+#include "progression/SceneList.h"
 #include "support/Files.h"
 
 namespace {
@@ -36,7 +37,7 @@ std::string SoundStoreBytes(const fs::path& scratch) {
     {
         auto store = engine::PrefStore::Open(scratch.string());
         store->SetInt("ApplicationsLaunched", 1);
-        for (int n = 1; n <= 35; ++n) store->SetInt("currentlevel" + std::to_string(n) + "star", 3);
+        for (int n = 1; n <= SceneList::kLevelCount; ++n) store->SetInt("currentlevel" + std::to_string(n) + "star", 3);
         store->SetInt("gems", 120);
         store->SetString("name", std::string(3000, 'x'));  // a few pages, so half the file is a real cut
     }

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "gameplay/LevelManager.h"
+#include "progression/SceneList.h"
 #include "tools/AimBot.h"
 #include "tools/ToolRun.h"
 
@@ -35,7 +36,7 @@ TEST_P(AimBotWins, WithinTheLimit) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, AimBotWins, ::testing::Combine(::testing::Range(1, 36), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Levels, AimBotWins, ::testing::Combine(::testing::Range(1, SceneList::kLevelCount + 1), ::testing::Bool()),
                          [](const ::testing::TestParamInfo<std::tuple<int, bool>>& i) {
                              return "Level" + std::to_string(std::get<0>(i.param)) + (std::get<1>(i.param) ? "Arcade" : "Time");
                          });

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "progression/SceneList.h"
 #include "support/SceneFixture.h"
 #include "tools/LevelChecker.h"
 
@@ -25,7 +26,7 @@ TEST_P(LevelCheck, HasNoFindings) {
     for (const std::string& f : c.findings) ADD_FAILURE() << f;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelCheck, ::testing::Range(1, 36),
+INSTANTIATE_TEST_SUITE_P(Levels, LevelCheck, ::testing::Range(1, SceneList::kLevelCount + 1),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 
 // --- Sceneries whose targets in sight run out, or do not --------------------------------------

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gameplay/LevelFile.h"
+#include "progression/SceneList.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ LevelFileData Read(int level) {
 
 TEST(LevelCurve, GemsRiseWithTheLevelAndTheStars) {
     int before[3] = {0, 0, 0};
-    for (int level = 1; level <= 35; ++level) {
+    for (int level = 1; level <= SceneList::kLevelCount; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const LevelFileData d = Read(level);
         ASSERT_TRUE(d.valid) << d.error;

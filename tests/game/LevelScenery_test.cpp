@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "gameplay/LevelManager.h"
 #include "progression/MapManager.h"
+#include "progression/SceneList.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -158,7 +159,7 @@ TEST_P(LevelScenery, EveryShotWithinTheAimLimitsEndsInAContact) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, LevelScenery, ::testing::Range(1, 36),
+INSTANTIATE_TEST_SUITE_P(AllLevels, LevelScenery, ::testing::Range(1, SceneList::kLevelCount + 1),
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "gameplay/WindTable.h"
 #include "progression/MapManager.h"
 #include "progression/PrefKeys.h"
+#include "progression/SceneList.h"
 #include "support/Aim.h"
 #include "support/SceneFixture.h"
 
@@ -107,7 +108,7 @@ TEST_P(NeutralShot, LandsWithinTenCentimetresOfTheReticleAfterAFlightOfASecondOr
 
 std::vector<ShotCase> Cases() {
     std::vector<ShotCase> cases;
-    for (int level = 1; level <= 35; ++level) {
+    for (int level = 1; level <= SceneList::kLevelCount; ++level) {
         cases.push_back({level, false});
         cases.push_back({level, true});
     }
