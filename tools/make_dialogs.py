@@ -8,12 +8,8 @@ won and game over dialogs end at 1.5, the shop in a level at 0.6, the settings i
 ...), so each panel below is laid out at the size that reads well at its end scale.
 
 Buttons are named after the operation they run, so scripts and tests tap them by name."""
-import json
-import os
-
 import bow_patterns
-
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Dialog")
+from gen_common import write_json
 
 # Palette: night-blue boxes, warm gold titles, clear button colours.
 PANEL = "#1B263BF2"
@@ -96,10 +92,7 @@ def close_cross(action, pos, name="close", radius=34):
 
 
 def write(name, obj):
-    path = os.path.join(ROOT, name + ".json")
-    with open(path, "w") as f:
-        json.dump(obj, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_json(f"Dialog/{name}.json", obj)
 
 
 # --- small dialogs (ExitleveDialog): laid out for their end scale ---------------------------------
@@ -488,7 +481,6 @@ def privacy_policy():
 
 
 if __name__ == "__main__":
-    os.makedirs(ROOT, exist_ok=True)
     for make in (level_exit, gem_not_enough, game_mode, under_construction, ads_not_load, network, coin_success,
                  game_win, game_over, level_info, bow_pattern, shop, setting, loading, update_available, our_apps,
                  our_app_panel, privacy_policy):

@@ -2,9 +2,8 @@
 """Writes resources/Level/1.txt ... 35.txt: the limits, targets, aim tuning, gem rewards and aim
 limits of every level, rising in difficulty. Run it again after changing the curve below."""
 import math
-import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Level")
+from gen_common import write_text
 
 
 LEVELS = range(1, 36)
@@ -130,10 +129,8 @@ def level(n):
 
 
 def main():
-    os.makedirs(ROOT, exist_ok=True)
     for n in LEVELS:
-        with open(os.path.join(ROOT, f"{n}.txt"), "w", newline="\n") as f:
-            f.write(level(n))
+        write_text(f"Level/{n}.txt", level(n))
 
 
 if __name__ == "__main__":

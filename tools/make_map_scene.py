@@ -6,14 +6,10 @@ The map root "Map" carries the Canvas, the MapManager and the LevelMap; its firs
 winding road in one long vertical scroll, level 1 at the bottom. Each node is a round button with
 its number, three stars below it, the arrow and target counts beside it, and a lock over it while
 it is closed. A gold marker shows the level the player stands on."""
-import json
 import math
-import os
 
+from gen_common import write_json
 from sound_players import players
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.join(HERE, "..", "resources")
 
 LEVELS = 35
 STEP_Y = 170          # canvas units between two nodes along the road
@@ -214,6 +210,4 @@ def scene():
 
 
 if __name__ == "__main__":
-    with open(os.path.join(ROOT, "Scenes", "Map.json"), "w") as f:
-        json.dump(scene(), f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_json("Scenes/Map.json", scene())

@@ -1,19 +1,13 @@
 """Pieces shared by the content generators: object and mesh records, the target with its five
 ring triggers, border triggers, the lean tree, and the sun with the place's sky; and writing a
-generated file under resources/."""
-import json
+generated file under the output root (gen_common.py)."""
 import math
-import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
+from gen_common import write_json
 
 
 def write(rel, data):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", newline="\n") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_json(rel, data)
 
 
 def rnd(v, n=6): return [round(x, n) for x in v]
