@@ -9,76 +9,8 @@ won and game over dialogs end at 1.5, the shop in a level at 0.6, the settings i
 
 Buttons are named after the operation they run, so scripts and tests tap them by name."""
 import bow_patterns
-from gen_common import write_json
-
-# Palette: night-blue boxes, warm gold titles, clear button colours.
-PANEL = "#1B263BF2"
-PANEL_EDGE = "#FFD166"
-INSET = "#0D1B2ACC"
-TITLE = "#FFD166"
-BODY = "#E0E6ED"
-MUTED = "#9FB3C8"
-GO = "#2A9D8F"       # go on / yes / play
-STOP = "#E76F51"     # leave / give up / no
-NEUTRAL = "#457B9D"  # anything else
-GEM = "#8E44AD"      # pay with gems
-VIDEO = "#F4A261"    # watch a video
-
-
-def rect(anchor_min=(0.5, 0.5), anchor_max=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None):
-    r = {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
-         "anchoredPosition": list(pos), "sizeDelta": list(size)}
-    if pivot:
-        r["pivot"] = list(pivot)
-    return r
-
-
-def image(color, radius=0, raycast=True, **extra):
-    d = {"type": "Image", "color": color, "cornerRadius": radius}
-    if not raycast:
-        d["raycastTarget"] = False
-    d.update(extra)
-    return d
-
-
-def text(value, size, color=BODY, bold=False, align=4, best_fit=False, min_size=10):
-    d = {"type": "Text", "text": value, "fontSize": size, "fontStyle": 1 if bold else 0, "alignment": align,
-         "color": color, "raycastTarget": False}
-    if best_fit:
-        d.update({"bestFit": True, "minSize": min_size, "maxSize": size})
-    return d
-
-
-def label(name, value, pos, size, font, color=BODY, bold=False, align=4, best_fit=True):
-    return {"name": name, "components": [rect(pos=pos, size=size), text(value, font, color, bold, align, best_fit)]}
-
-
-def button(name, caption, action, pos, size, color, font=None, active=True):
-    font = font or int(size[1] * 0.42)
-    b = {"name": name, "components": [
-        rect(pos=pos, size=size),
-        image(color, radius=min(size) * 0.3),
-        {"type": "Button", "onClick": [action],
-         "normalColor": "#FFFFFF", "highlightedColor": "#F0F0F0", "pressedColor": "#BDBDBD"}],
-        "children": [{"name": "caption", "components": [
-            rect((0, 0), (1, 1), size=(-12, -8)), text(caption, font, "#FFFFFF", True, best_fit=True)]}]}
-    if not active:
-        b["active"] = False
-    return b
-
-
-def panel(size, children, end_scale=1.0):
-    """The dialog box: a rounded panel with a gold rim (a slightly larger box behind it).
-
-    The rim and the corners are sized for the dialog's end scale so that every dialog shows the
-    same 4 px rim and 36 px corners on a 1280x720 screen."""
-    rim = round(4 / end_scale, 1)
-    radius = round(36 / end_scale, 1)
-    return {"name": "panel", "components": [rect(size=size), image(PANEL_EDGE, radius + rim, raycast=True)],
-            "children": [{"name": "face", "components": [rect((0, 0), (1, 1), size=(-2 * rim, -2 * rim)),
-                                                         image(PANEL, radius)],
-                          "children": children}]}
-
+from gen_common import (BODY, GEM, GO, INSET, MUTED, NEUTRAL, PANEL, PANEL_EDGE, STOP, TITLE, VIDEO, button, image, label,
+                        panel, rect, text, write_json)
 
 def dialog(name, component, panel_obj, note):
     comp = {"type": component} if isinstance(component, str) else component

@@ -12,11 +12,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_common import write_json  # noqa: E402
-from make_level_scene import ADS_CONTROLLER  # noqa: E402
-from make_dialogs import BODY, GO, INSET, NEUTRAL, PANEL_EDGE, TITLE, image, rect, text  # noqa: E402
-from scenery_parts import mesh, obj  # noqa: E402
-from sound_players import players  # noqa: E402
+from gen_common import (ADS_CONTROLLER, BODY, GO, INSET, NEUTRAL, PANEL_EDGE, TITLE, image, mesh, obj,  # noqa: E402
+                        players, rect, text, write_json)
 
 
 

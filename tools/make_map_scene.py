@@ -8,8 +8,7 @@ its number, three stars below it, the arrow and target counts beside it, and a l
 it is closed. A gold marker shows the level the player stands on."""
 import math
 
-from gen_common import write_json
-from sound_players import players
+from gen_common import ADS_CONTROLLER, players, write_json
 
 LEVELS = 35
 STEP_Y = 170          # canvas units between two nodes along the road
@@ -170,14 +169,6 @@ def top_bar():
                 button("OnShop", "+", "MapManager.OnShop", (-190, -50), (70, 70), "#8E44AD", 44, anchor=(1, 1)),
                 button("OnSetting", "\u2699", "MapManager.OnSetting", (-80, -50), (84, 84), "#457B9D", 44,
                        anchor=(1, 1))]}
-
-
-# The ads ids are placeholders: the real ones are the publisher's settings, not code.
-ADS_CONTROLLER = {"type": "AdsController",
-                  "android_APP_ID": "ADS_APP_ID_PLACEHOLDER", "android_BANNER_ID": "ADS_BANNER_UNIT_PLACEHOLDER",
-                  "android_INTERTITIAL_ID": "ADS_INTERSTITIAL_UNIT_PLACEHOLDER",
-                  "android_REWARD_ID": "ADS_REWARD_UNIT_PLACEHOLDER",
-                  "testDevice1": "00000000000000000000000000000000", "testDevice2": "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"}
 
 
 def scene():
