@@ -104,7 +104,8 @@ public:
     void AimStep(float moveX, float moveY);
 
 private:
-    // The name of the object the ray from the camera through the pointer hits first, or "".
+    // The object the ray from the camera through the pointer hits first, or nullptr when it hits
+    // nothing (or there is no camera).
     engine::GameObject* objectUnderPointer() const;
     void drawStringTo(const glm::vec3& nock);
     void stringAtRest();

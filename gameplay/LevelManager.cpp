@@ -66,6 +66,7 @@ void LevelManager::LoadDataFromLocal(int currentLevel) {
 
     levelFile_ = "Level/" + std::to_string(currentLevel);
     auto text = Resources::LoadText(levelFile_);
+    // When the first read of the level file fails it is read once more before the level gives up.
     if (!text) text = Resources::LoadText(levelFile_);
     if (!text) {
         levelCannotStart("Level file " + levelFile_ + ".txt is missing: level " + std::to_string(currentLevel) +

@@ -491,6 +491,314 @@ private:
     std::map<GameObject*, std::pair<int, int>> periods_;
 };
 
+// One frame's aim, as the planner settles it.
+struct AimStep {
+    bool hold = false;     // no face to shoot at just now: keep still this frame
+    bool lost = false;     // no aim puts the flight on the target: stop aiming this arrow
+    bool release = false;  // the aim meets what is wanted: let go
+    int dx = 0, dy = 0;    // the drag of this frame when neither
+    GameObject* target = nullptr;
+    int flightFrames = 0;  // how long the arrow will fly to the target
+};
+
+// Picks the aim of one arrow frame by frame: the target, where it will be when the arrow arrives
+// (what the watcher foresees), the aim angles that carry the flight there, and the drag or the
+// release that brings the aim rule onto them.
+class AimPlanner {
+public:
+    AimPlanner(Watcher& watch, const Rule& rule, const ArrowSlips& slip, glm::vec2 drift)
+        : watch_(watch), rule_(rule), slip_(slip), drift_(drift) {}
+
+    // `frames`: the frames aimed so far, this one included; `cap`: when the bow shoots by itself.
+    AimStep Plan(const Shot& shot, const AimState& now, int frames, int cap) {
+        AimStep step;
+        Target t = PickTarget(shot.eye);
+        if (!t.object) {
+            step.hold = true;
+            return step;
+        }
+        step.target = t.object;
+        const glm::vec3 tp = t.object->transform().position();
+        // The aim for the target where it is: its offset from the straight line to it carries
+        // over to the nearby points the target will be at.
+        glm::vec2 aim0{0};
+        float flight = 1.0f;
+        if (!shot.AnglesFor(tp - glm::vec3(drift_, 0.0f), aim0, flight)) {
+            step.lost = true;
+            return step;
+        }
+        const glm::vec2 offset = aim0 - Direct(shot.eye, tp - glm::vec3(drift_, 0.0f));
+        step.flightFrames = int(std::lround(flight / kDt));
+        Foresee(shot, t.object, offset, step.flightFrames, frames > cap - 90);
+        const float d = glm::length(tp - shot.eye);
+        float tol = glm::degrees(std::atan(0.7f * t.radius / d));
+        tol *= 1.0f + float(frames) / 400.0f;  // a player settles for less as the bar runs down
+        const float pitchGoal = PitchGoal(now, tol);
+        const bool held = now.y.p == 5;
+        const bool pitchSettled = held && std::abs(now.pitch - pitchGoal) <= tol;
+        if (!pitchSettled) step.dy = PlanPitch(rule_, now, pitchGoal, tol);
+        if (pitchSettled || now.x.p > 5 || now.x.n > 5) {
+            int release = -1;
+            step.dx = PlanYaw(rule_, now, wanted_, wantedOk_, tol, pitchSettled, &release, frames >= cap - 1);
+            const bool early = slip_.releaseFrames < 0 && release > 0 && release <= -slip_.releaseFrames;
+            step.release = pitchSettled && (release == 0 || early);
+        }
+        return step;
+    }
+
+private:
+    static constexpr int kHorizon = 150;
+
+    // What the aim must be if the arrow leaves n frames from now, for n up to the horizon (where
+    // there is no telling, the frame is left out).
+    void Foresee(const Shot& shot, GameObject* target, glm::vec2 offset, int flightFrames, bool urgent) {
+        wanted_.assign(size_t(kHorizon + 1), glm::vec2(0));
+        wantedOk_.assign(size_t(kHorizon + 1), false);
+        for (int n = 0; n <= kHorizon; ++n) {
+            auto p = watch_.Predict(target, std::max(1, n + flightFrames + 1 + slip_.leadFrames), urgent);
+            if (!p) continue;
+            glm::vec2& w = wanted_[size_t(n)];
+            w = Direct(shot.eye, *p - glm::vec3(drift_, 0.0f)) + offset + slip_.aim;
+            w.x = std::clamp(w.x, rule_.L[1], rule_.L[0]);
+            w.y = std::clamp(w.y, rule_.L[3], rule_.L[2]);
+            wantedOk_[size_t(n)] = true;
+        }
+    }
+
+    // The pitch the shot will want: the soonest wanted aim. A target that moves up and down
+    // through the coming frames: hold a height it will pass and let go as it comes by, rather
+    // than chase it.
+    float PitchGoal(const AimState& now, float tol) const {
+        int firstOk = -1;
+        for (int n = 0; n <= kHorizon; ++n)
+            if (wantedOk_[size_t(n)]) { firstOk = n; break; }
+        const bool held = now.y.p == 5;
+        float goal = firstOk >= 0 ? wanted_[size_t(firstOk)].y : now.pitch;
+        if (firstOk < 0 && !held) goal = now.pitch;
+        float lo = 1e9f, hi = -1e9f;
+        for (int n = 0; n <= kHorizon; ++n)
+            if (wantedOk_[size_t(n)]) { lo = std::min(lo, wanted_[size_t(n)].y); hi = std::max(hi, wanted_[size_t(n)].y); }
+        if (firstOk >= 0 && hi - lo > 2 * tol) {
+            if (held && now.pitch >= lo && now.pitch <= hi) goal = now.pitch;
+            else goal = std::clamp(now.pitch, lo + 0.25f * (hi - lo), hi - 0.25f * (hi - lo));
+        }
+        return goal;
+    }
+
+    Watcher& watch_;
+    const Rule& rule_;
+    const ArrowSlips& slip_;
+    const glm::vec2 drift_;
+    std::vector<glm::vec2> wanted_;
+    std::vector<bool> wantedOk_;
+};
+
+// The aim the bow holds now, as the aim rule counts it.
+AimState AimOf(const Bow& bow) {
+    return {{bow.x_Positive, bow.x_Negitive, bow.speedX_positive, bow.speedX_negative},
+            {bow.y_Positive, bow.y_Negitive, bow.speedY_positive, bow.speedY_negative},
+            bow.cam_X_Rot, bow.cam_Pitch_Rot};
+}
+
+// One attempt at a level, arrow by arrow: raise it, aim it (the planner), then follow the shot to
+// its end and take what it missed by off the next aims.
+class Attempt {
+public:
+    Attempt(app::App& app, app::FrameDriver& driver, int level, bool arcade, const PlayerModel& player, uint64_t seed)
+        : app_(app), driver_(driver), player_(player), draws_(seed) {
+        run_.level = level;
+        run_.arcade = arcade;
+    }
+
+    BotRun Play() {
+        if (!Begin()) return run_;
+        while (Playing() && driver_.seconds() - start_ < 600) {
+            Arrow arrow;
+            const Raised raised = Raise(arrow);
+            if (raised == Raised::Stop) break;
+            if (raised == Raised::Again) continue;
+            const Aimed aimed = Aim(arrow);
+            FollowShot(arrow, aimed);
+        }
+        run_.seconds = float(driver_.seconds() - start_);
+        NoteHits();
+        if (LevelManager* lm = LevelManager::_instance) run_.hits = lm->init_targetArrow - lm->targetArrow;
+        run_.won = Bow::_gameStatus == GameStatus::gameWin;
+        if (!run_.won) run_.why = Bow::_gameStatus == GameStatus::gameOver ? "game over" : "ran out of play";
+        return run_;
+    }
+
+private:
+    // The arrow on the string and what the player gets wrong with it.
+    struct Arrow {
+        Bow* bow = nullptr;
+        LevelManager* lm = nullptr;
+        ArrowSlips slip;
+    };
+    enum class Raised { Stop, Again, Yes };
+    // Where the arrow was meant to go when it left.
+    struct Aimed {
+        glm::vec3 meant{0};
+        bool meantStill = false;  // at a target at rest, so a miss tells how far the aim was off
+    };
+
+    // Loads the level in the mode the player chose and waits for its start.
+    bool Begin() {
+        MapManager::currentlevel = run_.level;
+        // The mode the player chose on the home screen.
+        DialogLoader::startMode = run_.arcade ? LIMIT::arcade : LIMIT::time;
+        if (DialogLoader::_instance) DialogLoader::_instance->mode = DialogLoader::startMode;
+        if (!app_.LoadScene(std::to_string(run_.level))) {
+            run_.why = "the scene does not load";
+            return false;
+        }
+        if (driver_.Until([&] { Observe(); return driver_.HasLogSinceStart("Level start " + std::to_string(run_.level)); }, 15) !=
+            app::FrameDriver::WaitResult::Found) {
+            run_.why = "the level does not start";
+            return false;
+        }
+        start_ = driver_.seconds();
+        centre_ = {app_.engine().screenWidth / 2.0f, app_.engine().screenHeight / 2.0f};
+        // The board is read once, at the start of the attempt.
+        windSpeedErr_ = player_.perfect() ? 0.0f : draws_.Gauss(0, player_.windSpeedSigma);
+        windDirErr_ = player_.perfect() ? 0.0f : draws_.Gauss(0, player_.windDirSigma);
+        return true;
+    }
+
+    void Observe() { watch_.Observe(driver_.frames()); }
+
+    // Waits for the next arrow, thinks, and presses to raise it onto the string.
+    Raised Raise(Arrow& arrow) {
+        if (driver_.Until([&] { Observe(); return Bow::_gameStatus == GameStatus::GenratedArrow || !Playing(); }, 10) !=
+            app::FrameDriver::WaitResult::Found)
+            return Raised::Stop;
+        if (!Playing()) return Raised::Stop;
+        arrow.bow = Bow::_instance;
+        arrow.lm = LevelManager::_instance;
+        if (!arrow.bow || !arrow.lm || !arrow.bow->mainCam) return Raised::Stop;
+        run_.wind = arrow.lm->finalAirSpeed;
+        NoteHits();
+        arrow.slip = DrawSlips(player_, draws_);
+        if (arrow.slip.think > 0) {
+            driver_.Until([&] { Observe(); return !Playing() || Bow::_gameStatus != GameStatus::GenratedArrow; }, arrow.slip.think);
+            if (!Playing()) return Raised::Stop;
+            if (Bow::_gameStatus != GameStatus::GenratedArrow) return Raised::Again;
+        }
+        driver_.Press(centre_);
+        if (driver_.Until([&] { Observe(); return Bow::_gameStatus == GameStatus::AdjustArrow; }, 2) != app::FrameDriver::WaitResult::Found)
+            return Raised::Again;  // the press did not raise the arrow (a dialog came up)
+        return Raised::Yes;
+    }
+
+    // Drags frame by frame as the planner says and lets go when it says so (or when the bow is
+    // about to shoot by itself).
+    Aimed Aim(const Arrow& arrow) {
+        Bow* bow = arrow.bow;
+        LevelManager* lm = arrow.lm;
+        Transform& cam = bow->mainCam->transform();
+        Shot shot;
+        shot.force = bow->force;
+        // The wind board shows the speed and the direction; a practised player knows what the
+        // bow pattern in use makes of them: the whole offset of the shot.
+        shot.lift = player_.perfect() ? bow->curveVal : JudgedLift(bow->curveVal, windSpeedErr_, windDirErr_);
+        Rule rule;
+        rule.ms = lm->mouseSpped;
+        rule.as = lm->autoSpeed;
+        for (int i = 0; i < 4; ++i) rule.L[i] = float(lm->lookingEndPoint[size_t(i)]);
+        AimPlanner planner(watch_, rule, arrow.slip, drift_);
+        Aimed aimed;
+        int frames = 0;
+        bool released = false;
+        const int cap = 13 * 60;  // the bow shoots by itself after 14 s
+        while (!released && Bow::_gameStatus == GameStatus::AdjustArrow && frames < cap) {
+            ++frames;
+            Observe();
+            shot.eye = cam.position();
+            watch_.SetEye(shot.eye);
+            Transform& at = bow->currentArrow->transform();
+            glm::quat inv = glm::inverse(cam.rotation());
+            shot.arrowLocal = inv * (at.position() - shot.eye);
+            shot.arrowLocalRot = inv * at.rotation();
+            const AimStep step = planner.Plan(shot, AimOf(*bow), frames, cap);
+            if (step.hold) {
+                driver_.Move(glm::vec2(0.0f), 1);
+                continue;
+            }
+            if (step.lost) break;
+            if (step.release) {
+                aimed.meant = *watch_.Predict(step.target, step.flightFrames + 1, true);
+                aimed.meantStill = watch_.Still(step.target) || watch_.RestingFor(step.target, step.flightFrames + 1);
+                LetGo(arrow.slip);
+                released = true;
+                break;
+            }
+            driver_.Move(glm::vec2(float(step.dx), float(step.dy)), 1);
+        }
+        if (!released && Bow::_gameStatus == GameStatus::AdjustArrow) {
+            NoteShot();
+            driver_.Release();
+        }
+        return aimed;
+    }
+
+    // A late release: the finger rests a moment longer while the view turns on; the bow may let
+    // go by itself meanwhile.
+    void LetGo(const ArrowSlips& slip) {
+        for (int k = 0; k < slip.releaseFrames && Bow::_gameStatus == GameStatus::AdjustArrow; ++k) {
+            driver_.Move(glm::vec2(0.0f), 1);
+            Observe();
+        }
+        NoteShot();
+        if (Bow::_gameStatus == GameStatus::AdjustArrow) driver_.Release();
+    }
+
+    // Watches the arrow until it ends; what is left between where it ended and where it was meant
+    // to go on a target at rest is taken off the next aims. Then waits for the hit to count.
+    void FollowShot(const Arrow& arrow, const Aimed& aimed) {
+        Bow* bow = arrow.bow;
+        LevelManager* lm = arrow.lm;
+        const int hitsBefore = lm->rightThroughCount;
+        driver_.Until([&] { Observe(); return !Bow::_instance || bow->isCollide || !Playing(); }, 5);
+        if (Bow::_instance && bow->isCollide && bow->currentArrow && aimed.meantStill) {
+            Transform& a = bow->currentArrow->transform();
+            glm::vec3 tip = a.position() + a.up() * 0.4f;
+            // Near the plane it was meant for: what is left over is taken off the next aims.
+            glm::vec3 off = tip - aimed.meant;
+            if (aimed.meant != glm::vec3(0) && std::abs(off.z) < 1.0f && glm::length(glm::vec2(off)) < 1.0f)
+                drift_ += arrow.slip.gain * glm::vec2(off);
+        }
+        driver_.Until([&] { Observe(); return !LevelManager::_instance || lm->rightThroughCount > hitsBefore ||
+                                              Bow::_gameStatus != GameStatus::ShootArrow; }, 1);
+    }
+
+    // Each scoring hit with the arrow that made it and the clock when that arrow left: what the
+    // level's limits are measured against.
+    void NoteShot() {
+        ++run_.arrows;
+        shotSeconds_ = float(driver_.seconds() - start_);
+        LevelManager* lm = LevelManager::_instance;
+        shotClock_ = lm && !run_.arcade ? lm->init_AvailableArrow - lm->Limit : 0;
+    }
+    void NoteHits() {
+        LevelManager* lm = LevelManager::_instance;
+        if (!lm) return;
+        while (int(run_.hitLog.size()) < lm->init_targetArrow - lm->targetArrow) run_.hitLog.push_back({run_.arrows, shotClock_, shotSeconds_});
+    }
+
+    app::App& app_;
+    app::FrameDriver& driver_;
+    const PlayerModel& player_;
+    BotRun run_;
+    Watcher watch_;
+    Draws draws_;
+    double start_ = 0;
+    glm::vec2 centre_{0};
+    glm::vec2 drift_{0};  // how far the wind carries the arrow off the reticle (world x, y)
+    float windSpeedErr_ = 0, windDirErr_ = 0;
+    int shotClock_ = 0;
+    float shotSeconds_ = 0;
+};
+
 }  // namespace
 
 bool PlayerByName(const std::string& name, PlayerModel* out) {
@@ -522,195 +830,7 @@ bool PlayerByName(const std::string& name, PlayerModel* out) {
 }
 
 BotRun PlayLevel(app::App& app, app::FrameDriver& driver, int level, bool arcade, const PlayerModel& player, uint64_t seed) {
-    BotRun run;
-    run.level = level;
-    run.arcade = arcade;
-    MapManager::currentlevel = level;
-    // The mode the player chose on the home screen.
-    DialogLoader::startMode = arcade ? LIMIT::arcade : LIMIT::time;
-    if (DialogLoader::_instance) DialogLoader::_instance->mode = DialogLoader::startMode;
-    if (!app.LoadScene(std::to_string(level))) {
-        run.why = "the scene does not load";
-        return run;
-    }
-    Watcher watch;
-    if (driver.Until([&] { watch.Observe(driver.frames()); return driver.HasLogSinceStart("Level start " + std::to_string(level)); }, 15) !=
-        app::FrameDriver::WaitResult::Found) {
-        run.why = "the level does not start";
-        return run;
-    }
-    const double start = driver.seconds();
-    glm::vec2 drift{0};            // how far the wind carries the arrow off the reticle (world x, y)
-    const glm::vec2 centre{app.engine().screenWidth / 2.0f, app.engine().screenHeight / 2.0f};
-    auto observe = [&] { watch.Observe(driver.frames()); };
-    Draws draws(seed);
-    // The board is read once, at the start of the attempt.
-    const float windSpeedErr = player.perfect() ? 0.0f : draws.Gauss(0, player.windSpeedSigma);
-    const float windDirErr = player.perfect() ? 0.0f : draws.Gauss(0, player.windDirSigma);
-
-    // Each scoring hit with the arrow that made it and the clock when that arrow left: what the
-    // level's limits are measured against.
-    int shotClock = 0;
-    float shotSeconds = 0;
-    auto noteShot = [&] {
-        ++run.arrows;
-        shotSeconds = float(driver.seconds() - start);
-        LevelManager* lm = LevelManager::_instance;
-        shotClock = lm && !arcade ? lm->init_AvailableArrow - lm->Limit : 0;
-    };
-    auto noteHits = [&] {
-        LevelManager* lm = LevelManager::_instance;
-        if (!lm) return;
-        while (int(run.hitLog.size()) < lm->init_targetArrow - lm->targetArrow) run.hitLog.push_back({run.arrows, shotClock, shotSeconds});
-    };
-
-    while (Playing() && driver.seconds() - start < 600) {
-        if (driver.Until([&] { observe(); return Bow::_gameStatus == GameStatus::GenratedArrow || !Playing(); }, 10) !=
-            app::FrameDriver::WaitResult::Found)
-            break;
-        if (!Playing()) break;
-        Bow* bow = Bow::_instance;
-        LevelManager* lm = LevelManager::_instance;
-        if (!bow || !lm || !bow->mainCam) break;
-        run.wind = lm->finalAirSpeed;
-        noteHits();
-        const ArrowSlips slip = DrawSlips(player, draws);
-        if (slip.think > 0) {
-            driver.Until([&] { observe(); return !Playing() || Bow::_gameStatus != GameStatus::GenratedArrow; }, slip.think);
-            if (!Playing()) break;
-            if (Bow::_gameStatus != GameStatus::GenratedArrow) continue;
-        }
-        driver.Press(centre);
-        if (driver.Until([&] { observe(); return Bow::_gameStatus == GameStatus::AdjustArrow; }, 2) != app::FrameDriver::WaitResult::Found)
-            continue;  // the press did not raise the arrow (a dialog came up)
-
-        Transform& cam = bow->mainCam->transform();
-        Shot shot;
-        shot.force = bow->force;
-        // The wind board shows the speed and the direction; a practised player knows what the
-        // bow pattern in use makes of them: the whole offset of the shot.
-        shot.lift = player.perfect() ? bow->curveVal : JudgedLift(bow->curveVal, windSpeedErr, windDirErr);
-        Rule rule;
-        rule.ms = lm->mouseSpped;
-        rule.as = lm->autoSpeed;
-        for (int i = 0; i < 4; ++i) rule.L[i] = float(lm->lookingEndPoint[size_t(i)]);
-        glm::vec3 meant{0};
-        bool meantStill = false;
-        int frames = 0;
-        bool released = false;
-        const int cap = 13 * 60;  // the bow shoots by itself after 14 s
-        std::vector<glm::vec2> wanted;
-        std::vector<bool> wantedOk;
-        while (!released && Bow::_gameStatus == GameStatus::AdjustArrow && frames < cap) {
-            ++frames;
-            observe();
-            shot.eye = cam.position();
-            watch.SetEye(shot.eye);
-            Transform& at = bow->currentArrow->transform();
-            glm::quat inv = glm::inverse(cam.rotation());
-            shot.arrowLocal = inv * (at.position() - shot.eye);
-            shot.arrowLocalRot = inv * at.rotation();
-            Target t = PickTarget(shot.eye);
-            // No face to shoot at just now (a turning target shows its side): hold and wait.
-            if (!t.object) {
-                driver.Move(glm::vec2(0.0f), 1);
-                continue;
-            }
-            const glm::vec3 tp = t.object->transform().position();
-            // The aim for the target where it is: its offset from the straight line to it carries
-            // over to the nearby points the target will be at.
-            glm::vec2 aim0{0};
-            float flight = 1.0f;
-            if (!shot.AnglesFor(tp - glm::vec3(drift, 0.0f), aim0, flight)) break;
-            const glm::vec2 offset = aim0 - Direct(shot.eye, tp - glm::vec3(drift, 0.0f));
-            const int flightFrames = int(std::lround(flight / kDt));
-            // What the aim must be if the arrow leaves n frames from now.
-            const int horizon = 150;
-            wanted.assign(size_t(horizon + 1), glm::vec2(0));
-            wantedOk.assign(size_t(horizon + 1), false);
-            const int urgency = frames > cap - 90 ? 2 : 1;
-            for (int n = 0; n <= horizon; ++n) {
-                auto p = watch.Predict(t.object, std::max(1, n + flightFrames + 1 + slip.leadFrames), urgency > 1);
-                if (!p) continue;
-                wanted[size_t(n)] = Direct(shot.eye, *p - glm::vec3(drift, 0.0f)) + offset + slip.aim;
-                wanted[size_t(n)].x = std::clamp(wanted[size_t(n)].x, rule.L[1], rule.L[0]);
-                wanted[size_t(n)].y = std::clamp(wanted[size_t(n)].y, rule.L[3], rule.L[2]);
-                wantedOk[size_t(n)] = true;
-            }
-            const float d = glm::length(tp - shot.eye);
-            float tol = glm::degrees(std::atan(0.7f * t.radius / d));
-            tol *= 1.0f + float(frames) / 400.0f;  // a player settles for less as the bar runs down
-            const float tolPitch = tol;
-            AimState now{{bow->x_Positive, bow->x_Negitive, bow->speedX_positive, bow->speedX_negative},
-                         {bow->y_Positive, bow->y_Negitive, bow->speedY_positive, bow->speedY_negative},
-                         bow->cam_X_Rot, bow->cam_Pitch_Rot};
-            // The pitch the shot will want: the soonest wanted aim.
-            int firstOk = -1;
-            for (int n = 0; n <= horizon; ++n)
-                if (wantedOk[size_t(n)]) { firstOk = n; break; }
-            int dx = 0, dy = 0;
-            const bool held = now.y.p == 5;
-            float pitchGoal = firstOk >= 0 ? wanted[size_t(firstOk)].y : now.pitch;
-            if (firstOk < 0 && !held) pitchGoal = now.pitch;
-            // A target that moves up and down through the coming frames: hold a height it will
-            // pass and let go as it comes by, rather than chase it.
-            float lo = 1e9f, hi = -1e9f;
-            for (int n = 0; n <= horizon; ++n)
-                if (wantedOk[size_t(n)]) { lo = std::min(lo, wanted[size_t(n)].y); hi = std::max(hi, wanted[size_t(n)].y); }
-            if (firstOk >= 0 && hi - lo > 2 * tolPitch) {
-                if (held && now.pitch >= lo && now.pitch <= hi) pitchGoal = now.pitch;
-                else pitchGoal = std::clamp(now.pitch, lo + 0.25f * (hi - lo), hi - 0.25f * (hi - lo));
-            }
-            const bool pitchSettled = held && std::abs(now.pitch - pitchGoal) <= tol;
-            if (!pitchSettled) dy = PlanPitch(rule, now, pitchGoal, tol);
-            if (pitchSettled || now.x.p > 5 || now.x.n > 5) {
-                int release = -1;
-                dx = PlanYaw(rule, now, wanted, wantedOk, tol, pitchSettled, &release, frames >= cap - 1);
-                const bool early = slip.releaseFrames < 0 && release > 0 && release <= -slip.releaseFrames;
-                if (pitchSettled && (release == 0 || early)) {
-                    meant = *watch.Predict(t.object, flightFrames + 1, true);
-                    meantStill = watch.Still(t.object) || watch.RestingFor(t.object, flightFrames + 1);
-                    // A late release: the finger rests a moment longer while the view turns on.
-                    for (int k = 0; k < slip.releaseFrames && Bow::_gameStatus == GameStatus::AdjustArrow; ++k) {
-                        driver.Move(glm::vec2(0.0f), 1);
-                        observe();
-                    }
-                    if (Bow::_gameStatus != GameStatus::AdjustArrow) {
-                        // The bow let go by itself meanwhile.
-                        released = true;
-                        noteShot();
-                        break;
-                    }
-                    noteShot();
-                    driver.Release();
-                    released = true;
-                    break;
-                }
-            }
-            driver.Move(glm::vec2(float(dx), float(dy)), 1);
-        }
-        if (!released && Bow::_gameStatus == GameStatus::AdjustArrow) {
-            noteShot();
-            driver.Release();
-        }
-        const int hitsBefore = lm->rightThroughCount;
-        driver.Until([&] { observe(); return !Bow::_instance || bow->isCollide || !Playing(); }, 5);
-        if (Bow::_instance && bow->isCollide && bow->currentArrow && meantStill) {
-            Transform& a = bow->currentArrow->transform();
-            glm::vec3 tip = a.position() + a.up() * 0.4f;
-            // Near the plane it was meant for: what is left over is taken off the next aims.
-            glm::vec3 off = tip - meant;
-            if (meant != glm::vec3(0) && std::abs(off.z) < 1.0f && glm::length(glm::vec2(off)) < 1.0f) drift += slip.gain * glm::vec2(off);
-        }
-        driver.Until([&] { observe(); return !LevelManager::_instance || lm->rightThroughCount > hitsBefore ||
-                                              Bow::_gameStatus != GameStatus::ShootArrow; }, 1);
-    }
-    run.seconds = float(driver.seconds() - start);
-    noteHits();
-    if (LevelManager* lm = LevelManager::_instance) run.hits = lm->init_targetArrow - lm->targetArrow;
-    run.won = Bow::_gameStatus == GameStatus::gameWin;
-    if (!run.won) run.why = Bow::_gameStatus == GameStatus::gameOver ? "game over" : "ran out of play";
-    return run;
+    return Attempt(app, driver, level, arcade, player, seed).Play();
 }
 
 }  // namespace tools

@@ -1,5 +1,4 @@
-"""The shot and the wind of every level, shared by make_level_scene.py (the level scene's
-ShotTuning) and make_levels.py (the level files).
+"""The shot and the wind of every level, for make_level_scene.py (the level scene's ShotTuning).
 
 The shot. An arrow is a 1 kg body launched with force x its axis + the wind's offset. Every wind
 table starts from (0, 5.6), the lift of an undrifted shot; with no wind at all the shot has no
@@ -11,13 +10,7 @@ and the longer flights of the later levels give the drift of bow patterns 1-3 (a
 velocity offset) more time to carry the arrow off."""
 import math
 
-from make_sceneries import distance
-
-LEVELS = range(1, 36)
-
-
-def t(n):
-    return (n - 1) / 34.0
+from gen_common import LEVELS, distance, t
 
 
 def flight_seconds(n):

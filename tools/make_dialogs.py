@@ -8,81 +8,9 @@ won and game over dialogs end at 1.5, the shop in a level at 0.6, the settings i
 ...), so each panel below is laid out at the size that reads well at its end scale.
 
 Buttons are named after the operation they run, so scripts and tests tap them by name."""
-import json
-import os
-
 import bow_patterns
-
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Dialog")
-
-# Palette: night-blue boxes, warm gold titles, clear button colours.
-PANEL = "#1B263BF2"
-PANEL_EDGE = "#FFD166"
-INSET = "#0D1B2ACC"
-TITLE = "#FFD166"
-BODY = "#E0E6ED"
-MUTED = "#9FB3C8"
-GO = "#2A9D8F"       # go on / yes / play
-STOP = "#E76F51"     # leave / give up / no
-NEUTRAL = "#457B9D"  # anything else
-GEM = "#8E44AD"      # pay with gems
-VIDEO = "#F4A261"    # watch a video
-
-
-def rect(anchor_min=(0.5, 0.5), anchor_max=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None):
-    r = {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
-         "anchoredPosition": list(pos), "sizeDelta": list(size)}
-    if pivot:
-        r["pivot"] = list(pivot)
-    return r
-
-
-def image(color, radius=0, raycast=True, **extra):
-    d = {"type": "Image", "color": color, "cornerRadius": radius}
-    if not raycast:
-        d["raycastTarget"] = False
-    d.update(extra)
-    return d
-
-
-def text(value, size, color=BODY, bold=False, align=4, best_fit=False, min_size=10):
-    d = {"type": "Text", "text": value, "fontSize": size, "fontStyle": 1 if bold else 0, "alignment": align,
-         "color": color, "raycastTarget": False}
-    if best_fit:
-        d.update({"bestFit": True, "minSize": min_size, "maxSize": size})
-    return d
-
-
-def label(name, value, pos, size, font, color=BODY, bold=False, align=4, best_fit=True):
-    return {"name": name, "components": [rect(pos=pos, size=size), text(value, font, color, bold, align, best_fit)]}
-
-
-def button(name, caption, action, pos, size, color, font=None, active=True):
-    font = font or int(size[1] * 0.42)
-    b = {"name": name, "components": [
-        rect(pos=pos, size=size),
-        image(color, radius=min(size) * 0.3),
-        {"type": "Button", "onClick": [action],
-         "normalColor": "#FFFFFF", "highlightedColor": "#F0F0F0", "pressedColor": "#BDBDBD"}],
-        "children": [{"name": "caption", "components": [
-            rect((0, 0), (1, 1), size=(-12, -8)), text(caption, font, "#FFFFFF", True, best_fit=True)]}]}
-    if not active:
-        b["active"] = False
-    return b
-
-
-def panel(size, children, end_scale=1.0):
-    """The dialog box: a rounded panel with a gold rim (a slightly larger box behind it).
-
-    The rim and the corners are sized for the dialog's end scale so that every dialog shows the
-    same 4 px rim and 36 px corners on a 1280x720 screen."""
-    rim = round(4 / end_scale, 1)
-    radius = round(36 / end_scale, 1)
-    return {"name": "panel", "components": [rect(size=size), image(PANEL_EDGE, radius + rim, raycast=True)],
-            "children": [{"name": "face", "components": [rect((0, 0), (1, 1), size=(-2 * rim, -2 * rim)),
-                                                         image(PANEL, radius)],
-                          "children": children}]}
-
+from gen_common import (BODY, GEM, GO, INSET, MUTED, NEUTRAL, PANEL, PANEL_EDGE, STOP, TITLE, VIDEO, button, image, label,
+                        panel, rect, text, write_json)
 
 def dialog(name, component, panel_obj, note):
     comp = {"type": component} if isinstance(component, str) else component
@@ -96,10 +24,7 @@ def close_cross(action, pos, name="close", radius=34):
 
 
 def write(name, obj):
-    path = os.path.join(ROOT, name + ".json")
-    with open(path, "w") as f:
-        json.dump(obj, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_json(f"Dialog/{name}.json", obj)
 
 
 # --- small dialogs (ExitleveDialog): laid out for their end scale ---------------------------------
@@ -488,7 +413,6 @@ def privacy_policy():
 
 
 if __name__ == "__main__":
-    os.makedirs(ROOT, exist_ok=True)
     for make in (level_exit, gem_not_enough, game_mode, under_construction, ads_not_load, network, coin_success,
                  game_win, game_over, level_info, bow_pattern, shop, setting, loading, update_available, our_apps,
                  our_app_panel, privacy_policy):

@@ -8,17 +8,13 @@ after the home screen operation it runs, so scripts and tests tap them by name.
 
 The scene also holds the dialog manager, the gem holder and the music and sound players: the
 first scene of a run is where they start (every scene carries them, for that reason), and the gem holder's first-launch initialisation must have run before any level."""
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_level_scene import ADS_CONTROLLER  # noqa: E402
-from make_dialogs import BODY, GO, INSET, NEUTRAL, PANEL_EDGE, TITLE, image, rect, text  # noqa: E402
-from scenery_parts import mesh, obj  # noqa: E402
-from sound_players import players  # noqa: E402
+from gen_common import (ADS_CONTROLLER, BODY, GO, INSET, NEUTRAL, PANEL_EDGE, TITLE, image, mesh, obj,  # noqa: E402
+                        players, rect, text, write_json)
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
 
 
 
@@ -165,10 +161,7 @@ def scene():
 
 
 def main():
-    path = os.path.join(ROOT, "Scenes", "Home.json")
-    with open(path, "w", newline="\n") as f:
-        json.dump(scene(), f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_json("Scenes/Home.json", scene())
 
 
 if __name__ == "__main__":

@@ -11,21 +11,8 @@ import math
 import make_sceneries
 import level_tuning
 from bow_patterns import PATTERNS
-from scenery_parts import mesh, obj, rnd, write
-from sound_players import players
+from gen_common import ADS_CONTROLLER, add, conj, mesh, mul, obj, players, qmul, rnd, rot, sub, wind_indicator, write_json
 
-
-# --- quaternion helpers (x, y, z, w); rotation of v is q v q*
-def qmul(a, b):
-    x1, y1, z1, w1 = a
-    x2, y2, z2, w2 = b
-    return [w1 * x2 + x1 * w2 + y1 * z2 - z1 * y2, w1 * y2 - x1 * z2 + y1 * w2 + z1 * x2,
-            w1 * z2 + x1 * y2 - y1 * x2 + z1 * w2, w1 * w2 - x1 * x2 - y1 * y2 - z1 * z2]
-def conj(q): return [-q[0], -q[1], -q[2], q[3]]
-def rot(q, v): return qmul(qmul(q, [v[0], v[1], v[2], 0.0]), conj(q))[:3]
-def add(a, b): return [a[i] + b[i] for i in range(3)]
-def sub(a, b): return [a[i] - b[i] for i in range(3)]
-def mul(a, k): return [x * k for x in a]
 
 BOW_ROT = [-0.2621725, -0.6356248, -0.2384261, 0.6858569]
 BOW_POS = [0.35, -0.37, 0.9775133]
@@ -230,29 +217,6 @@ LEVESTART = {"type": "Animation", "playAutomatically": False, "clip": "levestart
         {"property": "euler", "keys": [[0, [34, -14, 0]], [1.3, [22, -8, 0]], [2.6, [0, 0, 0]]]},
     ]}]}
 
-def wind(pos=(3.2, 2.9, 9)):
-    """The 3D wind indicator: an arrow that turns with the wind and its two particle streams."""
-    streak = {"type": "ParticleSystem", "playOnAwake": False, "loop": True, "duration": 2, "startLifetime": 0.8,
-              "startSpeed": 40, "startSize": 0.06, "startColor": "#FFFFFFAA", "emissionRate": 40, "shape": 1,
-              "shapeRadius": 6, "colorOverLifetime": True, "colorOverLifetimeStart": "#FFFFFFAA",
-              "colorOverLifetimeEnd": "#FFFFFF00", "maxParticles": 200}
-    leaves = dict(streak, startColor="#C9E265", colorOverLifetimeStart="#C9E265FF", colorOverLifetimeEnd="#C9E26500",
-                  startSize=0.1, emissionRate=12, startLifetime=1.5)
-    return obj("WindIndicator", pos=list(pos), active=False, children=[
-        obj("arrowBody", pos=[0, 0.25, 0], components=[mesh("box", "#9BE7FF", size=[0.12, 0.6, 0.04], emission="#203848")]),
-        obj("arrowHead", pos=[0, -0.12, 0], euler=[0, 0, 180], components=[mesh("cone", "#9BE7FF", radius=0.2, height=0.3,
-                                                                              emission="#203848", segments=3)]),
-        obj("WindParticles1", pos=[0, 6, 8], euler=[90, 0, 0], components=[streak]),
-        obj("WindParticles2", pos=[0, 6, 8], euler=[90, 0, 0], components=[leaves]),
-    ])
-
-ADS_CONTROLLER = {"type": "AdsController",
-                  "android_APP_ID": "ADS_APP_ID_PLACEHOLDER", "android_BANNER_ID": "ADS_BANNER_UNIT_PLACEHOLDER",
-                  "android_INTERTITIAL_ID": "ADS_INTERSTITIAL_UNIT_PLACEHOLDER",
-                  "android_REWARD_ID": "ADS_REWARD_UNIT_PLACEHOLDER",
-                  "testDevice1": "00000000000000000000000000000000", "testDevice2": "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"}
-
-
 def scene():
     return {"objects": [
         obj("DialogLoader", components=[{"type": "DialogLoader"}]),
@@ -272,13 +236,13 @@ def scene():
              "reticalDistance": [level_tuning.retical_distance(n) for n in level_tuning.LEVELS],
              "speedVal_Min": [level_tuning.wind_range(n)[0] for n in level_tuning.LEVELS],
              "speedVal_Max": [level_tuning.wind_range(n)[1] for n in level_tuning.LEVELS]}]),
-        wind(),
+        wind_indicator(),
         hud(),
     ]}
 
 def main():
-    write("Scenes/Level.json", scene())
-    write("Gameplay/arrow.json", arrow())
+    write_json("Scenes/Level.json", scene())
+    write_json("Gameplay/arrow.json", arrow())
     make_sceneries.main()
 
 

@@ -2,28 +2,8 @@
 """Writes resources/Level/1.txt ... 35.txt: the limits, targets, aim tuning, gem rewards and aim
 limits of every level, rising in difficulty. Run it again after changing the curve below."""
 import math
-import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Level")
-
-
-LEVELS = range(1, 36)
-
-# Levels whose targets are moved by their scripts (drop, slide, tumble, bounce, wander, fall).
-MOVING = {26, 27, 31, 32, 33, 34, 35}
-# Scoring hits they ask for: a target that moves is hit far less often than one that stands (the
-# practised player of the aim bot hits a quarter to two thirds of its arrows there, against two
-# thirds to nine in ten on the still targets of the same stretch), so fewer hits, not many more arrows.
-MOVING_HITS = {26: 4, 27: 4, 31: 5, 32: 5, 33: 6, 34: 7, 35: 6}
-
-
-def t(n):
-    return (n - 1) / 34.0                  # 0 at level 1, 1 at level 35
-
-
-def target_hits(n):
-    """Scoring hits required: 3 at level 1 rising to 10 on still targets."""
-    return MOVING_HITS[n] if n in MOVING else 3 + round(t(n) * 7)
+from gen_common import LEVELS, t, target_hits, write_text
 
 
 def win_target(n, player="practised"):
@@ -130,10 +110,8 @@ def level(n):
 
 
 def main():
-    os.makedirs(ROOT, exist_ok=True)
     for n in LEVELS:
-        with open(os.path.join(ROOT, f"{n}.txt"), "w", newline="\n") as f:
-            f.write(level(n))
+        write_text(f"Level/{n}.txt", level(n))
 
 
 if __name__ == "__main__":

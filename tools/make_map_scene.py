@@ -6,14 +6,9 @@ The map root "Map" carries the Canvas, the MapManager and the LevelMap; its firs
 winding road in one long vertical scroll, level 1 at the bottom. Each node is a round button with
 its number, three stars below it, the arrow and target counts beside it, and a lock over it while
 it is closed. A gold marker shows the level the player stands on."""
-import json
 import math
-import os
 
-from sound_players import players
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.join(HERE, "..", "resources")
+from gen_common import ADS_CONTROLLER, players, write_json
 
 LEVELS = 35
 STEP_Y = 170          # canvas units between two nodes along the road
@@ -176,14 +171,6 @@ def top_bar():
                        anchor=(1, 1))]}
 
 
-# The ads ids are placeholders: the real ones are the publisher's settings, not code.
-ADS_CONTROLLER = {"type": "AdsController",
-                  "android_APP_ID": "ADS_APP_ID_PLACEHOLDER", "android_BANNER_ID": "ADS_BANNER_UNIT_PLACEHOLDER",
-                  "android_INTERTITIAL_ID": "ADS_INTERSTITIAL_UNIT_PLACEHOLDER",
-                  "android_REWARD_ID": "ADS_REWARD_UNIT_PLACEHOLDER",
-                  "testDevice1": "00000000000000000000000000000000", "testDevice2": "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"}
-
-
 def scene():
     scroll = {"name": "MapScroll",
               "components": [rect((0, 0), (1, 1), size=(0, 0)), image("#2F6B3A", 0),
@@ -214,6 +201,4 @@ def scene():
 
 
 if __name__ == "__main__":
-    with open(os.path.join(ROOT, "Scenes", "Map.json"), "w") as f:
-        json.dump(scene(), f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_json("Scenes/Map.json", scene())

@@ -19,10 +19,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_dialogs import BODY, GO, INSET, NEUTRAL, PANEL, PANEL_EDGE, STOP, TITLE, button, image, label, panel, rect, text  # noqa: E402
-from make_level_scene import ADS_CONTROLLER, add, conj, mul, qmul, rnd, rot, sub, wind as level_wind  # noqa: E402
-from scenery_parts import mesh, obj, write  # noqa: E402
-from sound_players import players  # noqa: E402
+from gen_common import (ADS_CONTROLLER, BODY, GO, INSET, NEUTRAL, PANEL, PANEL_EDGE, STOP, TITLE, add, button,  # noqa: E402
+                        conj, image, label, mesh, mul, obj, panel, players, qmul, rect, rnd, rot, sub, text,
+                        wind_indicator, write_json)
 
 
 # ---------------------------------------------------------------- the practice data (as the code has it)
@@ -263,7 +262,7 @@ def scenery():
 
 def wind():
     # The level's indicator, nearer: the range is short.
-    return level_wind(pos=(3.4, 1.6, 4))
+    return wind_indicator(pos=(3.4, 1.6, 4))
 
 
 def marker():
@@ -384,8 +383,8 @@ def scene(push):
 
 def main():
     push = "--without-target-push" not in sys.argv[1:]
-    write("Scenes/Practice.json", scene(push))
-    write("Gameplay/practiceArrow.json", arrow())
+    write_json("Scenes/Practice.json", scene(push))
+    write_json("Gameplay/practiceArrow.json", arrow())
     for k in sorted(CENTRES):
         c = CENTRES[k]
         print(f"step {k}: target centre {rnd(c, 2)}, {math.sqrt(dot(sub(c, CAMERA), sub(c, CAMERA))):.1f} m from the camera")

@@ -18,16 +18,10 @@ import math
 import random
 import sys
 
-import make_levels
-
-from scenery_parts import RINGS, border, dim, enclosure, facing, mesh, obj, sun, target, target_face, tree, write
+from gen_common import distance, mesh, obj, target_hits, write_json
+from scenery_parts import RINGS, border, dim, enclosure, facing, sun, target, target_face, tree
 
 WITH_MAIN = False
-
-
-def distance(n):
-    """Metres from the archer to the target of level n."""
-    return round(20 + 26 * (n - 1) / 34, 1)
 
 
 def target_scale(d):
@@ -348,7 +342,7 @@ def parts_target(d, tx, ty, place):
     its children are the parts that go one by one: the rings with their faces, the boss and a rim
     of tiles drawn as sprites. They hang on a rack in two rows, one for each hit the level asks
     for: a target that has flown apart is gone for good."""
-    count = make_levels.target_hits(23)
+    count = target_hits(23)
     columns = math.ceil(count / 2)
     s = target_scale(d)
     step = round(2.25 * s, 2)               # the boards' rims (0.98 x s) leave a hand's width between them
@@ -837,9 +831,9 @@ def level_1():
 def main(argv=()):
     global WITH_MAIN
     WITH_MAIN = "--without-main" not in argv
-    write("Levels/level_1.json", level_1())
+    write_json("Levels/level_1.json", level_1())
     for n in range(2, 36):
-        write(f"Levels/level_{n}.json", level(n))
+        write_json(f"Levels/level_{n}.json", level(n))
 
 
 if __name__ == "__main__":

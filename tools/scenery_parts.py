@@ -1,40 +1,8 @@
-"""Pieces shared by the content generators: object and mesh records, the target with its five
-ring triggers, border triggers, the lean tree, and the sun with the place's sky; and writing a
-generated file under resources/."""
-import json
+"""The pieces the level sceneries (make_sceneries.py) are built from: the target with its five ring
+triggers, border triggers and the closed range, the lean tree, and the sun with the place's sky."""
 import math
-import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
-
-
-def write(rel, data):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", newline="\n") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-
-
-def rnd(v, n=6): return [round(x, n) for x in v]
-
-
-def obj(name, pos=None, rot=None, euler=None, scale=None, components=None, children=None, **extra):
-    o = {"name": name}
-    if pos is not None: o["position"] = rnd(pos)
-    if rot is not None: o["rotation"] = rnd(rot, 7)
-    if euler is not None: o["euler"] = rnd(euler, 4)
-    if scale is not None: o["scale"] = scale if isinstance(scale, (int, float)) else rnd(scale)
-    if components: o["components"] = components
-    if children: o["children"] = children
-    o.update(extra)
-    return o
-
-
-def mesh(kind, color, **kw):
-    c = {"type": "MeshRenderer", "mesh": kind, "color": color}
-    c.update(kw)
-    return c
+from gen_common import mesh, obj
 
 
 # The rings by trigger name (the arrow scores them by these names), outer radius and face colour.

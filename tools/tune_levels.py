@@ -32,6 +32,7 @@ import math
 import statistics
 
 import make_levels
+from gen_common import LEVELS, target_hits
 
 # How far from its best the practised player's win rate may be for the casual player's sake.
 SLACK = 0.05
@@ -108,8 +109,8 @@ def main():
     practised, casual, perfect = load(args.practised), load(args.casual), load(args.perfect)
     table = {}
     print("level | hits | arrows | seconds | goal | practised arcade/time | casual arcade/time | perfect arrows/seconds")
-    for n in make_levels.LEVELS:
-        h = make_levels.target_hits(n)
+    for n in LEVELS:
+        h = target_hits(n)
         goal = make_levels.win_target(n)
         if n not in practised:
             continue

@@ -27,6 +27,7 @@ struct Trip {
     Uint32 leave;  // the event that sends the game to the background
     Uint32 back;   // the event that brings it back
 };
+void PrintTo(const Trip& c, std::ostream* os) { *os << c.label; }
 
 class Background : public qf::SceneFixture, public ::testing::WithParamInterface<Trip> {};
 

@@ -18,6 +18,7 @@ struct GoodCase {
     std::vector<std::string> args;
     std::function<bool(const Options&)> check;
 };
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.label; }
 
 class GoodCommandLine : public ::testing::TestWithParam<GoodCase> {};
 
@@ -75,6 +76,7 @@ struct BadCase {
     std::vector<std::string> args;
     const char* message;  // a part of the error the player sees
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.label; }
 
 class BadCommandLine : public ::testing::TestWithParam<BadCase> {};
 

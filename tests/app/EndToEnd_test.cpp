@@ -126,6 +126,7 @@ struct StartFailure {
     const char* message;  // in stderr
     bool windowed;        // needs a display
 };
+void PrintTo(const StartFailure& c, std::ostream* os) { *os << c.label; }
 
 class BinaryCannotStart : public Binary, public ::testing::WithParamInterface<StartFailure> {};
 
@@ -183,6 +184,7 @@ struct BadRun {
     const char* args;
     const char* message;
 };
+void PrintTo(const BadRun& c, std::ostream* os) { *os << c.label; }
 
 class BinaryRefuses : public Binary, public ::testing::WithParamInterface<BadRun> {};
 

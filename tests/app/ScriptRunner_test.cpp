@@ -248,6 +248,7 @@ struct PrefCase {
     const char* line;
     bool passes;
 };
+void PrintTo(const PrefCase& c, std::ostream* os) { *os << c.label; }
 
 class ExpectPref : public ScriptRun, public ::testing::WithParamInterface<PrefCase> {};
 

@@ -110,6 +110,7 @@ struct BadScript {
     const char* source;
     const char* error;  // the whole "FILE:LINE: ..." or a part of it
 };
+void PrintTo(const BadScript& c, std::ostream* os) { *os << c.label; }
 
 class ScriptErrors : public ::testing::TestWithParam<BadScript> {};
 

@@ -34,6 +34,7 @@ using engine::RectTransform;
 struct Window {
     int w, h;
 };
+void PrintTo(const Window& c, std::ostream* os) { *os << c.w << "x" << c.h; }
 
 // Smallest sizes on screen, in window pixels per unit of the canvas scale (1 at 1280x720): the
 // least a label may be drawn at, and the least a button may measure across.

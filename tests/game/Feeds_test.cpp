@@ -31,6 +31,7 @@
 #include "platform/UrlOpener.h"
 #include "progression/PrefKeys.h"
 #include "support/SceneFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 using engine::GameObject;
@@ -163,6 +164,7 @@ struct VersionCase {
     bool notice;
     bool codeKept;  // jsonVersionCode holds the document's vCode
 };
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 
 class FeedsVersion : public Feeds, public ::testing::WithParamInterface<VersionCase> {};
 
@@ -334,6 +336,7 @@ struct PackageCase {
     const char* url;
     const char* package;
 };
+void PrintTo(const PackageCase& c, std::ostream* os) { *os << c.name; }
 
 class FeedsPackage : public ::testing::TestWithParam<PackageCase> {};
 
@@ -476,6 +479,7 @@ struct FailureCase {
     Reply reply;
     const char* logged;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class FeedsFailure : public Feeds, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -565,12 +569,7 @@ TEST_P(UnixTime, IsTheSameInEveryTimeZone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, UnixTime, ::testing::Values("UTC0", "JST-9", "EST5EDT"),
-                         [](const auto& info) {
-                             std::string n = info.param;
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+                         [](const auto& info) { return qf::CaseName(info.param); });
 
 // --- the address opener and the update notification ------------------------------------------------
 
@@ -579,6 +578,7 @@ struct UrlCase {
     const char* url;
     bool opened;
 };
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.name; }
 
 class UrlOpener : public ::testing::TestWithParam<UrlCase> {};
 

@@ -25,6 +25,7 @@ struct Expect {
     double minSeconds;
     bool loops;
 };
+void PrintTo(const Expect& c, std::ostream* os) { *os << c.name; }
 
 // What the game asks of each clip: long enough to carry its sound, and the loops that repeat.
 const Expect kClips[] = {

@@ -75,6 +75,7 @@ struct ModeCase {
     const char* choice;
     LIMIT mode;
 };
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
 class HomeModeChoice : public Home, public ::testing::WithParamInterface<ModeCase> {};
 

@@ -78,6 +78,7 @@ struct SightCase {
     bool boards;
     const char* finding;  // the one finding expected, or "" for none
 };
+void PrintTo(const SightCase& c, std::ostream* os) { *os << c.name; }
 
 class TargetsInSight : public qf::SceneFixture, public ::testing::WithParamInterface<SightCase> {
 protected:

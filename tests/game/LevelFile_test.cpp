@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/LevelFile.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ struct ParseCase {
     int target;       // -1: absent
     int errorLine;    // for invalid files
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.what; }
 
 class LevelFileParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -50,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"too many gems", "gem 1/2/3/4\n", false, false, 0, 0, 1},
         ParseCase{"too many limits", "lookineEndPoint 1/2/3/4/5\n", false, false, 0, 0, 1},
         // Spaces around the "/" pieces are allowed.
-        ParseCase{"spaced pieces", "totalarrow  12 / 90 \n", true, true, 90, -1, 0}));
+        ParseCase{"spaced pieces", "totalarrow  12 / 90 \n", true, true, 90, -1, 0}),
+    [](const auto& info) { return qf::CaseName(info.param.what); });
 
 TEST(LevelFile, GemAndLookLimitsFillByPositionAndKeepTheRest) {
     LevelFileData d = LevelFile::Parse("gem 5/10\nlookineEndPoint 25/-25/12/-8\nmousespeed 0.05\nautospeed 0.6\n", false);

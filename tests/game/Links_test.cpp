@@ -119,6 +119,7 @@ struct LinkCase {
     const char* button;
     std::string url;
 };
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 
 class LinkButtons : public Links, public ::testing::WithParamInterface<LinkCase> {};
 

@@ -28,6 +28,7 @@ struct ShotCase {
     int level;
     bool wind;  // 150 km/h with pattern 4 in use, else 40 km/h (no wind)
 };
+void PrintTo(const ShotCase& c, std::ostream* os) { *os << "level " << c.level << (c.wind ? ", 150 km/h with pattern 4" : ", no wind"); }
 
 std::string Name(const ::testing::TestParamInfo<ShotCase>& i) {
     return "Level" + std::to_string(i.param.level) + (i.param.wind ? "WindPattern4" : "NoWind");

@@ -298,6 +298,7 @@ struct WindCase {
     glm::vec2 curve;
     const char* board;
 };
+void PrintTo(const WindCase& c, std::ostream* os) { *os << c.name; }
 
 class PracticeWind : public PracticeRange, public ::testing::WithParamInterface<WindCase> {};
 
@@ -549,6 +550,7 @@ struct SoundCase {
     Act act;
     std::vector<std::string> heard;  // clips started by the action, in order
 };
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
 
 class PracticeSound : public PracticeSounds, public ::testing::WithParamInterface<SoundCase> {};
 

@@ -634,6 +634,7 @@ struct BurstCase {
     int level;
     const char* hit;
 };
+void PrintTo(const BurstCase& c, std::ostream* os) { *os << c.name; }
 
 class Bursts : public ScriptedLevel, public ::testing::WithParamInterface<BurstCase> {
 protected:

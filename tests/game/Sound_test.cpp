@@ -257,6 +257,7 @@ std::string AlertEndName(AlertEnd e) {
     static const char* const names[] = {"Pause", "SettingsOpened", "Win", "GameOver"};
     return names[int(e)];
 }
+void PrintTo(AlertEnd e, std::ostream* os) { *os << AlertEndName(e); }
 
 class TimeAlert : public Sound, public ::testing::WithParamInterface<AlertEnd> {
 protected:
@@ -390,6 +391,9 @@ struct SceneButtons {
     const char* opener;
     bool back, links;
 };
+// A level scene is named "1": the row reads as "Level".
+std::string SceneLabel(const SceneButtons& c) { return std::string(c.scene) == "1" ? "Level" : c.scene; }
+void PrintTo(const SceneButtons& c, std::ostream* os) { *os << SceneLabel(c); }
 
 class SettingsButtons : public Sound, public ::testing::WithParamInterface<SceneButtons> {};
 
@@ -415,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SettingsButtons,
                          ::testing::Values(SceneButtons{"Home", "volume_both", false, false},
                                            SceneButtons{"Map", "OnSetting", false, true},
                                            SceneButtons{"1", "SettingButton", true, true}),
-                         [](const auto& info) { return std::string(info.param.scene) == "1" ? "Level" : info.param.scene; });
+                         [](const auto& info) { return SceneLabel(info.param); });
 
 TEST_F(Sound, SettingsInALevelPauseTheCountdownAndClosingCostsASecond) {
     StartLevel();

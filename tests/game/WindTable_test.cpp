@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/WindTable.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ struct WindCase {
     AirMode dir;
     float x, y;
 };
+void PrintTo(const WindCase& c, std::ostream* os) { *os << c.what; }
 
 class WindDrift : public ::testing::TestWithParam<WindCase> {};
 
@@ -36,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         WindCase{"pattern 4 never drifts", 150.0f, 4, AirMode::left_bottom, 0.0f, 5.6f},
         WindCase{"pattern 5 never drifts", 199.0f, 5, AirMode::right, 0.0f, 5.6f},
         WindCase{"59.99 is still band 1", 59.99f, 1, AirMode::right_top, -0.3f, 5.3f},
-        WindCase{"60 is band 2", 60.0f, 1, AirMode::right_top, -0.6f, 5.0f}));
+        WindCase{"60 is band 2", 60.0f, 1, AirMode::right_top, -0.6f, 5.0f}),
+    [](const auto& info) { return qf::CaseName(info.param.what); });
 
 TEST(WindTable, BandsAndBoardText) {
     EXPECT_EQ(WindTable::Band(9.99f), -1);

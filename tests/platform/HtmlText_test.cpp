@@ -13,6 +13,7 @@ struct HtmlCase {
     std::string html;
     std::string text;
 };
+void PrintTo(const HtmlCase& c, std::ostream* os) { *os << c.name; }
 
 class HtmlToText : public ::testing::TestWithParam<HtmlCase> {};
 

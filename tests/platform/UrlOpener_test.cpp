@@ -15,6 +15,7 @@ struct UrlCase {
     std::string url;
     bool opened;
 };
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.name; }
 
 class UrlOpening : public ::testing::TestWithParam<UrlCase> {
 protected:

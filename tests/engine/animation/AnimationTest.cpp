@@ -21,6 +21,7 @@
 #include "engine/tween/Install.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "support/CaseName.h"
 
 using namespace engine;
 
@@ -35,6 +36,7 @@ struct SampleCase {
     float time;
     float expected;
 };
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.what; }
 
 class TrackSampleTest : public ::testing::TestWithParam<SampleCase> {};
 
@@ -80,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"step holds until the next key", P, {{0, 0}, {1, 10}}, 0.99f, 0.0f},
         SampleCase{"step takes the key at its time", P, {{0, 0}, {1, 10}}, 1.0f, 10.0f},
         SampleCase{"one key is constant", S, {{0.5f, 3}}, 0.2f, 3.0f}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return qf::CaseName(info.param.what); });
 
 TEST(TrackRotation, QuaternionsTakeTheShortArcAndEulerTracksTurnAllTheWay) {
     AnimationTrack q;

@@ -132,9 +132,11 @@ TEST_F(AudioSourceTest, LoopingClipRunsUntilStoppedAndLoopMayBeSetAfterPlay) {
 }
 
 struct VolumeCase {
+    const char* what;
     float set;
     float expected;
 };
+void PrintTo(const VolumeCase& c, std::ostream* os) { *os << c.what; }
 class AudioVolumeTest : public AudioSourceTest, public ::testing::WithParamInterface<VolumeCase> {};
 
 TEST_P(AudioVolumeTest, VolumeIsClampedAndReachesSoundsInFlight) {
@@ -148,11 +150,12 @@ TEST_P(AudioVolumeTest, VolumeIsClampedAndReachesSoundsInFlight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AudioVolumeTest,
-                         ::testing::Values(VolumeCase{0.3f, 0.3f},       // inside the range: kept
-                                           VolumeCase{-0.04f, 0.0f},     // a fade step below 0 floors at 0
-                                           VolumeCase{1.04f, 1.0f},      // a fade step above 1 stops at 1
-                                           VolumeCase{NAN, 0.0f},        // nonsense is silence
-                                           VolumeCase{0.0f, 0.0f}));     // silent, still playing
+                         ::testing::Values(VolumeCase{"InsideTheRangeIsKept", 0.3f, 0.3f},
+                                           VolumeCase{"AFadeStepBelowZeroFloorsAtZero", -0.04f, 0.0f},
+                                           VolumeCase{"AFadeStepAboveOneStopsAtOne", 1.04f, 1.0f},
+                                           VolumeCase{"NonsenseIsSilence", NAN, 0.0f},
+                                           VolumeCase{"SilentStillPlaying", 0.0f, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(AudioSourceTest, SilentSourceKeepsPlaying) {
     source->clip = shortClip;

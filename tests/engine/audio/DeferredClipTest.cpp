@@ -71,6 +71,7 @@ struct CountCase {
     const char* what;
     size_t made;
 };
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.what; }
 
 class DeferredClipCount : public ::testing::TestWithParam<CountCase> {};
 

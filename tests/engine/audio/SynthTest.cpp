@@ -11,6 +11,11 @@
 
 using namespace engine;
 
+namespace engine {
+// A clip of the catalogue reads as its name in the test list.
+void PrintTo(const Synth::Entry& e, std::ostream* os) { *os << e.name; }
+}  // namespace engine
+
 namespace {
 
 class SynthClipTest : public ::testing::TestWithParam<Synth::Entry> {};

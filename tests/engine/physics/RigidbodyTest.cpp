@@ -3,6 +3,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
+#include "support/CaseName.h"
 
 namespace qf_test {
 namespace {
@@ -17,6 +18,7 @@ struct ForceCase {
     glm::vec3 atOnce;        // velocity right after the call
     glm::vec3 afterOneStep;  // velocity after one step without gravity
 };
+void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.rule; }
 
 class ForceModes : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
 
@@ -40,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         ForceCase{"impulse divides by the mass (the 50 g arrow)", ForceMode::Impulse, 0.05f, {0, 0, 1.5f}, {0, 0, 30}, {0, 0, 30}},
         ForceCase{"velocity change ignores the mass", ForceMode::VelocityChange, 2.0f, {0, 0, 30}, {0, 0, 30}, {0, 0, 30}},
         ForceCase{"a force acts over the next step only", ForceMode::Force, 2.0f, {0, 0, 120}, {0, 0, 0}, {0, 0, 1}},
-        ForceCase{"an acceleration acts over the next step", ForceMode::Acceleration, 3.0f, {0, 0, 60}, {0, 0, 0}, {0, 0, 1}}));
+        ForceCase{"an acceleration acts over the next step", ForceMode::Acceleration, 3.0f, {0, 0, 60}, {0, 0, 0}, {0, 0, 1}}),
+    [](const auto& info) { return qf::CaseName(info.param.rule); });
 
 TEST_F(PhysicsTest, WithoutGravityABodyFliesAStraightLine) {
     engine::GameObject* g = Object("body", {1, 2, 3});
@@ -98,6 +101,7 @@ struct StepCase {
     float timeScale;
     uint64_t steps;
 };
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.rule; }
 
 class FixedSteps : public PhysicsTest, public ::testing::WithParamInterface<StepCase> {};
 
@@ -115,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"two 120 Hz frames make one step", {1.0f / 120, 1.0f / 120}, 1.0f, 1},
                       StepCase{"a long frame is capped at five steps", {0.1f}, 1.0f, 5},
                       StepCase{"a paused clock steps nothing", {1.0f / 60, 1.0f / 60}, 0.0f, 0},
-                      StepCase{"half speed steps every other frame", std::vector<float>(4, 1.0f / 60), 0.5f, 2}));
+                      StepCase{"half speed steps every other frame", std::vector<float>(4, 1.0f / 60), 0.5f, 2}),
+    [](const auto& info) { return qf::CaseName(info.param.rule); });
 
 TEST_F(PhysicsTest, StepRunsAfterStartAndBeforeUpdate) {
     // A body created in a frame's Update moves for the first time in the next frame's physics,

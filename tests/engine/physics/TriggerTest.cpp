@@ -124,6 +124,11 @@ TEST_F(StackedRings, DestroyingTheBodyInTheCallbackStopsItWhereItTouched) {
 
 // What a callback destroys, and who is left to hear about it.
 enum class Kill { Body, Collider, ArrowObject, RingObject, DeactivateArrow };
+std::string KillName(Kill k) {
+    static const char* const names[] = {"Body", "Collider", "ArrowObject", "RingObject", "DeactivateArrow"};
+    return names[int(k)];
+}
+void PrintTo(Kill k, std::ostream* os) { *os << KillName(k); }
 
 class DestroyInCallback : public StackedRings, public ::testing::WithParamInterface<Kill> {};
 
@@ -157,7 +162,8 @@ TEST_P(DestroyInCallback, LaterCallbacksOfTheStepAreDropped) {
 
 INSTANTIATE_TEST_SUITE_P(Table, DestroyInCallback,
                          ::testing::Values(Kill::Body, Kill::Collider, Kill::ArrowObject, Kill::RingObject,
-                                           Kill::DeactivateArrow));
+                                           Kill::DeactivateArrow),
+                         [](const auto& info) { return KillName(info.param); });
 
 TEST_F(StackedRings, BodySwitchedOffAndOnInTheCallbackStopsWhereItTouchedThenFliesOn) {
     Build();
@@ -196,6 +202,8 @@ TEST_F(StackedRings, EnterIsReportedOnceWhileTheBodyStaysInside) {
 }
 
 enum class Off { DisableCollider, DeactivateObject };
+std::string OffName(Off o) { return o == Off::DisableCollider ? "DisableCollider" : "DeactivateObject"; }
+void PrintTo(Off o, std::ostream* os) { *os << OffName(o); }
 
 class SwitchedOffTrigger : public PhysicsTest, public ::testing::WithParamInterface<Off> {};
 
@@ -222,7 +230,8 @@ TEST_P(SwitchedOffTrigger, IsNotReportedUntilSwitchedBackOn) {
     EXPECT_EQ(shoot(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SwitchedOffTrigger, ::testing::Values(Off::DisableCollider, Off::DeactivateObject));
+INSTANTIATE_TEST_SUITE_P(Table, SwitchedOffTrigger, ::testing::Values(Off::DisableCollider, Off::DeactivateObject),
+                         [](const auto& info) { return OffName(info.param); });
 
 TEST_F(StackedRings, TriggerOnAChildOfTheBodyReachesTheBodyObject) {
     // The arrow's trigger sits on a child ("tip"); the body's object hears the contact too.

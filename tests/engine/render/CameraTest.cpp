@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "support/CaseName.h"
 
 using namespace engine;
 
@@ -16,6 +17,7 @@ struct CameraCase {
     float fov;
     int width, height;
 };
+void PrintTo(const CameraCase& c, std::ostream* os) { *os << c.name; }
 
 class CameraMath : public ::testing::TestWithParam<CameraCase> {
 protected:
@@ -81,12 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CameraCase{"raised, pitched and turned", {3, 1.6f, -4}, {12, -35, 0}, 55, 1280, 720},
                       CameraCase{"portrait window, rolled", {0, 2, 5}, {-5, 170, 20}, 40, 720, 1280},
                       CameraCase{"odd size", {-1, 0.5f, 2}, {0, 90, 0}, 75, 333, 201}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    [](const auto& info) { return qf::CaseName(info.param.name); });
 
 TEST(CameraMain, PrefersTheMainCameraAndSkipsHiddenOnes) {
     Engine e;

@@ -15,6 +15,7 @@ struct ShapeCase {
     MeshShape shape;
     glm::vec3 expectMin, expectMax;  // bounding box
 };
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 MeshShape Shape(const char* kind, auto&& tweak) {
     MeshShape s;

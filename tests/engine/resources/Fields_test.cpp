@@ -5,6 +5,7 @@
 
 #include "ResourceFixture.h"
 #include "engine/core/Transform.h"
+#include "support/CaseName.h"
 
 namespace restest {
 namespace {
@@ -26,6 +27,7 @@ struct FieldCase {
     const char* members;
     std::function<bool(const Probe&)> ok;
 };
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.label; }
 
 class FieldRead : public ResourceTest, public ::testing::WithParamInterface<FieldCase> {};
 
@@ -79,11 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Probe& p) {
                       return nlohmann::json::parse(p.clip) == nlohmann::json::parse(R"({"keys":[0,1],"length":2})");
                   }}),
-    [](const ::testing::TestParamInfo<FieldCase>& info) {
-        std::string n;
-        for (const char* c = info.param.label; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return n;
-    });
+    [](const auto& info) { return qf::CaseName(info.param.label); });
 
 TEST_F(ResourceTest, ObjectKeysSetNameTagActivityAndLocalPose) {
     Write("T/obj.json", R"({
@@ -138,6 +136,7 @@ struct BrokenCase {
     const char* text;      // the whole template file
     const char* expected;  // text of the error line
 };
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.label; }
 
 class BrokenTemplate : public ResourceTest, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -189,11 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"children not array", R"({ "children": {} })", "children: expected an array"},
         BrokenCase{"missing placed template", R"({ "children": [ { "template": "Effects/none" } ] })",
                    "children[0].template: template 'Effects/none' couldn't be loaded"}),
-    [](const ::testing::TestParamInfo<BrokenCase>& info) {
-        std::string n;
-        for (const char* c = info.param.label; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return n;
-    });
+    [](const auto& info) { return qf::CaseName(info.param.label); });
 
 // Every cut-off version of a good file either loads or fails with a logged error: never a crash,
 // never a half-built object left behind.

@@ -3,6 +3,7 @@
 // scene and name the file and the place.
 #include "ResourceFixture.h"
 #include "engine/core/SceneManager.h"
+#include "support/CaseName.h"
 
 namespace restest {
 namespace {
@@ -14,6 +15,7 @@ struct NameCase {
     const char* scene;
     const char* file;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.scene << " in " << c.file; }
 
 class SceneFileName : public ResourceTest, public ::testing::WithParamInterface<NameCase> {};
 
@@ -31,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Names, SceneFileName,
                                            NameCase{"12", "Scenes/12.json"},      // unless they have their own
                                            NameCase{"7a", "Scenes/7a.json"},      // digits only
                                            NameCase{"-3", "Scenes/-3.json"},
-                                           NameCase{"Map", "Scenes/Map.json"}));  // missing, not a level
+                                           NameCase{"Map", "Scenes/Map.json"}),  // missing, not a level
+                         [](const auto& info) { return qf::CaseName(std::string("Scene") + info.param.scene); });
 
 TEST_F(ResourceTest, LevelSceneLoadsTheSharedFileUnderItsNumber) {
     Write("Scenes/Level.json", Scene(R"({ "name": "LevelManager", "components": [ { "type": "Journal" } ] })"));
@@ -132,6 +135,7 @@ struct BrokenScene {
     const char* text;  // nullptr: no file at all
     const char* expected;
 };
+void PrintTo(const BrokenScene& c, std::ostream* os) { *os << c.label; }
 
 class FailedSceneLoad : public ResourceTest, public ::testing::WithParamInterface<BrokenScene> {};
 
@@ -176,11 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenScene{"objects not an array", R"({ "objects": {} })", "Scenes/Broken.json: objects: expected an array"},
         BrokenScene{"nested too deep", kDeepScene.c_str(), kDeepSceneError.c_str()},
         BrokenScene{"long type name", kLongTypeScene.c_str(), kLongTypeError.c_str()}),
-    [](const ::testing::TestParamInfo<BrokenScene>& info) {
-        std::string n;
-        for (const char* c = info.param.label; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return n;
-    });
+    [](const auto& info) { return qf::CaseName(info.param.label); });
 
 TEST_F(ResourceTest, SceneCanPlaceATemplate) {
     Write("Levels/level_3.json", R"({ "name": "level_3", "children": [ { "name": "target" } ] })");

@@ -7,6 +7,11 @@
 
 #include "engine/tween/Ease.h"
 
+namespace engine {
+// An easing reads as its name in the test list.
+void PrintTo(Ease e, std::ostream* os) { *os << EaseName(e); }
+}  // namespace engine
+
 namespace {
 using engine::Ease;
 using engine::EaseValue;
@@ -16,6 +21,7 @@ struct EaseCase {
     float t;
     float expected;
 };
+void PrintTo(const EaseCase& c, std::ostream* os) { *os << engine::EaseName(c.ease) << " at " << c.t; }
 
 std::string CaseName(const testing::TestParamInfo<EaseCase>& info) {
     return std::string(engine::EaseName(info.param.ease)) + "_" + std::to_string(info.index);

@@ -234,6 +234,7 @@ struct Death {
     std::function<void(Gauge&)> destroy;
     int diesWithIt;  // how many of the two tweens die with it (inside Destroy())
 };
+void PrintTo(const Death& c, std::ostream* os) { *os << c.name; }
 
 class TargetDeath : public TweenTest, public testing::WithParamInterface<Death> {};
 
@@ -284,6 +285,7 @@ struct Retarget {
     bool targetIsComponent;  // SetTarget gets the "Quiver" object's Gauge, else the object itself
     bool destroyWritten;     // destroy the arrow, else the extra target
 };
+void PrintTo(const Retarget& c, std::ostream* os) { *os << c.name; }
 
 class RetargetDeath : public TweenTest, public testing::WithParamInterface<Retarget> {};
 

@@ -2,6 +2,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "UiTestFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 using engine::RectTransform;
@@ -13,6 +14,7 @@ struct LayoutCase {
     glm::vec2 anchorMin, anchorMax, pivot, pos, size;
     UiRect expectPx;  // window pixels, bottom-left origin
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.what << " at " << c.windowW << "x" << c.windowH; }
 
 // 1280x720 is the reference (scale 1); 1920x1080 scales by 1.5; 800x600 by
 // sqrt(800/1280 * 600/720) = 0.7216878, which makes the canvas 1108.5 x 831.4 units.
@@ -52,7 +54,9 @@ TEST_P(LayoutTable, RectLandsOnExpectedPixels) {
     EXPECT_NEAR(rt->rect().height * scale, c.expectPx.height, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, LayoutTable, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Windows, LayoutTable, ::testing::ValuesIn(kCases), [](const auto& info) {
+    return qf::CaseName(info.param.what) + "_" + std::to_string(info.param.windowW) + "x" + std::to_string(info.param.windowH);
+});
 
 TEST(CanvasScale, MatchesWidthAndHeightEqually) {
     EXPECT_FLOAT_EQ(engine::Canvas::ScaleFactor(1280, 720), 1.0f);

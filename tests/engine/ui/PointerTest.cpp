@@ -3,6 +3,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "support/CaseName.h"
 
 namespace {
 using engine::Button;
@@ -79,6 +80,7 @@ struct PassCase {
     void (*setup)(GameObject& widget);
     bool reachesScene;
 };
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.what; }
 const PassCase kPassCases[] = {
     {"an active raycast target holds it", [](GameObject&) {}, false},
     {"a fully transparent image still holds it (dialog backdrops)",
@@ -111,7 +113,8 @@ TEST_P(PassThrough, PressReachesSceneOnlyWhereNoWidgetStands) {
     Release(centre);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widgets, PassThrough, ::testing::ValuesIn(kPassCases));
+INSTANTIATE_TEST_SUITE_P(Widgets, PassThrough, ::testing::ValuesIn(kPassCases),
+                         [](const auto& info) { return qf::CaseName(info.param.what); });
 
 TEST_F(HitTest, ButtonFiresOnReleaseInsideOnly) {
     Button* b = MakeButton("b", canvas, {0, 0}, {100, 100});

@@ -8,6 +8,7 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
+#include "support/CaseName.h"
 
 namespace {
 using engine::RichText;
@@ -24,6 +25,7 @@ struct MarkupCase {
     const char* input;
     std::vector<RunSpec> runs;
 };
+void PrintTo(const MarkupCase& c, std::ostream* os) { *os << c.what; }
 
 const MarkupCase kMarkup[] = {
     {"plain text is one run", "Target 5", {{"Target 5", false, false, nullptr, 0}}},
@@ -65,7 +67,8 @@ TEST_P(Markup, ParsesIntoStyledRuns) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Labels, Markup, ::testing::ValuesIn(kMarkup));
+INSTANTIATE_TEST_SUITE_P(Labels, Markup, ::testing::ValuesIn(kMarkup),
+                         [](const auto& info) { return qf::CaseName(info.param.what); });
 
 TEST(Markup, RichTextOffKeepsTagsAndMalformedUtf8IsReplaced) {
     auto runs = RichText::Parse("<b>x</b>", false);
