@@ -33,7 +33,7 @@ TEST_F(NoFill, WinningWithNoInterstitialLoadedGoesStraightOn) {
         SCOPED_TRACE(way.button);
         StartLevel();
         // The controller outlives the scene: only the first start asks for an interstitial.
-        if (&way == &kLeaves[0]) ASSERT_TRUE(RunUntil([this] { return HasLog("INTERTITIAL LOAD failed "); }, 3));
+        if (&way == &kLeaves[0]) { ASSERT_TRUE(RunUntil([this] { return HasLog("INTERTITIAL LOAD failed "); }, 3)); }
         Win();
         EXPECT_TRUE(HasLog("Interstitial Load : False"));
         ASSERT_TRUE(Tap(way.button));

@@ -168,8 +168,9 @@ TEST_F(PracticeRange, AFullCycleShowsItsDistancesAndStartsAgainAtTheFirstPlace) 
             EXPECT_FLOAT_EQ(p->curveVal.y, row.yCurve);
             EXPECT_FALSE(p->windBoard->activeSelf());
         }
-        if (step < 4)
+        if (step < 4) {
             EXPECT_LT(glm::length(p->target_1->transform().position() - p->targetPos[size_t(step)]), 1e-3f);
+        }
         CalmTheWind();
         ASSERT_TRUE(ShootAtCentre());
         if (step == 6) {
@@ -363,7 +364,7 @@ TEST_F(PracticeRange, EveryWindyStepDrawsAWholeSpeedFrom50To199) {
         ASSERT_GE(p->finalAirSpeed, 50.0f);
         ASSERT_LE(p->finalAirSpeed, 199.0f);
         ASSERT_EQ(p->finalAirSpeed, std::floor(p->finalAirSpeed));
-        if (p->finalAirSpeed > 50) ASSERT_EQ(p->txtwindInfo->text, std::to_string(int(p->finalAirSpeed)) + "km/h");
+        if (p->finalAirSpeed > 50) { ASSERT_EQ(p->txtwindInfo->text, std::to_string(int(p->finalAirSpeed)) + "km/h"); }
     }
 }
 

@@ -617,7 +617,7 @@ TEST_F(Level23, PartsGoOnePerFrameBeforeTheHitCounts) {
         int now = HiddenParts();
         EXPECT_LE(now - hidden, 1) << "one part per frame, frame " << frames;
         hidden = now;
-        if (lm->rightThroughCount == 0) EXPECT_FALSE(ArrowHidden(arrow));
+        if (lm->rightThroughCount == 0) { EXPECT_FALSE(ArrowHidden(arrow)); }
     }
     EXPECT_EQ(lm->rightThroughCount, 1);
     EXPECT_EQ(HiddenParts(), 4);

@@ -56,7 +56,7 @@ TEST(HtmlToTextLimits, AHugePageIsCutAtTheCapOnACharacterBoundary) {
     // The last byte ends a character: no half of a two-byte sequence.
     unsigned char last = static_cast<unsigned char>(text.back());
     EXPECT_TRUE(last < 0x80 || (last & 0xC0) == 0x80);
-    if ((last & 0xC0) == 0x80) EXPECT_EQ(static_cast<unsigned char>(text[text.size() - 2]) & 0xE0, 0xC0);
+    if ((last & 0xC0) == 0x80) { EXPECT_EQ(static_cast<unsigned char>(text[text.size() - 2]) & 0xE0, 0xC0); }
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST_F(DeferredAudioTest, WhatStillSoundsStartsOnTheDeviceAndWhatEndedDoesNot) {
             EXPECT_FLOAT_EQ(r.volume, 0.4f);
             EXPECT_EQ(r.source, "Music");
         }
-        if (r.clip == "chime") EXPECT_FLOAT_EQ(r.volume, 0.5f);
+        if (r.clip == "chime") { EXPECT_FLOAT_EQ(r.volume, 0.5f); }
         if (r.clip == "drone") {
             EXPECT_TRUE(r.paused);
         } else {

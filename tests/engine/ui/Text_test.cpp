@@ -167,9 +167,9 @@ TEST_F(Labels, GlyphQuadsStayInsideTheRectForEachAlignment) {
         // Left, centre and right alignments put the ink at the left edge, the middle, the right edge.
         int h = a % 3;
         float mid = (minX + maxX) * 0.5f;
-        if (h == 0) EXPECT_LT(minX - r.x, 4);
-        if (h == 1) EXPECT_NEAR(mid, r.center().x, 4);
-        if (h == 2) EXPECT_LT(r.x + r.width - maxX, 4);
+        if (h == 0) { EXPECT_LT(minX - r.x, 4); }
+        if (h == 1) { EXPECT_NEAR(mid, r.center().x, 4); }
+        if (h == 2) { EXPECT_LT(r.x + r.width - maxX, 4); }
         engine::Destroy(&t->gameObject());
         Step();
     }
