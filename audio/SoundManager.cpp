@@ -17,6 +17,7 @@ void SoundManager::fields(Fields& f) {
     AudioClip::Field(f, "getUpArrow", getUpArrow);
     AudioClip::Field(f, "shootArrow", shootArrow);
     AudioClip::Field(f, "rightShoot", rightShoot);
+    AudioClip::Field(f, "bullseye", bullseye);
     AudioClip::Field(f, "wrongShoot", wrongShoot);
     AudioClip::Field(f, "star1", star1);
     AudioClip::Field(f, "star2", star2);
@@ -62,6 +63,7 @@ void SoundManager::OnButtonTap() { playOnce(buttonTap); }
 void SoundManager::OnGetUptArrow() { playOnce(getUpArrow); }
 void SoundManager::OnShootArrow() { playOnce(shootArrow); }
 void SoundManager::OnRightShootArrow() { playOnce(rightShoot); }
+void SoundManager::OnCentreShootArrow() { playOnce(bullseye ? bullseye : rightShoot); }
 void SoundManager::OnWrongShootArrow() { playOnce(wrongShoot); }
 void SoundManager::OnLevelWin() { playOnce(levelWin); }
 void SoundManager::OnLevelFailed() { playOnce(levelFailed); }

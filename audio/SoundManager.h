@@ -25,6 +25,7 @@ public:
     std::shared_ptr<engine::AudioClip> getUpArrow;
     std::shared_ptr<engine::AudioClip> shootArrow;
     std::shared_ptr<engine::AudioClip> rightShoot;
+    std::shared_ptr<engine::AudioClip> bullseye;  // the centre hit: the same thud struck brighter
     std::shared_ptr<engine::AudioClip> wrongShoot;
     std::shared_ptr<engine::AudioClip> star1;
     std::shared_ptr<engine::AudioClip> star2;
@@ -43,6 +44,8 @@ public:
     void OnGetUptArrow();
     void OnShootArrow();
     void OnRightShootArrow();
+    // A hit on the centre ring; the plain hit when the scene gives no centre clip.
+    void OnCentreShootArrow();
     void OnWrongShootArrow();
     // strCount 1, 2 or 3; any other count plays nothing.
     void OnGetStar(int strCount);

@@ -227,7 +227,11 @@ void bollet::OnTriggerEnter(Collider& other) {
 }
 
 Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
-    if (SoundManager* sm = SoundManager::_instance) { sm->StopEffects(); sm->OnRightShootArrow(); }
+    if (SoundManager* sm = SoundManager::_instance) {
+        sm->StopEffects();
+        if (bonuce) sm->OnCentreShootArrow();
+        else sm->OnRightShootArrow();
+    }
     Ref<GameObject> obj(objRaw);
     Bow* bow = Bow::_instance;
     LevelManager* lm = LevelManager::_instance;

@@ -151,7 +151,7 @@ ADS_CONTROLLER = {"type": "AdsController",
 # The music and sound players, placed in every scene the game can start in. The first copy the game
 # creates lives for the whole run; the copies in later scenes remove themselves. The clip names are
 # the game's own sounds (audio/GameSounds.h).
-EFFECTS = ["buttonTap", "getUpArrow", "shootArrow", "rightShoot", "wrongShoot", "star1", "star2", "star3",
+EFFECTS = ["buttonTap", "getUpArrow", "shootArrow", "rightShoot", "bullseye", "wrongShoot", "star1", "star2", "star3",
            "levelWin", "levelFailed", "timeWarning"]
 
 

@@ -11,6 +11,8 @@
 #include "dialogs/DialogLoader.h"
 #include "dialogs/GameOver.h"
 #include "dialogs/GameWin.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CylinderCollider.h"
@@ -223,6 +225,28 @@ TEST_F(LevelPlay, FirstRingOfAStepCounts) {
     EXPECT_FLOAT_EQ(lm->Score, 40.0f);
     EXPECT_EQ(lm->centerThroughCount, 0);
     EXPECT_EQ(lm->rightThroughCount, 1);
+}
+
+// The centre ring sounds brighter than the others: each ring's hit plays its own clip once.
+TEST_F(LevelPlay, TheCentreHitHasItsOwnSound) {
+    struct Ring {
+        const char* name;
+        const char* heard;
+        const char* notHeard;
+    };
+    for (const Ring ring : {Ring{"yello", "bullseye", "rightShoot"}, Ring{"red", "rightShoot", "bullseye"}}) {
+        SCOPED_TRACE(ring.name);
+        StartLevel();
+        const auto& sounds = *engine::AudioSystem::Current()->nullBackend();
+        Raise();
+        Shoot();
+        const int heard = sounds.CountStarted(ring.heard), notHeard = sounds.CountStarted(ring.notHeard);
+        bow->currentArrow->GetComponent<bollet>()->OnTriggerEnter(
+            *Find(ring.name)->GetComponent<engine::CylinderCollider>());
+        Step();
+        EXPECT_EQ(sounds.CountStarted(ring.heard), heard + 1);
+        EXPECT_EQ(sounds.CountStarted(ring.notHeard), notHeard);
+    }
 }
 
 TEST_F(LevelPlay, LastRequiredHitWinsEvenWithNoArrowLeft) {
