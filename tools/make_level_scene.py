@@ -133,16 +133,36 @@ def arrow_pattern(n, p):
         mesh("cone", p["head"], radius=r * 2.2, height=0.05 * A, segments=12, castShadows=False)])
     return obj(f"pattern{n}", active=(n == 1), children=[head, crest] + vanes)
 
+# The aim marker's look, the level's reticle and the practice range's marker alike: a yellow ring
+# and a red dot, each edged by a dark line, the ring also by a light one outside, so that it reads
+# on any ring of a target and on sky, grass, sand, snow and night, and leaves the middle open on
+# what it aims at. Drawn over the scene (no surface hides it), unlit. The bands do not overlap: the
+# order they are drawn in does not matter.
+RETICLE_DARK = "#16181D"
+RETICLE_LIGHT = "#F6F6F0"
+RETICLE_BANDS = [  # name, colour, inner radius, outer radius (inner 0: a disc)
+    ("dot", "#FF3B30", 0.0, 0.6), ("dotEdge", RETICLE_DARK, 0.6, 1.0),
+    ("ringEdgeInner", RETICLE_DARK, 2.9, 3.3), ("ring", "#FFEE55", 3.3, 3.95),
+    ("ringEdge", RETICLE_DARK, 3.95, 4.35), ("ringHalo", RETICLE_LIGHT, 4.35, 4.75),
+]
+
+
+def reticle_pieces():
+    pieces = []
+    for name, colour, inner, outer in RETICLE_BANDS:
+        shape = mesh("disc", colour, radius=outer, segments=24) if inner == 0 else \
+            mesh("ring", colour, radius=outer, innerRadius=inner, segments=48)
+        shape.update(unlit=True, overlay=True, castShadows=False, receiveShadows=False)
+        pieces.append(obj(name, components=[shape]))
+    return pieces
+
+
 def arrow():
     # The arrow lies on the bow (the template's pose) a little below and behind its raised pose.
     rest_pos = add(RAISED_POS, mul([-0.05, -0.06, 0.0], U))
     tilt = [math.sin(math.radians(-6) / 2), 0, 0, math.cos(math.radians(-6) / 2)]
     rest_rot = qmul(RAISED_ROT, tilt)
-    reticle = obj("reticle", active=False, children=[
-        obj("ring", components=[mesh("ring", "#FFEE55", radius=4.0, innerRadius=3.3, unlit=True, castShadows=False,
-                                     segments=40)]),
-        obj("dot", components=[mesh("disc", "#FF3B30", radius=0.7, unlit=True, castShadows=False, segments=20)]),
-    ])
+    reticle = obj("reticle", active=False, children=reticle_pieces())
     laser = obj("laser", pos=[0, 0.4 * A, 0], components=[
         {"type": "LineRenderer", "positions": [[0, 0, 0], [0, 2, 0]], "useWorldSpace": False,
          "startWidth": 0.004, "endWidth": 0.001, "startColor": "#FF3B30CC", "endColor": "#FF3B3000"}])

@@ -20,7 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_dialogs import BODY, GO, INSET, NEUTRAL, PANEL, PANEL_EDGE, STOP, TITLE, button, image, label, panel, rect, text  # noqa: E402
-from make_level_scene import ADS_CONTROLLER, add, conj, mul, qmul, rnd, rot, sub, wind as level_wind  # noqa: E402
+from make_level_scene import ADS_CONTROLLER, add, conj, mul, qmul, reticle_pieces, rnd, rot, sub, wind as level_wind  # noqa: E402
 from scenery_parts import mesh, obj, write  # noqa: E402
 from sound_players import players  # noqa: E402
 
@@ -267,12 +267,10 @@ def wind():
 
 
 def marker():
-    # Flat in the camera's view plane (its scale is (s, s, 0)); sized for the marker scales of the steps.
-    # Drawn over the scene: on the windy steps it lies beyond the target it is aimed at.
-    return obj("reticalPointer", active=False, children=[
-        obj("ring", components=[mesh("ring", "#FFEE55", radius=2.4, innerRadius=1.9, unlit=True, overlay=True, castShadows=False, segments=40)]),
-        obj("dot", components=[mesh("disc", "#FF3B30", radius=0.45, unlit=True, overlay=True, castShadows=False, segments=20)]),
-    ])
+    # Flat in the camera's view plane (its scale is (s, s, 0)); with the marker scales of the steps it
+    # shows at about the size of the level's reticle. Drawn over the scene: on the windy steps it lies
+    # beyond the target it is aimed at.
+    return obj("reticalPointer", active=False, children=reticle_pieces())
 
 
 def camera():
