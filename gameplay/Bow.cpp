@@ -217,11 +217,12 @@ void Bow::setDirectionLine() {
     if (!neutralLanding(laserEndPos)) laserEndPos = laserStartPos + laserDirPos * reticalDistance;
     if (reticle && mainCam) {
         reticle->transform().SetParent(&mainCam->transform(), true);
-        glm::vec3 toEye = mainCam->transform().position() - laserEndPos;
-        float d = std::max(glm::length(toEye), 1e-3f);
-        // A hair in front of the surface on the line of sight, so that the surface cannot hide it;
-        // scaled with its distance so that it keeps one size on screen.
-        reticle->transform().SetPosition(laserEndPos + toEye / d * std::min(0.03f, 0.5f * d));
+        float d = std::max(glm::length(mainCam->transform().position() - laserEndPos), 1e-3f);
+        // On the aim point itself, drawn over the scene (its meshes are overlays), facing the
+        // camera so that it shows as a round ring at any aim, and scaled with its distance so
+        // that it keeps one size on screen.
+        reticle->transform().SetPosition(laserEndPos);
+        reticle->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
         reticle->transform().SetLocalScale(glm::vec3(0.12f * d / kReticleReferenceDistance));
     }
     my();

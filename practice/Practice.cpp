@@ -393,7 +393,11 @@ void Practice::DragStep(float moveX, float moveY) {
 void Practice::setDirectionLine() {
     if (reticalPointer) {
         reticalPointer->SetActive(true);
-        if (mainCam) reticalPointer->transform().SetParent(&mainCam->transform(), true);
+        if (mainCam) {
+            reticalPointer->transform().SetParent(&mainCam->transform(), true);
+            // Facing the camera, so that it shows round at any aim.
+            reticalPointer->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+        }
     }
     laserStartPos = Laser ? Laser->transform().position() : glm::vec3(0);
     if (!currentArrow) return;

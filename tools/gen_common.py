@@ -215,3 +215,28 @@ def target_hits(n):
 def distance(n):
     """Metres from the archer to the target of level n."""
     return round(20 + 26 * (n - 1) / 34, 1)
+
+
+# ---------------------------------------------------------------- the reticle
+# The aim marker's look, the level's reticle and the practice range's marker alike: a yellow ring
+# and a red dot, each edged by a dark line, the ring also by a light one outside, so that it reads
+# on any ring of a target and on sky, grass, sand, snow and night, and leaves the middle open on
+# what it aims at. Drawn over the scene (no surface hides it), unlit. The bands do not overlap: the
+# order they are drawn in does not matter.
+RETICLE_DARK = "#16181D"
+RETICLE_LIGHT = "#F6F6F0"
+RETICLE_BANDS = [  # name, colour, inner radius, outer radius (inner 0: a disc)
+    ("dot", "#FF3B30", 0.0, 0.6), ("dotEdge", RETICLE_DARK, 0.6, 1.0),
+    ("ringEdgeInner", RETICLE_DARK, 2.9, 3.3), ("ring", "#FFEE55", 3.3, 3.95),
+    ("ringEdge", RETICLE_DARK, 3.95, 4.35), ("ringHalo", RETICLE_LIGHT, 4.35, 4.75),
+]
+
+
+def reticle_pieces():
+    pieces = []
+    for name, colour, inner, outer in RETICLE_BANDS:
+        shape = mesh("disc", colour, radius=outer, segments=24) if inner == 0 else \
+            mesh("ring", colour, radius=outer, innerRadius=inner, segments=48)
+        shape.update(unlit=True, overlay=True, castShadows=False, receiveShadows=False)
+        pieces.append(obj(name, components=[shape]))
+    return pieces

@@ -11,7 +11,8 @@ import math
 import make_sceneries
 import level_tuning
 from bow_patterns import PATTERNS
-from gen_common import ADS_CONTROLLER, add, conj, mesh, mul, obj, players, qmul, rnd, rot, sub, wind_indicator, write_json
+from gen_common import (ADS_CONTROLLER, add, conj, mesh, mul, obj, players, qmul, reticle_pieces, rnd, rot, sub,
+                        wind_indicator, write_json)
 
 
 BOW_ROT = [-0.2621725, -0.6356248, -0.2384261, 0.6858569]
@@ -120,16 +121,13 @@ def arrow_pattern(n, p):
         mesh("cone", p["head"], radius=r * 2.2, height=0.05 * A, segments=12, castShadows=False)])
     return obj(f"pattern{n}", active=(n == 1), children=[head, crest] + vanes)
 
+
 def arrow():
     # The arrow lies on the bow (the template's pose) a little below and behind its raised pose.
     rest_pos = add(RAISED_POS, mul([-0.05, -0.06, 0.0], U))
     tilt = [math.sin(math.radians(-6) / 2), 0, 0, math.cos(math.radians(-6) / 2)]
     rest_rot = qmul(RAISED_ROT, tilt)
-    reticle = obj("reticle", active=False, children=[
-        obj("ring", components=[mesh("ring", "#FFEE55", radius=4.0, innerRadius=3.3, unlit=True, castShadows=False,
-                                     segments=40)]),
-        obj("dot", components=[mesh("disc", "#FF3B30", radius=0.7, unlit=True, castShadows=False, segments=20)]),
-    ])
+    reticle = obj("reticle", active=False, children=reticle_pieces())
     laser = obj("laser", pos=[0, 0.4 * A, 0], components=[
         {"type": "LineRenderer", "positions": [[0, 0, 0], [0, 2, 0]], "useWorldSpace": False,
          "startWidth": 0.004, "endWidth": 0.001, "startColor": "#FF3B30CC", "endColor": "#FF3B3000"}])

@@ -20,8 +20,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_common import (ADS_CONTROLLER, BODY, GO, INSET, NEUTRAL, PANEL, PANEL_EDGE, STOP, TITLE, add, button,  # noqa: E402
-                        conj, image, label, mesh, mul, obj, panel, players, qmul, rect, rnd, rot, sub, text,
-                        wind_indicator, write_json)
+                        conj, image, label, mesh, mul, obj, panel, players, qmul, rect, reticle_pieces, rnd, rot, sub,
+                        text, wind_indicator, write_json)
 
 
 # ---------------------------------------------------------------- the practice data (as the code has it)
@@ -266,12 +266,10 @@ def wind():
 
 
 def marker():
-    # Flat in the camera's view plane (its scale is (s, s, 0)); sized for the marker scales of the steps.
-    # Drawn over the scene: on the windy steps it lies beyond the target it is aimed at.
-    return obj("reticalPointer", active=False, children=[
-        obj("ring", components=[mesh("ring", "#FFEE55", radius=2.4, innerRadius=1.9, unlit=True, overlay=True, castShadows=False, segments=40)]),
-        obj("dot", components=[mesh("disc", "#FF3B30", radius=0.45, unlit=True, overlay=True, castShadows=False, segments=20)]),
-    ])
+    # Flat in the camera's view plane (its scale is (s, s, 0)); with the marker scales of the steps it
+    # shows at about the size of the level's reticle. Drawn over the scene: on the windy steps it lies
+    # beyond the target it is aimed at.
+    return obj("reticalPointer", active=False, children=reticle_pieces())
 
 
 def camera():

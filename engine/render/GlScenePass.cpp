@@ -227,9 +227,12 @@ void GlRenderer::DrawBlended(const Camera& cam) {
     }
     stream_.Draw(ring_, programs_, whiteTex_, stats_);
     if (!l.overlay.empty()) {
+        // Over everything, unfogged: an aim marker shows in its own colours at any distance.
         glDisable(GL_DEPTH_TEST);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        programs_.SetFog(false);
         for (MeshRenderer* r : l.overlay) DrawMesh(*r);
+        programs_.SetFog(true);
         glEnable(GL_DEPTH_TEST);
     }
     glDepthMask(GL_TRUE);

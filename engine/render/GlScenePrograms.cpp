@@ -54,6 +54,7 @@ bool ScenePrograms::Use(int v) {
 
 void ScenePrograms::BeginFrame(const Frame& f) {
     frame_ = f;
+    fog_ = true;
     for (int v = 0; v < kVariants; ++v)
         if (programs_[v].built()) ApplyFrame(v);
     frontFace_ = 0;
@@ -71,9 +72,23 @@ void ScenePrograms::ApplyFrame(int v) {
     glUniform3fv(u.ambientGround, 1, glm::value_ptr(frame_.ambientGround));
     glUniform3fv(u.eye, 1, glm::value_ptr(frame_.eye));
     glUniform3fv(u.fogColor, 1, glm::value_ptr(frame_.fogColor));
-    glUniform2fv(u.fogRange, 1, glm::value_ptr(frame_.fogRange));
+    glUniform2fv(u.fogRange, 1, glm::value_ptr(FogRange()));
     glUniform1f(u.shadowStrength, frame_.shadowStrength);
     shadowSet_[v] = frame_.shadowStrength;
+}
+
+glm::vec2 ScenePrograms::FogRange() const { return fog_ ? frame_.fogRange : glm::vec2(1e30f, 0.0f); }
+
+void ScenePrograms::SetFog(bool on) {
+    if (on == fog_) return;
+    fog_ = on;
+    const glm::vec2 range = FogRange();
+    for (int v = 0; v < kVariants; ++v) {
+        if (!programs_[v].built()) continue;
+        glUseProgram(programs_[v].id());
+        glUniform2fv(u_[v].fogRange, 1, glm::value_ptr(range));
+    }
+    current_ = kVariants;  // the last one set is bound now
 }
 
 void ScenePrograms::SetShadowStrength(float strength) {

@@ -35,6 +35,9 @@ public:
     // Hands this frame's uniforms to every built program (one built later gets them then); the
     // first draw binds its program and sets the front face.
     void BeginFrame(const Frame& f);
+    // Fog on or off for the draws that follow, on every program (off for what is drawn over the
+    // scene, as aim markers: they belong to no distance). A frame begins with fog on.
+    void SetFog(bool on);
     // Another program was bound: the next Use binds again.
     void Forget() { current_ = kVariants; }
 
@@ -51,11 +54,13 @@ public:
 
 private:
     void ApplyFrame(int v);
+    glm::vec2 FogRange() const;  // the frame's, or out of reach while fog is off
 
     GlProgram programs_[kVariants];
     Uniforms u_[kVariants]{};
     int current_ = kVariants;  // the program in use (kVariants: another program)
     Frame frame_;
+    bool fog_ = true;
     float shadowSet_[kVariants] = {};  // shadow strength last set on each program
     unsigned frontFace_ = 0;           // 0: unknown
 };

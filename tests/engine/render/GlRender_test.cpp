@@ -182,6 +182,38 @@ TEST_F(GlFixture, HidingARendererOrDeactivatingItsParentRemovesItFromTheFrame) {
     EXPECT_TRUE(IsSky(Grab().At(off.x, off.y)));
 }
 
+TEST_F(GlFixture, OverlayMeshesShowOverWhatIsInFrontInTheirOwnColourAtAnyDistance) {
+    // A yellow disc behind the red box, deep in fog.
+    BoxScene s;
+    auto* look = s.camera->GetComponent<RenderSettings>();
+    look->fog = true;
+    look->fogStart = 1;
+    look->fogEnd = 6;
+    GameObject* marker = GameObject::Create("Marker");
+    marker->transform().SetPosition({0, 0, 8});
+    auto* disc = marker->AddComponent<MeshRenderer>();
+    disc->SetMesh("disc").SetColor(Color(1.0f, 0.9f, 0.2f, 1));
+    disc->shape.radius = 0.3f;
+    disc->material.unlit = true;
+    disc->castShadows = false;
+    int cx = engine_->screenWidth / 2, cy = engine_->screenHeight / 2;
+
+    struct Case {
+        bool overlay;
+        bool shown;
+    };
+    for (Case c : {Case{false, false}, Case{true, true}}) {
+        disc->material.overlay = c.overlay;
+        glm::ivec3 got = Grab().At(cx, cy);
+        bool yellow = got.r > 235 && got.g > 210 && got.g < 250 && got.b > 30 && got.b < 80;
+        EXPECT_EQ(yellow, c.shown) << (c.overlay ? "an overlay" : "a plain mesh") << " behind the box, drawn ("
+                                   << got.r << ", " << got.g << ", " << got.b << ")";
+    }
+    // The scene around it is fogged as before.
+    glm::ivec2 beside = Project({0.45f, 0, 4.5f});
+    EXPECT_FALSE(IsRed(Grab().At(beside.x, beside.y))) << "the box at 4.5 m lies in fog";
+}
+
 TEST_F(GlFixture, UiQuadsDrawOverTheSceneWithFillRadiusAndClip) {
     BoxScene s;
     auto& list = DrawList2D::Frame();
