@@ -104,10 +104,11 @@ def emit(n, to_bow, bow_rot, parent=None):
                components=n["components"], children=[emit(c, to_bow, bow_rot, here) for c in n["children"]], **extra)
 
 
-def build(p, frame, U):
+def build(p, frame, U, body=UNPAINTED):
     """The nodes of one pattern model: topAnchor and bottomAnchor first (the string's ends, the
     game takes them as the model's children 0 and 1), then the riser, the grip and the limbs.
-    frame = (grip, limb axis, forward) in camera space; U converts metres to bow units."""
+    frame = (grip, limb axis, forward) in camera space; U converts metres to bow units; body is
+    the colour of the riser and limbs (the levels paint them with the pattern's bow material)."""
     grip, up, fwd = frame
     side_axis = norm(cross(up, fwd))
     shape = p["shape"]
@@ -129,7 +130,7 @@ def build(p, frame, U):
             centre = add(at(sign, start), mul(n, radius))
             x = mul(n, -1.0)
             parts.append(node(f"sweep{k}", centre, quat_from_axes(x, t, cross(x, t)), scale=[1, 1, 1.7], components=[
-                mesh("torus", UNPAINTED, radius=round(radius * U, 8), tubeRadius=round(tube * U, 8), arc=abs(turn),
+                mesh("torus", body, radius=round(radius * U, 8), tubeRadius=round(tube * U, 8), arc=abs(turn),
                      segments=96)]))
         return node(name, grip, children=parts)
 
@@ -152,10 +153,10 @@ def build(p, frame, U):
                                    segments=6)]))
         return node(name, here, children=kids, tag=TRIM)
 
-    body = quat_from_axes(fwd, up, cross(fwd, up))
+    riser_rot = quat_from_axes(fwd, up, cross(fwd, up))
     return [anchor("topAnchor", 1), anchor("bottomAnchor", -1),
-            node("riser", add(grip, mul(fwd, 0.012)), body,
-                 [mesh("box", UNPAINTED, size=rnd([0.05 * U, 2 * RISER_HALF * U, 0.032 * U], 8))]),
-            node("grip", add(grip, mul(fwd, 0.006)), body,
+            node("riser", add(grip, mul(fwd, 0.012)), riser_rot,
+                 [mesh("box", body, size=rnd([0.05 * U, 2 * RISER_HALF * U, 0.032 * U], 8))]),
+            node("grip", add(grip, mul(fwd, 0.006)), riser_rot,
                  [mesh("box", p["trim"], size=rnd([0.062 * U, 0.1 * U, 0.042 * U], 8))], tag=TRIM),
             limb("upperLimb", 1), limb("lowerLimb", -1)]
