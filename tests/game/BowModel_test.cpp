@@ -296,7 +296,7 @@ TEST_P(BowOnScreen, KeepsOffTheButtonsThroughTheWholeShot) {
             if (!b.empty()) backBox.add(b.lo), backBox.add(b.hi);
         }
         buttons["back"] = backBox;
-        for (auto& [name, box] : buttons) ASSERT_FALSE(box.empty()) << name << " is on screen";
+        for (auto& [name, box] : buttons) ASSERT_FALSE(box.empty()) << name << " is in front of the camera";
         std::vector<MeshRenderer*> meshes;
         CollectMeshes(*bowObject, meshes);
         // The bow itself, not the arrow that flies off it.
