@@ -5,6 +5,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -319,6 +320,36 @@ void Bow::Shoot() {
         rb->AddForce(impulse, ForceMode::Impulse);
     }
     currentArrow->transform().SetParent(nullptr, true);
+    // The string snaps forward as the arrow leaves it, and the bow follows through.
+    stringAtRest();
+    StartRoutine(recoil());
+}
+
+Routine Bow::recoil() {
+    if (!mainCam || transform().parent()) co_return;
+    Transform& cam = mainCam->transform();
+    // The bow's pose in the camera at the shot (its resting pose).
+    const glm::quat camRot0 = cam.rotation();
+    const glm::vec3 startPos = glm::inverse(camRot0) * (transform().position() - cam.position());
+    const glm::quat startRot = glm::inverse(camRot0) * transform().rotation();
+    glm::vec3 lastCam = cam.position();
+    float t = 0;
+    while (t < kRecoilSeconds) {
+        co_await NextFrame();
+        if (transform().parent()) co_return;
+        t += Time::deltaTime();
+        float k = std::min(1.0f, t / kRecoilSeconds);
+        float e = 1.0f - (1.0f - k) * (1.0f - k);
+        // The chase moves the camera after this step: go by where it will be, as it moved last.
+        glm::vec3 camPos = cam.position();
+        glm::vec3 ahead = camPos + (camPos - lastCam);
+        lastCam = camPos;
+        glm::quat camRot = cam.rotation();
+        glm::quat tip = glm::angleAxis(glm::radians(kRecoilTipDegrees * e), glm::vec3(1, 0, 0));
+        transform().SetPosition(ahead + camRot * (startPos + kRecoilDrop * e));
+        transform().SetRotation(camRot * tip * startRot);
+        stringAtRest();
+    }
 }
 
 void Bow::resetArrowPos() {

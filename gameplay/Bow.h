@@ -33,6 +33,13 @@ public:
     static constexpr glm::vec3 kRaisedArrowPosition{0.006500009f, -0.0001400004f, 0.004100001f};
     static constexpr glm::vec3 kHitAreaPressed{0, 0, 1.109f};
     static constexpr glm::vec3 kHitAreaReleased{0, -0.3f, 1.109f};
+    // After the shot the bow drops out of view below the picture (its follow-through) in this
+    // long, moving this far down and back from its resting place (camera space) and tipping its
+    // top forward by kRecoilTipDegrees; meanwhile it keeps to the camera that chases the arrow,
+    // so that the chase cannot sweep it across the picture.
+    static constexpr float kRecoilSeconds = 0.3f;
+    static constexpr glm::vec3 kRecoilDrop{0.08f, -0.75f, -0.15f};
+    static constexpr float kRecoilTipDegrees = 25.0f;
     // Parts of a bow pattern model the bow material leaves alone (nocks, grip wrap).
     static constexpr const char* kTrimTag = "trim";
 
@@ -109,6 +116,8 @@ private:
     engine::GameObject* objectUnderPointer() const;
     void drawStringTo(const glm::vec3& nock);
     void stringAtRest();
+    // The follow-through after a shot; ends early when a new arrow puts the bow back on the camera.
+    engine::Routine recoil();
 
     bool pressOnHitArea_ = false;  // the current press began on (and is still over) "hitArea"
     glm::vec3 arrowTemplatePos_{0};

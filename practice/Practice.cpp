@@ -8,12 +8,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tweens.h"
@@ -93,6 +95,8 @@ void Practice::fields(Fields& f) {
     f("pauseDialog", pauseDialog);
     f("arrowTemplate", arrowTemplate);
     f("Laser", Laser);
+    f("bowModel", bowModel);
+    f("bowString", bowString);
     f("mouseSpped", mouseSpped);
     f("autoSpeed", autoSpeed);
     f("moveDistance", moveDistance);
@@ -179,6 +183,7 @@ void Practice::NextStep() {
 
 void Practice::bowOnCamera() {
     if (!bow) return;
+    bowAtRest();
     if (mainCam) bow->transform().SetParent(&mainCam->transform(), true);
     bow->transform().SetPosition(init_BowPos);
     bow->transform().SetRotation(init_BowRot);
@@ -321,6 +326,7 @@ void Practice::Update() {
                 SetShown(reticalPointer, false);
                 P_state = PracticeState::generateArrow;
                 StopRoutine(drawRoutine);
+                bowAtRest();
             } else if (P_state == PracticeState::adjustArrow) {
                 if (bow) bow->transform().SetParent(nullptr, true);
                 Shoot();
@@ -373,6 +379,17 @@ Routine Practice::GenerateArrow() {
 Routine Practice::waitToAdjust() {
     setDirectionLine();
     if (SoundManager::_instance) SoundManager::_instance->OnGetUptArrow();
+    if (bowModel && bow && currentArrow) {
+        // The bow arm pushes the bow forward along the arrow while the string stays on its back end.
+        Transform& b = bow->transform();
+        glm::vec3 nock = currentArrow->transform().position();
+        glm::vec3 slide = b.InverseTransformPoint(nock + currentArrow->transform().up() * kDrawLength) - b.InverseTransformPoint(nock);
+        Ref<Practice> self(this);
+        drawTween_.Kill();
+        drawTween_ = DOLocalMove(bowModel->transform(), slide, kDrawTime).OnUpdate([self] {
+            if (self) self->drawString(true);
+        });
+    }
     co_await Wait(kDrawTime);
     P_state = PracticeState::adjustArrow;
 }
@@ -429,4 +446,60 @@ void Practice::Shoot() {
     currentArrow->transform().SetParent(nullptr, true);
     P_state = PracticeState::shootArrow;
     Log::Info("Practice arrow shot");
+    // The string snaps forward as the arrow leaves it, and the bow follows through.
+    drawTween_.Kill();
+    drawString(false);
+    StartRoutine(recoil());
+}
+
+void Practice::drawString(bool toArrow) {
+    if (!bowString || !bowModel || !bow || bowString->positionCount() < 3) return;
+    Transform& model = bowModel->transform();
+    Transform* top = model.GetChild(0);
+    Transform* bottom = model.GetChild(1);
+    if (!top || !bottom) return;
+    Transform& b = bow->transform();
+    glm::vec3 a = b.InverseTransformPoint(top->position()), z = b.InverseTransformPoint(bottom->position());
+    glm::vec3 middle = 0.5f * (a + z);
+    if (toArrow && currentArrow) {
+        // The arrow's back end: the rear of its box along its length.
+        float half = 0;
+        if (auto* box = currentArrow->GetComponent<BoxCollider>()) half = 0.5f * box->size.y;
+        middle = b.InverseTransformPoint(currentArrow->transform().TransformPoint(glm::vec3(0, -half, 0)));
+    }
+    bowString->SetPosition(0, a);
+    bowString->SetPosition(1, middle);
+    bowString->SetPosition(2, z);
+}
+
+void Practice::bowAtRest() {
+    drawTween_.Kill();
+    if (bowModel) bowModel->transform().SetLocalPosition(glm::vec3(0));
+    drawString(false);
+}
+
+Routine Practice::recoil() {
+    if (!mainCam || !bow || bow->transform().parent()) co_return;
+    Transform& cam = mainCam->transform();
+    Transform& b = bow->transform();
+    const glm::quat camRot0 = cam.rotation();
+    const glm::vec3 startPos = glm::inverse(camRot0) * (b.position() - cam.position());
+    const glm::quat startRot = glm::inverse(camRot0) * b.rotation();
+    glm::vec3 lastCam = cam.position();
+    float t = 0;
+    while (t < kRecoilSeconds) {
+        co_await NextFrame();
+        if (!bow || bow->transform().parent()) co_return;
+        t += Time::deltaTime();
+        float k = std::min(1.0f, t / kRecoilSeconds);
+        float e = 1.0f - (1.0f - k) * (1.0f - k);
+        // The chase moves the camera after this step: go by where it will be, as it moved last.
+        glm::vec3 camPos = cam.position();
+        glm::vec3 ahead = camPos + (camPos - lastCam);
+        lastCam = camPos;
+        glm::quat camRot = cam.rotation();
+        glm::quat tip = glm::angleAxis(glm::radians(kRecoilTipDegrees * e), glm::vec3(1, 0, 0));
+        b.SetPosition(ahead + camRot * (startPos + kRecoilDrop * e));
+        b.SetRotation(camRot * tip * startRot);
+    }
 }

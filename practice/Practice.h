@@ -13,9 +13,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
+#include "engine/tween/TweenHandle.h"
 #include "practice/PracticeTypes.h"
 
 namespace engine {
+class LineRenderer;
 class ParticleSystem;
 class Text;
 }  // namespace engine
@@ -90,6 +92,16 @@ public:
     float cam_Pitch_Rot = 0;  // degrees; positive looks down
     int moveDistance = 5;
     engine::RoutineHandle drawRoutine;
+    // The bow's model, which the draw slides forward along the arrow by kDrawLength, and its string
+    // (tip, middle, tip, in the bow's space): the middle rides on the arrow's back end while drawn.
+    engine::GameObject* bowModel = nullptr;
+    engine::LineRenderer* bowString = nullptr;
+    static constexpr float kDrawLength = 0.3f;
+    // After the shot the bow drops out of view below the picture in this long, this far down and
+    // back (camera space), tipping its top forward; meanwhile it keeps to the chasing camera.
+    static constexpr float kRecoilSeconds = 0.3f;
+    static constexpr glm::vec3 kRecoilDrop{0.08f, -0.75f, -0.15f};
+    static constexpr float kRecoilTipDegrees = 25.0f;
 
     void fields(engine::Fields& f) override;
     void Awake() override;
@@ -133,6 +145,11 @@ private:
     void showOnly(engine::GameObject* target);
     void bowOnCamera();
     engine::Routine startStep();
+    // The string from tip to tip, or drawn to the current arrow's back end.
+    void drawString(bool toArrow);
+    void bowAtRest();
+    engine::Routine recoil();
+    engine::TweenHandle drawTween_;
 
     WindCurve X_val_{};
     WindCurve Y_val_{};

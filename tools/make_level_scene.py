@@ -10,6 +10,7 @@ import math
 
 import make_sceneries
 import level_tuning
+import bow_model
 from bow_patterns import PATTERNS
 from gen_common import (ADS_CONTROLLER, add, conj, mesh, mul, obj, players, qmul, reticle_pieces, rnd, rot, sub,
                         wind_indicator, write_json)
@@ -24,6 +25,13 @@ U = 1.0 / BOW_SCALE           # metres -> bow units
 # Arrow model units: 1 unit along y is 5 m in flight; 1 unit along x about 2 m.
 A = 1.0 / 5.0
 
+def turn_between(a, b):
+    """The shortest rotation that turns unit vector a onto unit vector b."""
+    c = bow_model.cross(a, b)
+    q = [c[0], c[1], c[2], 1.0 + bow_model.dot(a, b)]
+    n = math.sqrt(sum(x * x for x in q))
+    return [x / n for x in q]
+
 def bow_local(cam_point):
     return mul(rot(conj(BOW_ROT), sub(cam_point, BOW_POS)), U)
 
@@ -31,59 +39,40 @@ def bow_local(cam_point):
 ARROW_ROT_CAM = qmul(BOW_ROT, RAISED_ROT)
 AXIS = rot(ARROW_ROT_CAM, [0, 1, 0])
 ARROW_ORIGIN_CAM = add(BOW_POS, rot(BOW_ROT, mul(RAISED_POS, BOW_SCALE)))
-GRIP_CAM = add(ARROW_ORIGIN_CAM, mul(AXIS, 0.15))
-GRIP = bow_local(GRIP_CAM)      # in bow units; the bow's local +X runs along the arrow
 
 # ---------------------------------------------------------------- the bow
-# What stays a pattern's own colour (the nocks, the grip wrap) is tagged "trim"; the bow material
-# of the pattern in use paints every other mesh of the shown model at level start, so the model's
-# own colour for those parts is only the unpainted wood.
-UNPAINTED = "#9E9E9E"
-TRIM = "trim"
+# The camera looks almost along the raised arrow, so a bow in the arrow's own plane would show
+# only its edge: the model's plane is turned towards the camera by FACE_TURN (the string still
+# meets the arrow's back end on screen). LEAN tilts the limbs' top to the right, as a bow is held,
+# and keeps the upper tip clear of the buttons in the corners.
+GRIP_AHEAD = 0.24      # the grip, this far ahead of the raised arrow's centre (its head just beyond)
+LEAN = 24.0            # degrees from upright
+FACE_TURN = 0.55       # how far the bow's forward leans across the line of sight
+LEAN_AXIS = [math.sin(math.radians(LEAN)), math.cos(math.radians(LEAN)), 0.0]
+ACROSS = [-math.cos(math.radians(LEAN)), math.sin(math.radians(LEAN)), 0.0]   # towards the screen's centre
+BOW_FWD = bow_model.norm(add(AXIS, mul(ACROSS, FACE_TURN)))
+BOW_UP = bow_model.norm(sub(LEAN_AXIS, mul(BOW_FWD, bow_model.dot(LEAN_AXIS, BOW_FWD))))
+GRIP_CAM = add(ARROW_ORIGIN_CAM, mul(AXIS, GRIP_AHEAD))
+GRIP = bow_local(GRIP_CAM)
+# Where the string at rest crosses the arrow's line on screen: the arrow lies there, nocked.
+REST_NOCK_CAM = add(GRIP_CAM, mul(BOW_FWD, -bow_model.BRACE))
 
-def limb(name, sign, thick, bulge):
-    # A curved limb from the grip up (or down) to its tip behind the grip (the string side, -X),
-    # drawn as tapering segments along a curve that first bows forward.
-    base, ctrl, tip = [0.0, sign * 0.11, 0.0], [bulge, sign * 0.42, 0.0], [-0.16, sign * 0.62, 0.0]
-    def at(t):
-        return [(1 - t) ** 2 * base[i] + 2 * (1 - t) * t * ctrl[i] + t * t * tip[i] for i in range(3)]
-    parts = []
-    n = 4
-    for k in range(n):
-        a, b = at(k / n), at((k + 1) / n)
-        mid = mul(add(a, b), 0.5)
-        d = sub(b, a)
-        length = math.hypot(d[0], d[1])
-        angle = math.degrees(math.atan2(-d[0], d[1]))  # turns +Y onto the segment
-        r = thick * (1.0 - 0.45 * (k + 0.5) / n)
-        parts.append(obj(f"segment{k}", pos=add(GRIP, mul(mid, U)), euler=[0, 0, angle],
-                         components=[mesh("cylinder", UNPAINTED, radius=r * U, height=length * U * 1.04, segments=12)]))
-    return obj(name, children=parts)
 
-def nock(p, sign):
-    if p["tip"] == "cone":  # a horn point continuing the limb outwards
-        shape = mesh("cone", p["trim"], radius=0.016 * U, height=0.05 * U, segments=10)
-        return obj("nock", tag=TRIM, euler=[0, 0, 0 if sign > 0 else 180], components=[shape])
-    return obj("nock", tag=TRIM, components=[mesh("sphere", p["trim"], radius=0.015 * U, segments=10)])
+def to_bow(cam_point):
+    return bow_local(cam_point)
+
+
+def bow_rot(cam_rot):
+    return qmul(conj(BOW_ROT), cam_rot)
+
 
 def bow_pattern(n, p):
-    # Children 0 and 1 are the string's ends; each carries its nock.
-    top = add(GRIP, mul([-0.16, 0.62, 0.0], U))
-    bottom = add(GRIP, mul([-0.16, -0.62, 0.0], U))
-    thick = 0.021 - 0.0005 * (n - 1)
-    return obj(f"BowPattern{n}", active=(n == 1), children=[
-        obj("topAnchor", pos=top, children=[nock(p, +1)]),
-        obj("bottomAnchor", pos=bottom, children=[nock(p, -1)]),
-        obj("riser", pos=GRIP, components=[mesh("box", UNPAINTED, size=rnd([0.05 * U, 0.26 * U, 0.045 * U], 8))],
-            children=[obj("grip", tag=TRIM, components=[
-                mesh("box", p["trim"], size=rnd([0.056 * U, 0.1 * U, 0.051 * U], 8))])]),
-        limb("upperLimb", +1, thick, p["bulge"]),
-        limb("lowerLimb", -1, thick, p["bulge"]),
-    ])
+    nodes = bow_model.build(p, (GRIP_CAM, BOW_UP, BOW_FWD), U)
+    return obj(f"BowPattern{n}", active=(n == 1), children=[bow_model.emit(k, to_bow, bow_rot) for k in nodes])
 
 def bow():
     string = {"type": "LineRenderer", "positions": [[0, 0, 0], [0, 0, 0]], "useWorldSpace": True,
-              "startWidth": 0.003, "endWidth": 0.003, "startColor": "#EDE6D6", "endColor": "#EDE6D6"}
+              "startWidth": 0.004, "endWidth": 0.004, "startColor": "#EDE6D6", "endColor": "#EDE6D6"}
     children = [bow_pattern(i + 1, p) for i, p in enumerate(PATTERNS)]
     children += [obj("line1", components=[string]), obj("line2", components=[dict(string)])]
     return obj("BOW", pos=BOW_POS, rot=BOW_ROT, scale=BOW_SCALE, children=children, components=[
@@ -104,7 +93,7 @@ SHAFT_RADIUS = 0.0045
 
 def arrow_mesh():
     # The shaft: the arrow material of the pattern in use paints it on every new arrow.
-    return obj("arrowMesh", components=[mesh("cylinder", UNPAINTED, radius=SHAFT_RADIUS, height=SHAFT_LENGTH, segments=10,
+    return obj("arrowMesh", components=[mesh("cylinder", bow_model.UNPAINTED, radius=SHAFT_RADIUS, height=SHAFT_LENGTH, segments=10,
                                              castShadows=False)])
 
 def arrow_pattern(n, p):
@@ -123,10 +112,11 @@ def arrow_pattern(n, p):
 
 
 def arrow():
-    # The arrow lies on the bow (the template's pose) a little below and behind its raised pose.
-    rest_pos = add(RAISED_POS, mul([-0.05, -0.06, 0.0], U))
-    tilt = [math.sin(math.radians(-6) / 2), 0, 0, math.cos(math.radians(-6) / 2)]
-    rest_rot = qmul(RAISED_ROT, tilt)
+    # The arrow lies on the bow (the template's pose) nocked on the string at rest, along the bow's
+    # forward; the get-up draws it back to its raised pose.
+    rest_cam = add(REST_NOCK_CAM, mul(BOW_FWD, 0.4))
+    rest_pos = bow_local(rest_cam)
+    rest_rot = qmul(conj(BOW_ROT), qmul(turn_between(AXIS, BOW_FWD), ARROW_ROT_CAM))
     reticle = obj("reticle", active=False, children=reticle_pieces())
     laser = obj("laser", pos=[0, 0.4 * A, 0], components=[
         {"type": "LineRenderer", "positions": [[0, 0, 0], [0, 2, 0]], "useWorldSpace": False,

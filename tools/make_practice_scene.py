@@ -22,6 +22,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_common import (ADS_CONTROLLER, BODY, GO, INSET, NEUTRAL, PANEL, PANEL_EDGE, STOP, TITLE, add, button,  # noqa: E402
                         conj, image, label, mesh, mul, obj, panel, players, qmul, rect, reticle_pieces, rnd, rot, sub,
                         text, wind_indicator, write_json)
+import bow_model  # noqa: E402
+from bow_patterns import PATTERNS  # noqa: E402
 
 
 # ---------------------------------------------------------------- the practice data (as the code has it)
@@ -108,43 +110,28 @@ def bow_local(cam_point):
     return mul(rot(conj(BOW_ROT), sub(cam_point, BOW_POS)), U)
 
 
-def bow_part(name, cam_point, cam_rot, component, children=None, **extra):
-    return obj(name, pos=bow_local(cam_point), rot=qmul(conj(BOW_ROT), cam_rot), components=[component],
-               children=children, **extra)
-
-
-CANT = 14.0  # the bow leans its top to the left, as an archer holds it
+# The bow of the levels' family (the first pattern's look), its plane turned towards the camera as
+# in the levels. At rest the string crosses the arrow's back end; the draw slides the bow forward
+# along the arrow (the arrow keeps its place, the string's middle stays on its back end).
+LEAN = 10.0
+FACE_TURN = 0.55
+LEAN_AXIS = [math.sin(math.radians(LEAN)), math.cos(math.radians(LEAN)), 0.0]
+ACROSS = [-math.cos(math.radians(LEAN)), math.sin(math.radians(LEAN)), 0.0]
+BOW_FWD = bow_model.norm(add([0, 0, 1], mul(ACROSS, FACE_TURN)))
+BOW_UP = bow_model.norm(sub(LEAN_AXIS, mul(BOW_FWD, dot(LEAN_AXIS, BOW_FWD))))
+GRIP_CAM = add(NOCK_CAM, mul(BOW_FWD, bow_model.BRACE))
+LOOK = dict(PATTERNS[0])
 
 
 def bow():
-    cant = qeuler(0, 0, CANT)
-    grip = BOW_POS
-    parts = [bow_part("riser", grip, cant, mesh("box", "#6B4226", size=rnd([0.045 * U, 0.26 * U, 0.05 * U], 8))),
-             bow_part("grip", add(grip, [0, -0.02, -0.005]), cant,
-                      mesh("box", "#2B2D42", size=rnd([0.05 * U, 0.1 * U, 0.055 * U], 8)))]
-    tips = []
-    for sign, side in ((1, "upper"), (-1, "lower")):
-        # A limb bows forward from the riser and comes back to its tip over the string.
-        base, ctrl, tip = [0, sign * 0.12, 0.0], [0, sign * 0.36, 0.09], [0, sign * 0.55, -0.13]
-        def at(t):
-            return [(1 - t) ** 2 * base[i] + 2 * (1 - t) * t * ctrl[i] + t * t * tip[i] for i in range(3)]
-        for k in range(4):
-            a, b = at(k / 4), at((k + 1) / 4)
-            mid, dvec = mul(add(a, b), 0.5), sub(b, a)
-            length = math.sqrt(dot(dvec, dvec))
-            q = qmul(cant, qeuler(math.degrees(math.atan2(dvec[2], dvec[1])), 0))  # turns +Y onto the segment
-            r = 0.017 * (1.0 - 0.4 * (k + 0.5) / 4)
-            parts.append(bow_part(f"{side}Limb{k}", add(grip, rot(cant, mid)), q,
-                                  mesh("cylinder", "#8B5A2B", radius=r * U, height=length * 1.06 * U, segments=10)))
-        tips.append(add(grip, rot(cant, tip)))
-    for i, t in enumerate(tips):
-        parts.append(bow_part(f"nock{i}", t, [0, 0, 0, 1], mesh("sphere", "#F2C230", radius=0.012 * U, segments=10)))
-    # The string runs from tip to tip through the arrow's nock.
-    string = {"type": "LineRenderer", "useWorldSpace": False, "startWidth": 0.003 * U, "endWidth": 0.003 * U,
+    nodes = bow_model.build(LOOK, (GRIP_CAM, BOW_UP, BOW_FWD), U, body=LOOK["bow"])
+    model = obj("model", children=[bow_model.emit(n, bow_local, lambda q: qmul(conj(BOW_ROT), q)) for n in nodes])
+    # The string's ends and middle are set by the range as the bow draws; at rest it runs tip to tip.
+    top, bottom = rnd(bow_local(nodes[0]["at"]), 6), rnd(bow_local(nodes[1]["at"]), 6)
+    string = {"type": "LineRenderer", "useWorldSpace": False, "startWidth": 0.004, "endWidth": 0.004,
               "startColor": "#EDE6D6", "endColor": "#EDE6D6",
-              "positions": [rnd(bow_local(tips[0]), 6), rnd(bow_local(NOCK_CAM), 6), rnd(bow_local(tips[1]), 6)]}
-    parts.append(obj("string", components=[string]))
-    parts.append(obj("Laser", pos=bow_local(TIP_CAM)))
+              "positions": [top, rnd(mul(add(top, bottom), 0.5), 6), bottom]}
+    parts = [model, obj("string", components=[string]), obj("Laser", pos=bow_local(TIP_CAM))]
     return obj("BOW", pos=BOW_POS, rot=BOW_ROT, scale=BOW_SCALE, children=parts)
 
 
@@ -353,6 +340,7 @@ def practice(push):
          "wind_particles": [f"Canvas/WindBoard/wind{i}" for i in range(7)],
          "hitArea": "Main Camera/hitArea", "pauseDialog": "Canvas/PauseDialog",
          "arrowTemplate": "Gameplay/practiceArrow", "Laser": "Main Camera/BOW/Laser",
+         "bowModel": "Main Camera/BOW/model", "bowString": "Main Camera/BOW/string",
          "mouseSpped": 0.02, "autoSpeed": 0.5}
     return obj("Practice", components=[c])
 

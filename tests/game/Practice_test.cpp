@@ -16,6 +16,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/physics/BoxCollider.h"
 #include "practice/Practice.h"
 #include "practice/Practice_Arrow.h"
 #include "progression/PrefKeys.h"
@@ -244,6 +246,56 @@ TEST_F(PracticeRange, AReleaseWithinTheDrawCancelsItAndKeepsTheArrow) {
     Step(40);
     EXPECT_EQ(p->P_state, PracticeState::generateArrow) << "the stopped draw never completes";
     EXPECT_EQ(p->currentArrow, arrow);
+}
+
+// The string (tip, middle, tip) in world space, and how far its middle stands off the line
+// between its tips.
+struct StringNow {
+    glm::vec3 top, middle, bottom;
+    float bend() const {
+        glm::vec3 axis = glm::normalize(top - bottom), d = middle - bottom;
+        return glm::length(d - axis * glm::dot(d, axis));
+    }
+};
+
+TEST_F(PracticeRange, TheStringFollowsTheDrawAndSnapsForwardAtTheShot) {
+    Open();
+    Begin();
+    CalmTheWind();
+    engine::Transform* s = p->bow->transform().Find("string");
+    ASSERT_NE(s, nullptr);
+    auto* line = s->gameObject().GetComponent<engine::LineRenderer>();
+    ASSERT_TRUE(line && line->positionCount() == 3);
+    auto now = [&] {
+        const engine::Transform& t = line->transform();
+        return StringNow{t.TransformPoint(line->GetPosition(0)), t.TransformPoint(line->GetPosition(1)),
+                         t.TransformPoint(line->GetPosition(2))};
+    };
+    auto backEnd = [&] {
+        auto* box = p->currentArrow->GetComponent<engine::BoxCollider>();
+        return p->currentArrow->transform().TransformPoint(glm::vec3(0, -0.5f * box->size.y, 0));
+    };
+    EXPECT_LT(now().bend(), 1e-3f) << "a straight string at rest";
+    EXPECT_LT(glm::distance(now().middle, backEnd()), 0.03f) << "the arrow lies nocked on the string";
+
+    // A draw let go early puts the string back; a full draw pulls it well back on the arrow's end.
+    Press(Centre().x, Centre().y);
+    Step(10);
+    EXPECT_GT(now().bend(), 0.05f) << "the string comes back as the draw begins";
+    Release();
+    EXPECT_LT(now().bend(), 1e-3f);
+    Draw();
+    StringNow drawn = now();
+    EXPECT_LT(glm::distance(drawn.middle, backEnd()), 1e-3f);
+    EXPECT_GT(drawn.bend(), 0.2f);
+
+    Release();
+    ASSERT_EQ(p->P_state, PracticeState::shootArrow);
+    EXPECT_LT(now().bend(), 1e-3f) << "the string snaps forward as the arrow leaves";
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        ASSERT_LT(now().bend(), 1e-3f) << "frame " << i + 1 << " after the shot";
+    }
 }
 
 TEST_F(PracticeRange, AReleaseOffTheAimingPlaneDoesNothing) {
