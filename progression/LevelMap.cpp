@@ -89,7 +89,8 @@ bool LevelMap::MarkerSpot(int number, glm::vec3& spot) const {
     // In the marker's parent's space, so that a scroll of the map during a walk moves the marker
     // with the road.
     Transform& marker = playerMarker->transform();
-    spot = marker.parent() ? marker.parent()->InverseTransformPoint(at.transform().position()) : at.transform().position();
+    const glm::vec3 world = at.transform().position();
+    spot = marker.parent() ? marker.parent()->InverseTransformPoint(world) : world;
     spot.z = marker.localPosition().z;
     return true;
 }

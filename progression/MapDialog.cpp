@@ -47,12 +47,16 @@ void MapDialog::Start() {
 }
 
 float MapDialog::goalAbove(const LevelMap& map, const RectTransform& viewport, float pageY) const {
-    // When the marker is on its way to the next level, the scroll also shows where it arrives.
+    // When the marker is on its way to the next level, the scroll also shows where it arrives:
+    // the marker there and the node beside it.
     glm::vec3 spot;
-    if (!map.playerMarker || map.markerGoal() == map.markerLevel() || !map.MarkerSpot(map.markerGoal(), spot)) return 0;
+    MapLevel* goal = map.FindLevel(map.markerGoal());
+    if (!goal || map.markerGoal() == map.markerLevel() || !map.MarkerSpot(map.markerGoal(), spot)) return 0;
     auto* marker = map.playerMarker->GetComponent<RectTransform>();
-    float top = pageY + spot.y + (marker ? marker->rect().max().y : 0);
-    return std::max(0.0f, top - viewport.rect().max().y);
+    auto* node = goal->GetComponent<RectTransform>();
+    float top = spot.y + (marker ? marker->rect().max().y : 0);
+    if (node) top = std::max(top, goal->transform().localPosition().y + node->rect().max().y);
+    return std::max(0.0f, pageY + top - viewport.rect().max().y);
 }
 
 void MapDialog::showPage(int index) {

@@ -7,9 +7,10 @@ winding road in one long vertical scroll, level 1 at the bottom. Each node is a 
 its number, three stars below it and the arrow and target counts beside it. A node looks like
 what it is at a glance: a won level is a filled green disc with a check, an open one a bright
 orange disc with a play sign, a closed one a grey disc with a padlock; the number stays readable
-on all three. A gold marker stands above the level the player is on; it is drawn beneath the
-nodes, so it never hides a number while it walks along the road. The page spans the whole width
-of any window, and the opaque top bar sits above the scroll view, which ends at its lower edge."""
+on all three. A gold token stands beside the level the player is on, on the side away from its
+counts; it is drawn beneath the nodes, so it never hides a number while it walks along the road.
+The page spans the whole width of any window, and the opaque top bar sits above the scroll view's
+viewport, which ends at the bar's lower edge."""
 import json
 import math
 import os
@@ -27,8 +28,8 @@ TOP_H = 100           # the top bar; the scroll view starts below it
 NODE = 100            # a node's disc
 FACE_INSET = 8        # the node's dark edge around its face
 BADGE = 30            # the check, play sign and padlock badges at the top right of a face
-MARKER = 56
-MARKER_Y = NODE // 2 + MARKER // 2 + 6   # the marker stands just above the node's edge
+MARKER = 48
+MARKER_X = NODE // 2 + MARKER // 2 + 8   # the marker stands just beside the node's edge
 
 GRASS = "#3E7C47"
 ROAD = "#E9D8A6"
@@ -143,7 +144,7 @@ def node(n):
                 {"name": "number", "components": [rect(size=(80, 48)), text(str(n), 40, "#FFFFFF", True)]},
                 {"name": "UnLock", "components": [rect(pos=(0, 0), size=(60, 60)), image("#FFFFFF00", 30),
                                                   {"type": "Button"}]},
-                {"name": "PathPivot", "components": [rect(pos=(0, MARKER_Y), size=(10, 10))]},
+                {"name": "PathPivot", "components": [rect(pos=(-side * MARKER_X, 0), size=(10, 10))]},
                 {"name": "StarsHoster", "components": [rect(pos=(0, -72), size=(110, 36))],
                  "children": [{"name": "tray", "components": [rect((0, 0), (1, 1), size=(6, 2)),
                                                               image("#1B263BC0", 18, raycast=False)]}]
@@ -199,10 +200,16 @@ def scenery():
 def page():
     # The marker comes before the nodes: on its way along the road it passes beneath them.
     x, y = road_point(0)
-    marker = {"name": "PlayerMarker", "components": [rect((0.5, 0), (0.5, 0), (x, y + MARKER_Y), (MARKER, MARKER))],
-              "children": [{"name": "shade", "components": [rect(pos=(0, -3), size=(MARKER, MARKER)),
-                                                            text("\u25BC", 48, "#00000060", True)]},
-                           {"name": "pin", "components": [rect(size=(MARKER, MARKER)), text("\u25BC", 48, TITLE, True)]}]}
+    marker = {"name": "PlayerMarker", "components": [rect((0.5, 0), (0.5, 0), (x - MARKER_X, y), (MARKER, MARKER))],
+              "children": [
+                  {"name": "halo", "components": [rect(size=(MARKER + 20, MARKER + 20)),
+                                                  image("#FFD16660", (MARKER + 20) / 2, False)]},
+                  {"name": "pin", "components": [rect((0, 0), (1, 1), size=(0, 0)),
+                                                 image(NODE_EDGE, MARKER / 2, False)],
+                   "children": [
+                       {"name": "gold", "components": [rect((0, 0), (1, 1), size=(-8, -8)),
+                                                       image(TITLE, MARKER / 2 - 4, False)]},
+                       {"name": "dot", "components": [rect(size=(14, 14)), image(NODE_EDGE, 7, False)]}]}]}
     kids = [road(), scenery(), marker] + [node(n) for n in range(1, LEVELS + 1)]
     # The page is as wide as the view, whatever the window's shape.
     return {"name": "Page1", "components": [rect((0, 0), (1, 0), (0, 0), (0, PAGE_H), pivot=(0.5, 0)),
@@ -240,11 +247,13 @@ ADS_CONTROLLER = {"type": "AdsController",
 
 def scene():
     scroll = {"name": "MapScroll",
-              "components": [rect((0, 0), (1, 1), (0, -TOP_H / 2), (0, -TOP_H)), image(GRASS, 0),
+              "components": [rect((0, 0), (1, 1), size=(0, 0)), image(GRASS, 0),
                              {"type": "ScrollView", "content": "Map/MapCanvas/MapScroll/Viewport/Page1",
                               "viewport": "Map/MapCanvas/MapScroll/Viewport", "horizontal": False,
                               "vertical": True, "movementType": 2}],
-              "children": [{"name": "Viewport", "components": [rect((0, 0), (1, 1), size=(0, 0))],
+              # The viewport ends at the top bar's lower edge; the scroll view's origin stays at the
+              # middle of the window, where the map brings the last level played.
+              "children": [{"name": "Viewport", "components": [rect((0, 0), (1, 1), (0, -TOP_H / 2), (0, -TOP_H))],
                             "children": [page()]}]}
     map_canvas = {"name": "MapCanvas", "components": [rect((0, 0), (1, 1), size=(0, 0)),
                                                       {"type": "MapDialog", "mapScrollview": "Map/MapCanvas/MapScroll",
