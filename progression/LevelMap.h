@@ -2,8 +2,8 @@
 // The level map's own layer, on the map root beside MapManager: the per-level star store, the
 // lock rule, completing a level, refreshing every node, looking a node up by number, the click
 // setting, and the selection notification raised when an open level is chosen (after the
-// player marker has walked to its node, when walkToSelection is on). The marker stands above a
-// node's number (at its PathPivot), never on it, and walks node by node along the road.
+// player marker has walked to its node, when walkToSelection is on). The marker stands at a
+// node's PathPivot, beside its number, and walks node by node along the road.
 #include <functional>
 #include <string>
 #include <vector>
