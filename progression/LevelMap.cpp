@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "progression/MapLevel.h"
 #include "progression/PrefKeys.h"
 
@@ -69,37 +71,75 @@ void LevelMap::SelectLevel(int number) {
         return;
     }
     if (walkToSelection && playerMarker && markerLevel_ != 0 && markerLevel_ != number && FindLevel(number)) {
-        StopRoutine(walk_);
-        walk_ = StartRoutine(walkTo(number));
+        startWalk(number, true);
         return;
     }
     PlaceMarker(number);
     raiseReached(number);
 }
 
-void LevelMap::PlaceMarker(int number) {
+bool LevelMap::MarkerSpot(int number, glm::vec3& spot) const {
     MapLevel* node = FindLevel(number);
-    if (!node || !playerMarker) return;
-    Transform* pivot = node->PathPivot ? &node->PathPivot->transform() : &node->transform();
-    playerMarker->transform().SetPosition(pivot->position());
-    markerLevel_ = number;
+    if (!node || !playerMarker) return false;
+    GameObject& at = node->PathPivot ? *node->PathPivot : node->gameObject();
+    // A map that has just been loaded has not been laid out yet: its nodes all stand at their
+    // parents' origins until the first layout pass places them.
+    auto* rect = at.GetComponent<RectTransform>();
+    if (rect && rect->layoutFrame() == 0) Canvas::ForceUpdateCanvases();
+    // In the marker's parent's space, so that a scroll of the map during a walk moves the marker
+    // with the road.
+    Transform& marker = playerMarker->transform();
+    const glm::vec3 world = at.transform().position();
+    spot = marker.parent() ? marker.parent()->InverseTransformPoint(world) : world;
+    spot.z = marker.localPosition().z;
+    return true;
 }
 
-Routine LevelMap::walkTo(int number) {
+void LevelMap::PlaceMarker(int number) {
+    if (!FindLevel(number) || !playerMarker) return;
+    StopRoutine(walk_);
+    step_.Kill();
+    setMarker(number);
+}
+
+void LevelMap::setMarker(int number) {
+    glm::vec3 spot;
+    if (!MarkerSpot(number, spot)) return;
+    playerMarker->transform().SetLocalPosition(spot);
+    markerLevel_ = markerGoal_ = number;
+}
+
+void LevelMap::WalkMarker(int number) {
+    if (!playerMarker || !FindLevel(number) || number == markerGoal_) return;
+    if (markerLevel_ == 0) {
+        PlaceMarker(number);
+        return;
+    }
+    startWalk(number, false);
+}
+
+void LevelMap::startWalk(int number, bool report) {
+    StopRoutine(walk_);
+    step_.Kill();
+    markerGoal_ = number;
+    walk_ = StartRoutine(walkTo(number, report));
+}
+
+Routine LevelMap::walkTo(int number, bool report) {
     // Node by node along the path, so the marker follows the road rather than cutting across.
     int step = number > markerLevel_ ? 1 : -1;
     // A long way goes quicker per node: never more than about a second and a half in all.
     float perNode = std::min(walkSecondsPerNode, 1.5f / float(std::abs(number - markerLevel_)));
     while (markerLevel_ != number) {
         int next = markerLevel_ + step;
-        MapLevel* node = FindLevel(next);
-        if (!node || !playerMarker) break;
-        Transform* pivot = node->PathPivot ? &node->PathPivot->transform() : &node->transform();
-        co_await DOMove(playerMarker->transform(), pivot->position(), perNode);
+        glm::vec3 spot;
+        if (!MarkerSpot(next, spot)) break;
+        step_ = DOLocalMove(playerMarker->transform(), spot, perNode);
+        co_await step_;
         markerLevel_ = next;
     }
-    PlaceMarker(number);
-    raiseReached(number);
+    setMarker(number);
+    if (report) raiseReached(number);
 }
 
 void LevelMap::raiseReached(int number) {

@@ -2,12 +2,16 @@
 // The level map's own layer, on the map root beside MapManager: the per-level star store, the
 // lock rule, completing a level, refreshing every node, looking a node up by number, the click
 // setting, and the selection notification raised when an open level is chosen (after the
-// player marker has walked to its node, when walkToSelection is on).
+// player marker has walked to its node, when walkToSelection is on). The marker stands at a
+// node's PathPivot, beside its number, and walks node by node along the road.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
+#include "engine/tween/TweenHandle.h"
 
 class MapLevel;
 
@@ -46,8 +50,15 @@ public:
     void SelectLevel(int number);
     // Puts the marker on the node at once.
     void PlaceMarker(int number);
+    // Walks the marker along the road to the node without selecting it (the level after a win).
+    void WalkMarker(int number);
     // The node the marker stands on (0 before it was placed).
     int markerLevel() const { return markerLevel_; }
+    // The node the marker stands on or is walking to.
+    int markerGoal() const { return markerGoal_; }
+    // Where the marker stands on the node, in the space of the marker's parent; false when there
+    // is no such node or no marker.
+    bool MarkerSpot(int number, glm::vec3& spot) const;
 
     int Subscribe(LevelReached fn);
     void Unsubscribe(int id);
@@ -57,12 +68,16 @@ public:
     void RemoveNode(MapLevel* node);
 
 private:
-    engine::Routine walkTo(int number);
+    engine::Routine walkTo(int number, bool report);
+    void startWalk(int number, bool report);
+    void setMarker(int number);
     void raiseReached(int number);
 
     std::vector<MapLevel*> levels_;
     std::vector<std::pair<int, LevelReached>> subscribers_;
     int nextSubscriber_ = 1;
     int markerLevel_ = 0;
+    int markerGoal_ = 0;
     engine::RoutineHandle walk_;
+    engine::TweenHandle step_;
 };

@@ -1,5 +1,7 @@
 #include "progression/MapDialog.h"
 
+#include <algorithm>
+
 #include "engine/ui/Text.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -35,8 +37,26 @@ void MapDialog::Start() {
     glm::vec2 v = viewport ? glm::vec2(viewport->transform().localPosition()) : glm::vec2(0);
     glm::vec2 p = glm::vec2(node->transform().localPosition());
     Transform& content = view->content->transform();
+    // Only along the axes the view scrolls: the road swings left and right inside a page that
+    // does not, and moving the page sideways would uncover the view's edge.
+    const glm::vec3 placed = content.localPosition();
     content.SetLocalPosition(glm::vec3(0));
-    content.SetLocalPosition(glm::vec3(-(v.x + p.x), -(v.y + p.y), 0));
+    glm::vec3 at(view->horizontal ? -(v.x + p.x) : placed.x, view->vertical ? -(v.y + p.y) : placed.y, 0);
+    if (viewport && view->vertical) at.y -= goalAbove(*map, *viewport, at.y);
+    content.SetLocalPosition(at);
+}
+
+float MapDialog::goalAbove(const LevelMap& map, const RectTransform& viewport, float pageY) const {
+    // When the marker is on its way to the next level, the scroll also shows where it arrives:
+    // the marker there and the node beside it.
+    glm::vec3 spot;
+    MapLevel* goal = map.FindLevel(map.markerGoal());
+    if (!goal || map.markerGoal() == map.markerLevel() || !map.MarkerSpot(map.markerGoal(), spot)) return 0;
+    auto* marker = map.playerMarker->GetComponent<RectTransform>();
+    auto* node = goal->GetComponent<RectTransform>();
+    float top = spot.y + (marker ? marker->rect().max().y : 0);
+    if (node) top = std::max(top, goal->transform().localPosition().y + node->rect().max().y);
+    return std::max(0.0f, pageY + top - viewport.rect().max().y);
 }
 
 void MapDialog::showPage(int index) {

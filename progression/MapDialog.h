@@ -8,6 +8,7 @@
 namespace engine {
 class RectTransform;
 }
+class LevelMap;
 
 class MapDialog : public engine::Component {
 public:
@@ -27,4 +28,7 @@ public:
 
 private:
     void showPage(int index);
+    // How far the page must come down for the marker's destination to show below the view's top
+    // edge, with the page's origin at pageY in the viewport.
+    float goalAbove(const LevelMap& map, const engine::RectTransform& viewport, float pageY) const;
 };

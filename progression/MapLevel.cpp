@@ -34,6 +34,8 @@ void MapLevel::fields(Fields& f) {
     f("SolidStars3", SolidStars3);
     f("target", target);
     f("arrow", arrow);
+    f("DoneLook", DoneLook);
+    f("OpenLook", OpenLook);
 }
 
 void MapLevel::Awake() {
@@ -67,6 +69,8 @@ void MapLevel::UpdateState(int starsCount, bool isLocked) {
         labelsRead_ = true;
     }
     Show(Lock, isLocked);
+    Show(DoneLook, !isLocked && starsCount > 0);
+    Show(OpenLook, !isLocked && starsCount == 0);
 }
 
 void MapLevel::UpdateStars(int starsCount) {

@@ -1,6 +1,7 @@
 #pragma once
 // One level node of the map: its number, its stars, its lock, the arrow and target counts of its
-// level file, and the tap that selects it (a press and release less than 10 pixels apart).
+// level file, and the tap that selects it (a press and release less than 10 pixels apart). A node
+// shows one of three looks: won (it has stars), open, or closed (the Lock).
 #include <string>
 
 #include <glm/glm.hpp>
@@ -41,6 +42,8 @@ public:
     engine::Text* arrow = nullptr;
     glm::vec3 startPos{0};
     glm::vec3 endPos{0};
+    engine::GameObject* DoneLook = nullptr;   // shown while open with at least one star
+    engine::GameObject* OpenLook = nullptr;   // shown while open without a star
 
     void fields(engine::Fields& f) override;
     void Awake() override;

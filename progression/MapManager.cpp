@@ -77,6 +77,11 @@ void MapManager::syncStars() {
         if (node && node->StarsCount < saved) map->CompleteLevel(j, saved);
     }
     refresh();
+    // Back from a win the marker walks on to the level that win opened, the one to play next.
+    int played = PlayerPrefs::GetInt(PrefKeys::lastplayedlevel, 1);
+    if (map->markerLevel() == played && PlayerPrefs::GetInt(PrefKeys::currentlevel) == played &&
+        map->FindLevel(played + 1) && !LevelMap::IsLocked(played + 1))
+        map->WalkMarker(played + 1);
 }
 
 void MapManager::OnLevelSelected(int level) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialogs/DialogLoader.h"
+#include "dialogs/GameOver.h"
 #include "dialogs/GameWin.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -17,7 +18,10 @@
 #include "engine/input/ScreenLocator.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "gameplay/Bow.h"
@@ -40,6 +44,65 @@ constexpr int kLevels = 35;
 
 // Saved progress: keys and their int values, stored before the map starts.
 using Store = std::map<std::string, int>;
+
+// --- what the map shows, in window pixels and in draw order --------------------------------------
+
+engine::UiRect Bounds(const GameObject& obj) {
+    auto* r = obj.GetComponent<engine::RectTransform>();
+    return r ? r->ScreenBounds() : engine::UiRect{};
+}
+
+bool Overlap(const engine::UiRect& a, const engine::UiRect& b) {
+    engine::UiRect i = a.Intersect(b);
+    return i.width > 0.5f && i.height > 0.5f;
+}
+
+// The shown objects under root that draw something, parents before children and earlier
+// siblings before later ones: the order they are painted in.
+void Painted(GameObject& obj, std::vector<GameObject*>& out) {
+    if (!obj.activeInHierarchy()) return;
+    if (auto* g = obj.GetComponent<engine::Graphic>(); g && g->color.a > 0.05f) out.push_back(&obj);
+    for (engine::Transform* child : obj.transform().children()) Painted(child->gameObject(), out);
+}
+
+std::vector<GameObject*> Painted() {
+    std::vector<GameObject*> out;
+    if (GameObject* root = GameObject::Find("Map")) Painted(*root, out);
+    return out;
+}
+
+bool Inside(const GameObject& inner, const GameObject& outer) {
+    for (const engine::Transform* t = &inner.transform(); t; t = t->parent())
+        if (&t->gameObject() == &outer) return true;
+    return false;
+}
+
+// What is painted over a label (after it, mostly opaque, across its rect), by name.
+std::vector<std::string> PaintedOver(const GameObject& label) {
+    std::vector<std::string> over;
+    bool after = false;
+    for (GameObject* g : Painted()) {
+        if (g == &label) {
+            after = true;
+            continue;
+        }
+        if (after && !Inside(*g, label) && g->GetComponent<engine::Graphic>()->color.a >= 0.5f &&
+            Overlap(Bounds(*g), Bounds(label)))
+            over.push_back(g->name);
+    }
+    return over;
+}
+
+// The colour of the last image painted under the middle of a label: the face the label stands on.
+engine::Color FaceUnder(const GameObject& label) {
+    engine::Color face{0, 0, 0, 0};
+    for (GameObject* g : Painted()) {
+        if (g == &label) break;
+        auto* image = g->GetComponent<engine::Image>();
+        if (image && image->color.a >= 0.9f && Bounds(*g).Contains(Bounds(label).center())) face = image->color;
+    }
+    return face;
+}
 
 class MapScene : public qf::SceneFixture {
 protected:
@@ -270,6 +333,153 @@ INSTANTIATE_TEST_SUITE_P(PressAndRelease, MapDrag,
                                            DragCase{"TenPixelsDiagonal", {6, 8}, false},
                                            DragCase{"ALongDrag", {0, -120}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+// --- how a node looks -------------------------------------------------------------------------
+
+// Level 1 won with 2 stars, level 2 open, level 3 closed, all three in view.
+class MapLooks : public MapScene {
+protected:
+    Store Saved() const override { return Wins({{1, 2}}, 1, {{1, 2}}); }
+};
+
+struct LookCase {
+    int level;
+    const char* look;                  // the look shown
+    const char* sign;                  // its badge
+    int stars;
+};
+
+TEST_F(MapLooks, WonOpenAndClosedLevelsShowDifferentFacesAndKeepTheirNumbers) {
+    const LookCase cases[] = {{1, "DoneLook", "DoneLook/check", 2},
+                              {2, "OpenLook", "OpenLook/play", 0},
+                              {3, "Lock", "Lock/padlock", 0}};
+    const char* const looks[] = {"DoneLook", "OpenLook", "Lock"};
+    std::vector<glm::vec4> faces;
+    for (const LookCase& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        GameObject* node = &Node(c.level)->gameObject();
+        for (const char* look : looks) EXPECT_EQ(Shown(Child(node, look)), std::string(look) == c.look) << look;
+        EXPECT_TRUE(Shown(Child(node, c.sign)));
+        EXPECT_EQ(StarsShown(*Node(c.level)), c.stars);
+        GameObject* number = Child(node, "number");
+        ASSERT_TRUE(Shown(number));
+        EXPECT_EQ(Label(number)->text, std::to_string(c.level));
+        EXPECT_EQ(PaintedOver(*number), std::vector<std::string>{}) << "nothing hides the number";
+        faces.push_back(FaceUnder(*number).vec());
+    }
+    EXPECT_NE(faces[0], faces[1]) << "won and open";
+    EXPECT_NE(faces[1], faces[2]) << "open and closed";
+    EXPECT_NE(faces[0], faces[2]) << "won and closed";
+}
+
+// The map as the player meets it on windows of three shapes: the page covers the whole view, the
+// view ends at the top bar's lower edge and the bar hides what scrolls above it.
+class MapShapes : public MapLooks, public ::testing::WithParamInterface<glm::ivec2> {
+protected:
+    void BeforeStartScene() override {
+        engine().screenWidth = GetParam().x;
+        engine().screenHeight = GetParam().y;
+        MapLooks::BeforeStartScene();
+    }
+};
+
+TEST_P(MapShapes, ThePageFillsTheViewBelowAnOpaqueTopBar) {
+    GameObject* bar = Find("TopBar");
+    GameObject* view = Find("Viewport");
+    GameObject* page = Find("Page1");
+    ASSERT_TRUE(bar && view && page);
+    const engine::UiRect b = Bounds(*bar), v = Bounds(*view), p = Bounds(*page);
+    EXPECT_NEAR(b.max().y, float(GetParam().y), 1.0f);
+    EXPECT_NEAR(v.max().y, b.min().y, 1.0f) << "the view starts below the bar";
+    EXPECT_NEAR(v.min().x, 0, 1.0f);
+    EXPECT_NEAR(v.max().x, float(GetParam().x), 1.0f);
+    EXPECT_LE(p.min().x, v.min().x + 0.5f);
+    EXPECT_GE(p.max().x, v.max().x - 0.5f);
+    EXPECT_LE(p.min().y, v.min().y + 0.5f);
+    EXPECT_GE(p.max().y, v.max().y - 0.5f);
+    EXPECT_FLOAT_EQ(bar->GetComponent<engine::Image>()->color.a, 1.0f);
+    // The top bar's own parts stay apart on every shape.
+    EXPECT_FALSE(Overlap(Bounds(*Find("title")), Bounds(*Find("gems"))));
+    // The level won and the one it opened, with the marker on its way there.
+    for (int n = 1; n <= 2; ++n)
+        EXPECT_TRUE(v.Contains(Bounds(*Child(&Node(n)->gameObject(), "number")).center())) << n;
+    StepSeconds(1);
+    EXPECT_TRUE(v.Contains(Bounds(*map->playerMarker).max())) << "the marker at level 2, whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MapShapes, ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(960, 720),
+                                                                 glm::ivec2(1280, 576)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
+
+// --- the player marker ------------------------------------------------------------------------
+
+// The marker stands beside its node, level with its number and nearer to it than to any other
+// node, clear of every number on the map.
+void ExpectMarkerOn(const LevelMap& map, int level) {
+    EXPECT_EQ(map.markerLevel(), level);
+    ASSERT_NE(map.playerMarker, nullptr);
+    const engine::UiRect marker = Bounds(*map.playerMarker);
+    MapLevel* node = map.FindLevel(level);
+    ASSERT_NE(node, nullptr);
+    const engine::UiRect face = Bounds(node->gameObject());
+    EXPECT_GE(marker.center().y, face.min().y) << "level with the node";
+    EXPECT_LE(marker.center().y, face.max().y) << "level with the node";
+    const float near = glm::length(marker.center() - face.center());
+    EXPECT_LT(near, face.width * 1.2f) << "just beside the node";
+    for (MapLevel* other : map.levels()) {
+        SCOPED_TRACE("level " + std::to_string(other->Number));
+        EXPECT_FALSE(Overlap(marker, Bounds(other->levelNumber->gameObject()))) << "covers the number";
+        if (other != node) EXPECT_GT(glm::length(marker.center() - Bounds(other->gameObject()).center()), near);
+    }
+}
+
+// The road of a lost level: level 1 won, level 2 tapped, played and given up.
+class MapGiveUp : public MapLooks {};
+
+TEST_F(MapGiveUp, TheMapComesBackAsItWasWithTheMarkerOnTheLevelPlayed) {
+    auto* page = Get<engine::RectTransform>("Page1");
+    ASSERT_NE(page, nullptr);
+    const glm::vec2 before = page->anchoredPosition;
+    ASSERT_TRUE(Tap("Level2"));
+    ASSERT_TRUE(RunUntil([this] { return Find("LevelInfoDialog") != nullptr; }, 3));
+    StepSeconds(0.5f);
+    ASSERT_TRUE(Tap("Play"));  // the card's
+    ASSERT_TRUE(RunUntil([this] { return Find("LevelInfoDialog") == nullptr; }, 1));
+    StepSeconds(0.3f);
+    ASSERT_TRUE(Tap("Play"));  // the bow patterns'
+    ASSERT_TRUE(RunUntilLog("Level start 2", 10));
+    ASSERT_NE(LevelManager::_instance, nullptr);
+    LevelManager::_instance->Limit = 1;  // the clock runs out
+    ASSERT_TRUE(RunUntil([this] { return FindObjectOfType<GameOver>() != nullptr; }, 3));
+    StepSeconds(2);
+    ASSERT_TRUE(Tap("GiveUp"));
+    ASSERT_TRUE(RunUntil(
+        [] { return engine::SceneManager::GetActiveScene().name == "Map" && LevelMap::_instance; }, 3));
+    Step(3);
+    map = LevelMap::_instance;
+
+    page = Get<engine::RectTransform>("Page1");
+    ASSERT_NE(page, nullptr);
+    const glm::vec2 after = page->anchoredPosition;
+    EXPECT_NEAR(after.x, before.x, 0.5f) << "not slid sideways";
+    const engine::UiRect v = Bounds(*Find("Viewport")), p = Bounds(*Find("Page1"));
+    EXPECT_LE(p.min().x, v.min().x + 0.5f) << "no strip on the left";
+    EXPECT_GE(p.max().x, v.max().x - 0.5f) << "no strip on the right";
+    ExpectMarkerOn(*map, 2);
+    EXPECT_EQ(OpenDialogs(), std::vector<std::string>{});
+
+    // Opened again from the home screen on the same store, the map scrolls to the same place.
+    ASSERT_TRUE(LoadScene("Map"));
+    Step(3);
+    page = Get<engine::RectTransform>("Page1");
+    ASSERT_NE(page, nullptr);
+    EXPECT_NEAR(page->anchoredPosition.x, after.x, 0.5f);
+    EXPECT_NEAR(page->anchoredPosition.y, after.y, 0.5f);
+    ExpectMarkerOn(*LevelMap::_instance, 2);
+}
 
 
 // --- the back key -----------------------------------------------------------------------------
@@ -706,6 +916,11 @@ TEST_F(MapToLevelAndBack, WinningLevelOneOpensLevelTwoOnTheMap) {
     EXPECT_FALSE(Node(2)->IsLocked);
     EXPECT_FALSE(Shown(Node(2)->Lock));
     EXPECT_TRUE(Node(3)->IsLocked);
+    // The marker walks on from the won level to the one it opened, and opens nothing there.
+    StepSeconds(1);
+    ExpectMarkerOn(*map, 2);
+    EXPECT_EQ(OpenDialogs(), std::vector<std::string>{});
+    EXPECT_TRUE(Bounds(*Find("Viewport")).Contains(Bounds(*map->playerMarker).center())) << "the scroll shows it";
 }
 
 }  // namespace
