@@ -12,11 +12,13 @@
 #include "platform/UrlOpener.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/ui/UiActions.h"
+#include "gameplay/ArrowChase.h"
 #include "gameplay/Bow.h"
 #include "gameplay/GamePlayUIData.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/LevelScenery.h"
 #include "gameplay/Main.h"
+#include "gameplay/MissView.h"
 #include "gameplay/ShotTuning.h"
 #include "gameplay/UIManager.h"
 #include "gameplay/bollet.h"
@@ -40,6 +42,8 @@ void InstallGame(engine::Engine& engine, const engine::EngineConfig& config) {
     ComponentRegistry::Register<LevelScenery>("LevelScenery");
     ComponentRegistry::Register<Bow>("Bow");
     ComponentRegistry::Register<bollet>("bollet");
+    ComponentRegistry::Register<ArrowTrail>("ArrowTrail");
+    ComponentRegistry::Register<MissMarker>("MissMarker");
     ComponentRegistry::Register<Main>("Main");
     ComponentRegistry::Register<ShotTuning>("ShotTuning");
     ComponentRegistry::Register<UIManager>("UIManager");
