@@ -1,11 +1,13 @@
 #include "gameplay/GameplayInstall.h"
 
 #include "engine/resources/ComponentRegistry.h"
+#include "gameplay/ArrowChase.h"
 #include "gameplay/Bow.h"
 #include "gameplay/GamePlayUIData.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/LevelScenery.h"
 #include "gameplay/Main.h"
+#include "gameplay/MissView.h"
 #include "gameplay/ShotTuning.h"
 #include "gameplay/UIManager.h"
 #include "gameplay/bollet.h"
@@ -17,6 +19,8 @@ void InstallGameplay() {
     ComponentRegistry::Register<LevelScenery>("LevelScenery");
     ComponentRegistry::Register<Bow>("Bow");
     ComponentRegistry::Register<bollet>("bollet");
+    ComponentRegistry::Register<ArrowTrail>("ArrowTrail");
+    ComponentRegistry::Register<MissMarker>("MissMarker");
     ComponentRegistry::Register<Main>("Main");
     ComponentRegistry::Register<ShotTuning>("ShotTuning");
     ComponentRegistry::Register<UIManager>("UIManager");

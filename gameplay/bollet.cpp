@@ -18,10 +18,12 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tweens.h"
+#include "gameplay/ArrowChase.h"
 #include "gameplay/Bow.h"
 #include "gameplay/Flight.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/LevelQuirks.h"
+#include "gameplay/MissView.h"
 #include "gameplay/UIManager.h"
 #include "progression/MapManager.h"
 
@@ -132,13 +134,15 @@ void bollet::Update() {
     if (!bow || !bow->mainCam) return;
     Transform& cam = bow->mainCam->transform();
     if (Bow::_gameStatus == GameStatus::ShootArrow && rgd && !bow->isCameraFree) {
-        // Each frame the chase restarts from where the camera is towards where the arrow is now;
-        // the previous frame's tween has been overwritten by this one and goes quietly (its kill
-        // callback belongs to the chase as a whole, not to one frame of it).
+        // Each frame the chase restarts from where the camera is towards a point just behind and
+        // above the arrow as it is now (ArrowChase); the previous frame's tween has been
+        // overwritten by this one and goes quietly (its kill callback belongs to the chase as a
+        // whole, not to one frame of it).
         cameraTween.OnKill(nullptr);
         cameraTween.Kill();
         // The chase tweens outlive this component (they are the camera's): reach it through a Ref.
-        cameraTween = DOMove(cam, transform().position(), 0.5f)
+        cameraTween = DOMove(cam, ArrowChase::ChasePoint(transform().position(), rgd->velocity(), Time::deltaTime()),
+                             ArrowChase::kChaseSeconds)
                           .SetAutoKill(false)
                           .OnKill([self = Ref<bollet>(this)] {
                               if (bollet* b = self.get()) b->StartRoutine(b->onKillPos());
@@ -394,6 +398,7 @@ Routine bollet::WrongThrow() {
         DOScale(fx->transform(), glm::vec3(1), 0.2f);
     }
     if (GameObject* go = GameObject::Find("GOEffect")) Destroy(go);
+    MissView::Show(gameObject(), cam, bow->init_CameraPos);
     co_await Wait(0.7f);
     if (fx) Destroy(fx.get());
     co_await Wait(0.1f);

@@ -85,11 +85,14 @@ def bow():
     ])
 
 # ---------------------------------------------------------------- the arrow
-# Arrow model units: 1 unit along y is 5 m in flight (A); the shaft is 0.8 m long, about 9 mm thick
-# so that it stays visible in the target from the camera. A flying arrow casts no shadow: at its
-# speed nobody sees one, and a moving caster would redraw the shadow map every frame of the flight.
+# Arrow model units: 1 unit along y is 5 m in flight (A), 1 unit across about 2 m; the shaft is
+# 0.8 m long (the collider's length) and stouter than a real one, and the vanes are broad, so that
+# the arrow reads at a glance behind the chasing camera and where it sticks in the target. A flying
+# arrow casts no shadow: at its speed nobody sees one, and a moving caster would redraw the shadow
+# map every frame of the flight.
 SHAFT_LENGTH = 0.8 * A
-SHAFT_RADIUS = 0.0045
+SHAFT_RADIUS = 0.0068
+VANE = [0.026, 0.17 * A, 0.004]   # width out from the shaft, length along it, thickness
 
 def arrow_mesh():
     # The shaft: the arrow material of the pattern in use paints it on every new arrow.
@@ -101,13 +104,13 @@ def arrow_pattern(n, p):
     r = SHAFT_RADIUS
     vanes = []
     for i in range(p["vanes"]):
-        blade = mesh(p["vane"], p["fletch"], size=[0.016, 0.11 * A, 0.004], radius=0.016, castShadows=False)
-        vanes.append(obj(f"vane{i}", pos=[0, -0.33 * A, 0], euler=[0, i * 360.0 / p["vanes"], 0], children=[
-            obj("blade", pos=[0.012, 0, 0], components=[blade])]))
+        blade = mesh(p["vane"], p["fletch"], size=VANE, radius=VANE[0], castShadows=False)
+        vanes.append(obj(f"vane{i}", pos=[0, -0.31 * A, 0], euler=[0, i * 360.0 / p["vanes"], 0], children=[
+            obj("blade", pos=[r + VANE[0] / 2, 0, 0], components=[blade])]))
     crest = obj("crest", pos=[0, -0.22 * A, 0], components=[
         mesh("cylinder", p["crest"], radius=r * 1.25, height=0.05 * A, segments=10, castShadows=False)])
     head = obj("head", pos=[0, 0.41 * A, 0], components=[
-        mesh("cone", p["head"], radius=r * 2.2, height=0.05 * A, segments=12, castShadows=False)])
+        mesh("cone", p["head"], radius=r * 2.0, height=0.06 * A, segments=12, castShadows=False)])
     return obj(f"pattern{n}", active=(n == 1), children=[head, crest] + vanes)
 
 
@@ -121,8 +124,14 @@ def arrow():
     laser = obj("laser", pos=[0, 0.4 * A, 0], components=[
         {"type": "LineRenderer", "positions": [[0, 0, 0], [0, 2, 0]], "useWorldSpace": False,
          "startWidth": 0.004, "endWidth": 0.001, "startColor": "#FF3B30CC", "endColor": "#FF3B3000"}])
+    # The trail: a thin fading streak behind the nock while the arrow flies (ArrowTrail fills it).
+    trail = obj("trail", pos=[0, -0.4 * A, 0], components=[
+        {"type": "LineRenderer", "positions": [], "useWorldSpace": True,
+         "startWidth": 0.01, "endWidth": 0.002, "startColor": "#FFFFFFB3", "endColor": "#FFFFFF00"},
+        {"type": "ArrowTrail"}])
     children = [obj("end", pos=[0, -0.4 * A, 0]), reticle, laser, arrow_mesh()]
     children += [arrow_pattern(i + 1, p) for i, p in enumerate(PATTERNS)]
+    children.append(trail)
     return obj("arrow", pos=rest_pos, rot=rest_rot, children=children, components=[
         {"type": "bollet", "laserLine": "arrow/laser", "reticalPointer": "arrow/reticle",
          "arrowPattern": [f"arrow/pattern{i}" for i in range(1, 6)]},
