@@ -34,7 +34,14 @@ const glm::quat Bow::kRestRotation{0.6858569f, -0.2621725f, -0.6356248f, -0.2384
 const glm::quat Bow::kRaisedArrowRotation{-0.5346186f, -0.5554526f, -0.4344462f, 0.4657379f};
 
 namespace {
-bool PatternSelected(int k) { return PlayerPrefs::GetInt(PrefKeys::selectedpattern(k)) == 1; }
+// Whether the bow and its arrows wear pattern k: the selected patterns, or pattern 1 when the store
+// selects none (a store that never went through the first launch, or was edited), so the bow is
+// never drawn without a body.
+bool PatternSelected(int k) {
+    bool any = false;
+    for (int n = 1; n <= 5; ++n) any = any || PlayerPrefs::GetInt(PrefKeys::selectedpattern(n)) == 1;
+    return any ? PlayerPrefs::GetInt(PrefKeys::selectedpattern(k)) == 1 : k == 1;
+}
 
 glm::vec3 WorldPos(GameObject* g) { return g ? g->transform().position() : glm::vec3(0); }
 

@@ -16,6 +16,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CylinderCollider.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenSystem.h"
@@ -26,6 +27,7 @@
 #include "gameplay/LevelManager.h"
 #include "gameplay/bollet.h"
 #include "progression/MapManager.h"
+#include "progression/PrefKeys.h"
 #include "support/Aim.h"
 #include "support/SceneFixture.h"
 
@@ -225,6 +227,23 @@ TEST_F(LevelPlay, FirstRingOfAStepCounts) {
     EXPECT_FLOAT_EQ(lm->Score, 40.0f);
     EXPECT_EQ(lm->centerThroughCount, 0);
     EXPECT_EQ(lm->rightThroughCount, 1);
+}
+
+// A store that selects no pattern (edited, or never through the first launch) still shows a bow:
+// pattern 1's, and the arrow wears pattern 1 too.
+TEST_F(LevelPlay, WithNoPatternSelectedTheBowWearsPatternOne) {
+    engine::PlayerPrefs::SetInt(PrefKeys::ApplicationsLaunched, 1);  // no first-launch set-up
+    for (int n = 1; n <= 5; ++n) engine::PlayerPrefs::SetInt(PrefKeys::selectedpattern(n), 0);
+    StartLevel();
+    ASSERT_GE(bow->bowPattern.size(), 5u);
+    for (int k = 1; k <= 5; ++k) {
+        ASSERT_NE(bow->bowPattern[size_t(k - 1)], nullptr);
+        EXPECT_EQ(bow->bowPattern[size_t(k - 1)]->activeSelf(), k == 1) << "bow pattern " << k;
+    }
+    auto* arrow = bow->currentArrow->GetComponent<bollet>();
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_GE(arrow->arrowPattern.size(), 5u);
+    for (int k = 1; k <= 5; ++k) EXPECT_EQ(arrow->arrowPattern[size_t(k - 1)]->activeSelf(), k == 1) << "arrow pattern " << k;
 }
 
 // The centre ring sounds brighter than the others: each ring's hit plays its own clip once.
