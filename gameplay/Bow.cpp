@@ -341,18 +341,22 @@ Routine Bow::recoil() {
     const glm::quat startRot = glm::inverse(camRot0) * transform().rotation();
     glm::vec3 lastCam = cam.position();
     float t = 0;
-    while (t < kRecoilSeconds) {
+    // After the drop the bow stays out of view below the picture, wherever the camera goes (the
+    // chase, the hit and miss views), until the next arrow puts it back on the camera.
+    while (true) {
         co_await NextFrame();
         if (transform().parent()) co_return;
         t += Time::deltaTime();
         float k = std::min(1.0f, t / kRecoilSeconds);
-        float e = 1.0f - (1.0f - k) * (1.0f - k);
+        // Past the follow-through it sinks on to 1.6 times the drop, where not even a limb's tip
+        // shows at the picture's edge.
+        float e = k < 1.0f ? 1.0f - (1.0f - k) * (1.0f - k) : std::min(1.6f, 1.0f + 2.0f * (t - kRecoilSeconds));
         // The chase moves the camera after this step: go by where it will be, as it moved last.
         glm::vec3 camPos = cam.position();
         glm::vec3 ahead = camPos + (camPos - lastCam);
         lastCam = camPos;
         glm::quat camRot = cam.rotation();
-        glm::quat tip = glm::angleAxis(glm::radians(kRecoilTipDegrees * e), glm::vec3(1, 0, 0));
+        glm::quat tip = glm::angleAxis(glm::radians(kRecoilTipDegrees * std::min(e, 1.0f)), glm::vec3(1, 0, 0));
         transform().SetPosition(ahead + camRot * (startPos + kRecoilDrop * e));
         transform().SetRotation(camRot * tip * startRot);
         stringAtRest();

@@ -116,7 +116,8 @@ private:
     engine::GameObject* objectUnderPointer() const;
     void drawStringTo(const glm::vec3& nock);
     void stringAtRest();
-    // The follow-through after a shot; ends early when a new arrow puts the bow back on the camera.
+    // The follow-through after a shot, then the bow keeps below the picture; ends when a new arrow
+    // puts the bow back on the camera.
     engine::Routine recoil();
 
     bool pressOnHitArea_ = false;  // the current press began on (and is still over) "hitArea"

@@ -375,7 +375,12 @@ TEST_F(MapLooks, WonOpenAndClosedLevelsShowDifferentFacesAndKeepTheirNumbers) {
 
 // The map as the player meets it on windows of three shapes: the page covers the whole view, the
 // view ends at the top bar's lower edge and the bar hides what scrolls above it.
-class MapShapes : public MapLooks, public ::testing::WithParamInterface<glm::ivec2> {
+struct WindowShape {
+    int x, y;  // pixels
+};
+void PrintTo(const WindowShape& w, std::ostream* os) { *os << w.x << "x" << w.y; }
+
+class MapShapes : public MapLooks, public ::testing::WithParamInterface<WindowShape> {
 protected:
     void BeforeStartScene() override {
         engine().screenWidth = GetParam().x;
@@ -408,8 +413,8 @@ TEST_P(MapShapes, ThePageFillsTheViewBelowAnOpaqueTopBar) {
     EXPECT_TRUE(v.Contains(Bounds(*map->playerMarker).max())) << "the marker at level 2, whole";
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, MapShapes, ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(960, 720),
-                                                                 glm::ivec2(1280, 576)),
+INSTANTIATE_TEST_SUITE_P(Windows, MapShapes, ::testing::Values(WindowShape{1280, 720}, WindowShape{960, 720},
+                                                                 WindowShape{1280, 576}),
                          [](const auto& info) {
                              return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
                          });

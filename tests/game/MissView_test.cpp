@@ -66,6 +66,8 @@ struct MissCase {
     int width, height;
 };
 
+void PrintTo(const MissCase& c, std::ostream* os) { *os << c.name << " " << c.width << "x" << c.height; }
+
 class MissShown : public ShotView, public ::testing::WithParamInterface<MissCase> {};
 
 std::string MissName(const ::testing::TestParamInfo<MissCase>& i) {
@@ -92,6 +94,11 @@ TEST_P(MissShown, MarksTheLandingSaysMissAndLooksDownAtLandingAndTarget) {
     EXPECT_TRUE(InPicture(*cam, ring, c.width, c.height)) << "the target is in sight";
     EXPECT_LT(cam->transform().forward().y, -0.2f) << "the view looks down at the ground, not at the sky";
     EXPECT_TRUE(SaysMiss());
+    // The bow dropped out of view at the shot and stays out of the miss view too.
+    for (GameObject* part : {&Bow::_instance->gameObject(), Bow::_instance->topAnchor, Bow::_instance->bottomAnchor}) {
+        ASSERT_NE(part, nullptr);
+        EXPECT_FALSE(InPicture(*cam, part->transform().position(), c.width, c.height)) << part->name;
+    }
     GameObject* mark = Find("missMarker");
     ASSERT_NE(mark, nullptr);
     EXPECT_LT(glm::length(mark->transform().position() - landing), 0.6f) << "the marker sits where the arrow came down";

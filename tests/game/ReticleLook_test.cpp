@@ -41,6 +41,8 @@ struct Place {
 struct Window {
     int w, h;
 };
+void PrintTo(const Place& p, std::ostream* os) { *os << p.what << " (level " << p.level << ")"; }
+void PrintTo(const Window& w, std::ostream* os) { *os << w.w << "x" << w.h; }
 
 // Samples taken round each piece of the reticle.
 constexpr int kAngles = 72;
