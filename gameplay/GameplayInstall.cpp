@@ -8,6 +8,7 @@
 #include "gameplay/Main.h"
 #include "gameplay/ShotTuning.h"
 #include "gameplay/UIManager.h"
+#include "gameplay/WindCues.h"
 #include "gameplay/bollet.h"
 
 using engine::ComponentRegistry;
@@ -21,4 +22,6 @@ void InstallGameplay() {
     ComponentRegistry::Register<ShotTuning>("ShotTuning");
     ComponentRegistry::Register<UIManager>("UIManager");
     ComponentRegistry::Register<GamePlayUIData>("GamePlayUIData");
+    ComponentRegistry::Register<WindCompass>("WindCompass");
+    ComponentRegistry::Register<WindFlag>("WindFlag");
 }
