@@ -178,10 +178,12 @@ def players():
 
 
 def wind_indicator(pos=(3.2, 2.9, 9)):
-    """The 3D wind indicator: an arrow that turns with the wind and its two particle streams."""
+    """The 3D wind indicator: an arrow that turns with the wind and its two particle streams. The
+    streams start 6 m upwind of it (its local +y; the arrow points down its -y) and blow along
+    the arrow, so the streaks and leaves cross the range the way the wind carries the arrow."""
     streak = {"type": "ParticleSystem", "playOnAwake": False, "loop": True, "duration": 2, "startLifetime": 0.8,
-              "startSpeed": 40, "startSize": 0.06, "startColor": "#FFFFFFAA", "emissionRate": 40, "shape": 1,
-              "shapeRadius": 6, "colorOverLifetime": True, "colorOverLifetimeStart": "#FFFFFFAA",
+              "startSpeed": 40, "startSize": 0.06, "startColor": "#FFFFFFAA", "emissionRate": 40, "shape": 0,
+              "shapeAngle": 4, "shapeRadius": 6, "colorOverLifetime": True, "colorOverLifetimeStart": "#FFFFFFAA",
               "colorOverLifetimeEnd": "#FFFFFF00", "maxParticles": 200}
     leaves = dict(streak, startColor="#C9E265", colorOverLifetimeStart="#C9E265FF", colorOverLifetimeEnd="#C9E26500",
                   startSize=0.1, emissionRate=12, startLifetime=1.5)
