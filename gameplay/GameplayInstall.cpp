@@ -10,6 +10,7 @@
 #include "gameplay/MissView.h"
 #include "gameplay/ShotTuning.h"
 #include "gameplay/UIManager.h"
+#include "gameplay/WindCues.h"
 #include "gameplay/bollet.h"
 
 using engine::ComponentRegistry;
@@ -25,4 +26,6 @@ void InstallGameplay() {
     ComponentRegistry::Register<ShotTuning>("ShotTuning");
     ComponentRegistry::Register<UIManager>("UIManager");
     ComponentRegistry::Register<GamePlayUIData>("GamePlayUIData");
+    ComponentRegistry::Register<WindCompass>("WindCompass");
+    ComponentRegistry::Register<WindFlag>("WindFlag");
 }

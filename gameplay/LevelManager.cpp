@@ -20,6 +20,7 @@
 #include "gameplay/GamePlayUIData.h"
 #include "gameplay/LevelFile.h"
 #include "gameplay/UIManager.h"
+#include "gameplay/WindCues.h"
 #include "gameplay/WindParticles.h"
 #include "progression/MapManager.h"
 #include "progression/SceneList.h"
@@ -110,6 +111,7 @@ Routine LevelManager::setAirSideAndLevelData() {
     if (finalAirSpeed <= 50.0f) {
         if (airHandler) airHandler->SetActive(false);
         if (hud && hud->windBoard) hud->windBoard->SetActive(false);
+        WindFlag::BlowAll(finalAirSpeed, -1);
         co_return;
     }
     if (airHandler) airHandler->SetActive(true);
@@ -125,6 +127,7 @@ Routine LevelManager::setAirSideAndLevelData() {
 
     int mode = Bow::_instance ? int(Bow::_instance->airmode) : 0;
     windDirection(mode);
+    WindFlag::BlowAll(finalAirSpeed, mode);
     float z = 0, w = 1;
     if (!WindTable::IndicatorTurn(mode, z, w)) co_return;
     if (airHandler) airHandler->transform().SetLocalRotation(glm::quat(w, 0, 0, z));

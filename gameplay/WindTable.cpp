@@ -49,6 +49,13 @@ bool Build(int airmode, float step, Curve& X_val, Curve& Y_val) {
     return true;
 }
 
+bool Push(int airmode, float& sx, float& sy) {
+    if (airmode < 0 || airmode > 6) return false;
+    sx = kDirections[airmode].sx;
+    sy = kDirections[airmode].sy;
+    return true;
+}
+
 bool IndicatorTurn(int airmode, float& z, float& w) {
     if (airmode < 0 || airmode > 6) return false;
     z = kDirections[airmode].turnZ;

@@ -21,6 +21,9 @@ int Band(float speed);
 // Fills X_val and Y_val for a direction by repeated float addition from (0, 5.6).
 // False (tables untouched) for a direction outside 0..6.
 bool Build(int airmode, float step, Curve& X_val, Curve& Y_val);
+// The way a direction carries the arrow, as the signs (sx, sy) of its drift in world x and y
+// (wind from the left pushes right: (+1, 0)). False (sx, sy untouched) outside 0..6.
+bool Push(int airmode, float& sx, float& sy);
 // The indicator's turn about its local z axis, as quaternion components (z, w).
 bool IndicatorTurn(int airmode, float& z, float& w);
 // "73km/h" for 73.62: the speed's decimal text up to its first ".", then "km/h".

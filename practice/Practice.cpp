@@ -22,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/AimDrag.h"
+#include "gameplay/WindCues.h"
 #include "gameplay/WindParticles.h"
 #include "gameplay/WindTable.h"
 
@@ -226,6 +227,7 @@ void Practice::data(float _force, float _Y_curve, float _reticleDistance, glm::v
     if (stepCount < 3) {
         SetShown(wind, false);
         SetShown(windBoard, false);
+        WindFlag::BlowAll(0.0f, -1);
     } else {
         setAirSide();
     }
@@ -244,6 +246,7 @@ void Practice::setAirSide(float speed, int side) {
     if (finalAirSpeed <= 50.0f) {
         SetShown(wind, false);
         SetShown(windBoard, false);
+        WindFlag::BlowAll(finalAirSpeed, -1);
         return;
     }
     SetShown(wind, true);
@@ -252,6 +255,7 @@ void Practice::setAirSide(float speed, int side) {
     if (txtwindInfo) txtwindInfo->text = WindText(finalAirSpeed);
     RestartWindParticles(particles, finalAirSpeed);
     windDirection(side);
+    WindFlag::BlowAll(finalAirSpeed, side);
     float z = 0, w = 1;
     if (!WindTable::IndicatorTurn(side, z, w)) return;
     if (wind) wind->transform().SetLocalRotation(glm::quat(w, 0, 0, z));

@@ -1,6 +1,7 @@
 """What the content generators share: where they write and how a file is written, the object and
 mesh records, vector and rotation helpers, the dialogs' palette and UI widgets, the scene objects
-several scenes carry (the ads controller, the music and sound players, the wind indicator) and what
+several scenes carry (the ads controller, the music and sound players, the wind indicator, the wind
+board's compass and the streamers on the range) and what
 several generators know of every level (its number range, the hits it asks for, its target's
 distance).
 
@@ -8,6 +9,7 @@ Every generator writes under the game's resources/ by default. With QF_RESOURCES
 directory it writes there instead, with the same layout (Scenes/, Level/, Levels/, Dialog/, ...),
 so a run can be compared with the committed files without touching them."""
 import json
+import math
 import os
 
 RESOURCES = os.environ.get("QF_RESOURCES_OUT") or os.path.join(
@@ -176,10 +178,12 @@ def players():
 
 
 def wind_indicator(pos=(3.2, 2.9, 9)):
-    """The 3D wind indicator: an arrow that turns with the wind and its two particle streams."""
+    """The 3D wind indicator: an arrow that turns with the wind and its two particle streams. The
+    streams start 6 m upwind of it (its local +y; the arrow points down its -y) and blow along
+    the arrow, so the streaks and leaves cross the range the way the wind carries the arrow."""
     streak = {"type": "ParticleSystem", "playOnAwake": False, "loop": True, "duration": 2, "startLifetime": 0.8,
-              "startSpeed": 40, "startSize": 0.06, "startColor": "#FFFFFFAA", "emissionRate": 40, "shape": 1,
-              "shapeRadius": 6, "colorOverLifetime": True, "colorOverLifetimeStart": "#FFFFFFAA",
+              "startSpeed": 40, "startSize": 0.06, "startColor": "#FFFFFFAA", "emissionRate": 40, "shape": 0,
+              "shapeAngle": 4, "shapeRadius": 6, "colorOverLifetime": True, "colorOverLifetimeStart": "#FFFFFFAA",
               "colorOverLifetimeEnd": "#FFFFFF00", "maxParticles": 200}
     leaves = dict(streak, startColor="#C9E265", colorOverLifetimeStart="#C9E265FF", colorOverLifetimeEnd="#C9E26500",
                   startSize=0.1, emissionRate=12, startLifetime=1.5)
@@ -189,6 +193,65 @@ def wind_indicator(pos=(3.2, 2.9, 9)):
                                                                               emission="#203848", segments=3)]),
         obj("WindParticles1", pos=[0, 6, 8], euler=[90, 0, 0], components=[streak]),
         obj("WindParticles2", pos=[0, 6, 8], euler=[90, 0, 0], components=[leaves]),
+    ])
+
+
+# The needles of the wind board's compass, one per wind direction (AirMode order), drawn pointing
+# up their own rect: the board's WindCompass turns the shown one to where the wind carries the
+# arrow on screen. At rest (the camera looking straight down the range) they show the drift of
+# left_bottom, left, left_top, top, right_top, right and right_bottom.
+NEEDLE_REST = [45, 90, 135, 180, -135, -90, -45]   # degrees clockwise from up
+NEEDLE = "#9BE7FF"
+
+
+def wind_compass(centre_y, diameter=60):
+    """The wind board's compass, centred `centre_y` above the board's centre: a dial whose hub is
+    the aim, the seven needles (named wind0 ... wind6, all hidden: the level shows one) and the
+    hub on top of them. Returns the board's children and the needles' names."""
+    def part(name, pos, size, colour, radius, euler=None):
+        return obj(name, euler=euler, components=[rect(pos=pos, size=size), image(colour, radius, raycast=False)])
+    length = diameter - 8
+    tip = length / 2
+    arm, width, spread = 16, 5, 40
+    ax, ay = arm / 2 * math.sin(math.radians(spread)), tip - arm / 2 * math.cos(math.radians(spread))
+    def needle(i):
+        return obj(f"wind{i}", euler=[0, 0, -NEEDLE_REST[i]], active=False,
+                   components=[rect(pos=(0, centre_y), size=(16, length))], children=[
+            part("shaft", (0, -3), (width, length - 8), NEEDLE, width / 2),
+            part("headLeft", (round(-ax, 2), round(ay, 2)), (width, arm), NEEDLE, width / 2, euler=[0, 0, -spread]),
+            part("headRight", (round(ax, 2), round(ay, 2)), (width, arm), NEEDLE, width / 2, euler=[0, 0, spread]),
+            part("tail", (0, -tip + 2), (12, 4), NEEDLE + "99", 2),
+        ])
+    dial = obj("dial", components=[rect(pos=(0, centre_y), size=(diameter, diameter)),
+                                   image("#9BE7FF40", diameter / 2, raycast=False)], children=[
+        part("face", (0, 0), (diameter - 4, diameter - 4), "#0D1B2A", diameter / 2 - 2),
+        part("ring", (0, 0), (diameter * 0.42, diameter * 0.42), "#FFEE5533", diameter * 0.21)])
+    hub = part("hub", (0, centre_y), (9, 9), "#FFEE55", 4.5)
+    return [dial] + [needle(i) for i in range(7)] + [hub], [f"wind{i}" for i in range(7)]
+
+
+# A streamer on a pole beside the range: striped pieces hung one on the other from the pole's top,
+# hanging straight down in calm air; its WindFlag leans and flutters them with the wind.
+STREAMER = [("#E63946", "#3A0E12"), ("#F4F1E8", "#3A3936")]
+
+
+def wind_flag(name, pos, height=3.2, pieces=6, piece=0.26, width=0.36, tip_width=0.12):
+    chain = None
+    paths = []
+    for k in reversed(range(pieces)):
+        w = width + (tip_width - width) * k / (pieces - 1)
+        colour, glow = STREAMER[k % 2]
+        kids = [obj("cloth", pos=[0, -piece / 2, 0], components=[
+            mesh("box", colour, size=rnd([w, piece * 1.04, 0.015], 4), emission=glow, castShadows=False)])]
+        if chain: kids.append(chain)
+        chain = obj(f"piece{k}", pos=[0, 0 if k == 0 else -piece, 0], children=kids)
+    for k in range(pieces):
+        paths.append("/".join([name] + [f"piece{j}" for j in range(k + 1)]))
+    chain["position"] = rnd([0, height, -0.06])
+    return obj(name, pos=list(pos), components=[{"type": "WindFlag", "cloth": paths}], children=[
+        obj("pole", pos=[0, height / 2, 0], components=[mesh("cylinder", "#5A4632", radius=0.045, height=height, segments=8)]),
+        obj("knob", pos=[0, height + 0.05, 0], components=[mesh("sphere", "#D9B36C", radius=0.08, segments=8)]),
+        chain,
     ])
 
 

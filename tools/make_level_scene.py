@@ -13,7 +13,7 @@ import level_tuning
 import bow_model
 from bow_patterns import PATTERNS
 from gen_common import (ADS_CONTROLLER, add, conj, mesh, mul, obj, players, qmul, reticle_pieces, rnd, rot, sub,
-                        wind_indicator, write_json)
+                        wind_compass, wind_flag, wind_indicator, write_json)
 
 
 BOW_ROT = [-0.2621725, -0.6356248, -0.2384261, 0.6858569]
@@ -152,9 +152,7 @@ def hud():
     def panel(colour="#1B263BCC", radius=18):
         return {"type": "Image", "color": colour, "cornerRadius": radius, "raycastTarget": False}
     stretch = {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
-    wind_glyphs = ["↗", "→", "↘", "↓", "↙", "←", "↖"]
-    winds = [obj(f"wind{i}", active=False, components=[rt([0.5, 0.5], [0, -12], [60, 60]), label(g, 44, "#9BE7FF", bold=True)])
-             for i, g in enumerate(wind_glyphs)]
+    compass, needles = wind_compass(2)
     return obj("Canvas", components=[
         {"type": "Canvas", "sortOrder": 0},
         {"type": "UIManager"},
@@ -182,10 +180,12 @@ def hud():
                                          {"type": "Button"}], children=[
             obj("gear", components=[rt([0.5, 0.5], [0, 2], [70, 70]), label("⚙", 46)]),
         ]),
-        obj("WindBoard", active=False, components=[rt([1, 1], [-110, -170], [190, 130]), panel("#0D1B2ACC")], children=[
-            obj("caption", components=[rt([0.5, 1], [0, -18], [180, 30]), label("WIND", 20, "#9BE7FF", bold=True)]),
-            obj("txtwindInfo", components=[rt([0.5, 0], [0, 22], [180, 36]), label("0km/h", 26, bold=True)]),
-        ] + winds),
+        obj("WindBoard", active=False, components=[rt([1, 1], [-110, -170], [190, 130]), panel("#0D1B2ACC"),
+                                                   {"type": "WindCompass", "view": "Main Camera",
+                                                    "needles": [f"Canvas/WindBoard/{n}" for n in needles]}], children=[
+            obj("caption", components=[rt([0.5, 1], [0, -15], [180, 26]), label("WIND", 18, "#9BE7FF", bold=True)]),
+            obj("txtwindInfo", components=[rt([0.5, 0], [0, 19], [180, 32]), label("0km/h", 24, bold=True)]),
+        ] + compass),
         obj("AutoShoot", components=[rt([0.5, 0], [0, 34], [420, 18]), {"type": "Image", "color": "#00000088", "cornerRadius": 9,
                                                                        "raycastTarget": False}], children=[
             obj("fill", components=[stretch, {"type": "Image", "color": "#FFB703", "cornerRadius": 9, "fillMethod": 1,
@@ -214,6 +214,11 @@ LEVESTART = {"type": "Animation", "playAutomatically": False, "clip": "levestart
         {"property": "euler", "keys": [[0, [34, -14, 0]], [1.3, [22, -8, 0]], [2.6, [0, 0, 0]]]},
     ]}]}
 
+# The wind's objects in the range, from the archer's feet.
+INDICATOR = (4.6, 3.0, 9)
+FLAG_NEAR = [-4.5, 0, 9]
+FLAG_FAR = [-6.0, 0, 20]
+
 def scene():
     return {"objects": [
         obj("DialogLoader", components=[{"type": "DialogLoader"}]),
@@ -233,7 +238,11 @@ def scene():
              "reticalDistance": [level_tuning.retical_distance(n) for n in level_tuning.LEVELS],
              "speedVal_Min": [level_tuning.wind_range(n)[0] for n in level_tuning.LEVELS],
              "speedVal_Max": [level_tuning.wind_range(n)[1] for n in level_tuning.LEVELS]}]),
-        wind_indicator(),
+        # Right of the bow's upper limb, where nothing covers it.
+        wind_indicator(pos=INDICATOR),
+        # Streamers along the left of the range, where the bow leaves the view free.
+        wind_flag("RangeFlagNear", FLAG_NEAR),
+        wind_flag("RangeFlagFar", FLAG_FAR, height=4.2, pieces=7, piece=0.3, width=0.42),
         hud(),
     ]}
 

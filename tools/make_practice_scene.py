@@ -21,7 +21,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_common import (ADS_CONTROLLER, BODY, GO, INSET, NEUTRAL, PANEL, PANEL_EDGE, STOP, TITLE, add, button,  # noqa: E402
                         conj, image, label, mesh, mul, obj, panel, players, qmul, rect, reticle_pieces, rnd, rot, sub,
-                        text, wind_indicator, write_json)
+                        text, wind_compass, wind_flag, wind_indicator, write_json)
 import bow_model  # noqa: E402
 from bow_patterns import PATTERNS  # noqa: E402
 
@@ -252,6 +252,13 @@ def wind():
     return wind_indicator(pos=(3.4, 1.6, 4))
 
 
+def flags():
+    # The level's streamers, placed as there from the camera.
+    c = CAMERA
+    return [wind_flag("RangeFlagNear", [c[0] - 4.5, GROUND_Y, c[2] + 9]),
+            wind_flag("RangeFlagFar", [c[0] - 6.0, GROUND_Y, c[2] + 20], height=4.2, pieces=7, piece=0.3, width=0.42)]
+
+
 def marker():
     # Flat in the camera's view plane (its scale is (s, s, 0)); with the marker scales of the steps it
     # shows at about the size of the level's reticle. Drawn over the scene: on the windy steps it lies
@@ -306,9 +313,12 @@ def pause():
 def canvas():
     def lbl(name, value, pos, size, font, colour="#FFFFFF", anchor=(0.5, 0.5), bold=True):
         return {"name": name, "components": [rect(anchor, anchor, pos, size), text(value, font, colour, bold)]}
-    glyphs = ["↗", "→", "↘", "↓", "↙", "←", "↖"]
-    winds = [{"name": f"wind{i}", "active": False, "components": [rect(pos=(0, -12), size=(60, 60)), text(g, 44, "#9BE7FF", True)]}
-             for i, g in enumerate(glyphs)]
+    compass, needles = wind_compass(2)
+    board = hud_panel("WindBoard", (1, 1), (-110, -180), (190, 130), [
+        lbl("caption", "WIND", (0, 50), (180, 26), 18, "#9BE7FF"),
+        lbl("txtwindInfo", "0km/h", (0, -46), (180, 32), 24)] + compass, active=False, colour="#0D1B2ACC")
+    board["components"].append({"type": "WindCompass", "view": "Main Camera",
+                                "needles": [f"Canvas/WindBoard/{n}" for n in needles]})
     pause_button = {"name": "OnPause", "components": [
         rect((1, 1), (1, 1), (-56, -52), (80, 80)), image(PANEL_EDGE, 40),
         {"type": "Button", "onClick": ["Practice.OnPause"], "normalColor": "#FFFFFF", "highlightedColor": "#F0F0F0",
@@ -319,9 +329,7 @@ def canvas():
         hud_panel("DistancePanel", (0.5, 1), (0, -52), (260, 74), [
             lbl("caption", "DISTANCE", (-40, 0), (150, 50), 22, "#CFE8FF"),
             lbl("distanceValue", "0", (76, 0), (80, 64), 40)]),
-        hud_panel("WindBoard", (1, 1), (-110, -180), (190, 130), [
-            lbl("caption", "WIND", (0, 44), (180, 30), 20, "#9BE7FF"),
-            lbl("txtwindInfo", "0km/h", (0, -42), (180, 36), 26)] + winds, active=False, colour="#0D1B2ACC"),
+        board,
         {"name": "hint", "components": [rect((0.5, 0), (0.5, 0), (0, 36), (760, 40)),
                                         text("press \u00b7 drag to aim \u00b7 release to shoot", 22, "#F4F1E8CC", False)]},
         pause_button,
@@ -364,7 +372,7 @@ def scene(push):
                 target("target_3", CENTRES[5]),
                 target("target_4", CENTRES[6]),
                 wind(),
-            ] + scenery() + [canvas(), practice(push)]}
+            ] + flags() + scenery() + [canvas(), practice(push)]}
 
 
 def main():

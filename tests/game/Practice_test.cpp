@@ -15,6 +15,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/physics/BoxCollider.h"
@@ -406,6 +408,49 @@ TEST_F(PracticeRange, AWindyStepAtFiftyShowsNoBoardAndKeepsTheLastSidewaysOffset
     EXPECT_FALSE(p->wind->activeSelf());
     EXPECT_FLOAT_EQ(p->curveVal.x, sideways);
     EXPECT_FLOAT_EQ(p->curveVal.y, 2.6f);
+}
+
+// The range shows its wind as the levels do: the board's needle points where the wind carries
+// the arrow on screen, the near streamer leans downwind, and in calm air it hangs straight.
+TEST_F(PracticeRange, TheBoardsNeedleAndTheStreamerShowWhereTheWindCarriesTheArrow) {
+    struct Row {
+        airSide side;
+        int sx, sy;  // + right, + up
+    };
+    const Row rows[] = {{airSide::left_bottom, 1, 1}, {airSide::left, 1, 0},   {airSide::left_top, 1, -1},
+                        {airSide::top, 0, -1},        {airSide::right_top, -1, -1}, {airSide::right, -1, 0},
+                        {airSide::right_bottom, -1, 1}};
+    Open();
+    p->stepCount = 3;
+    GameObject* flag = Find("RangeFlagNear");
+    ASSERT_NE(flag, nullptr) << "the range has a streamer";
+    engine::Transform* tied = flag->transform().Find("piece0");
+    ASSERT_NE(tied, nullptr);
+    engine::Transform* last = tied;
+    for (int k = 1; engine::Transform* next = last->Find("piece" + std::to_string(k)); ++k) last = next;
+    ASSERT_NE(last, tied);
+    auto sign = [](float v, float dead) { return v > dead ? 1 : v < -dead ? -1 : 0; };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("direction " + std::to_string(int(r.side)));
+        p->setAirSide(150, int(r.side));
+        float lean = 0;
+        for (int i = 0; i < 60; ++i) {
+            Step();
+            lean += (last->position().x - tied->position().x) / 60.0f;
+        }
+        engine::Canvas::ForceUpdateCanvases();
+        GameObject* needle = p->wind_particles[size_t(r.side)];
+        ASSERT_TRUE(needle->activeSelf());
+        glm::vec2 c[4];
+        needle->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+        const glm::vec2 up = glm::normalize((c[2] + c[3]) * 0.5f - (c[0] + c[1]) * 0.5f);
+        EXPECT_EQ(sign(up.x, 0.35f * std::abs(up.y)), r.sx) << "needle " << up.x << ", " << up.y;
+        EXPECT_EQ(sign(up.y, 0.35f * std::abs(up.x)), r.sy) << "needle " << up.x << ", " << up.y;
+        EXPECT_EQ(sign(lean, 0.1f), r.sx) << "the streamer's tip is " << lean << " m to the side";
+    }
+    p->setAirSide(50, 0);  // no wind
+    Step();
+    EXPECT_NEAR(last->position().x, tied->position().x, 1e-3f) << "in calm air it hangs straight";
 }
 
 TEST_F(PracticeRange, EveryWindyStepDrawsAWholeSpeedFrom50To199) {
