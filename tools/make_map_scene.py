@@ -8,7 +8,7 @@ its number, three stars below it, the arrow and target counts beside it, and a l
 it is closed. A gold marker shows the level the player stands on."""
 import math
 
-from gen_common import ADS_CONTROLLER, players, write_json
+from gen_common import ADS_CONTROLLER, CANVAS, KEEP_WIDTH, players, safe, write_json
 
 LEVELS = 35
 STEP_Y = 170          # canvas units between two nodes along the road
@@ -154,9 +154,13 @@ def page():
             "children": kids}
 
 
+HEADER_H = 100
+
+
 def top_bar():
-    return {"name": "TopBar", "components": [rect((0, 1), (1, 1), (0, -50), (0, 100)), image("#1B263BD9", 0)],
-            "children": [
+    # The bar runs under a notch; what is on it keeps to the safe area.
+    return {"name": "TopBar", "components": [rect((0, 1), (1, 1), (0, -HEADER_H // 2), (0, HEADER_H)), image("#1B263BD9", 0)],
+            "children": [safe(c) for c in [
                 button("OnBack", "\u2190", "MapManager.OnBack", (70, -50), (84, 84), "#457B9D", 44, anchor=(0, 1)),
                 {"name": "title", "components": [rect((0.5, 1), (0.5, 1), (0, -50), (500, 70)),
                                                  text("Choose a level", 40, TITLE, True)]},
@@ -168,23 +172,24 @@ def top_bar():
                                                                     text("0", 34, "#FFFFFF", True, best_fit=True)]}]},
                 button("OnShop", "+", "MapManager.OnShop", (-190, -50), (70, 70), "#8E44AD", 44, anchor=(1, 1)),
                 button("OnSetting", "\u2699", "MapManager.OnSetting", (-80, -50), (84, 84), "#457B9D", 44,
-                       anchor=(1, 1))]}
+                       anchor=(1, 1))]]}
 
 
 def scene():
+    # The scroll fills the screen (the header lies over its top); its viewport keeps the nodes out of a notch.
     scroll = {"name": "MapScroll",
               "components": [rect((0, 0), (1, 1), size=(0, 0)), image("#2F6B3A", 0),
                              {"type": "ScrollView", "content": "Map/MapCanvas/MapScroll/Viewport/Page1",
                               "viewport": "Map/MapCanvas/MapScroll/Viewport", "horizontal": False,
                               "vertical": True, "movementType": 2}],
-              "children": [{"name": "Viewport", "components": [rect((0, 0), (1, 1), size=(0, 0))],
-                            "children": [page()]}]}
+              "children": [safe({"name": "Viewport", "components": [rect((0, 0), (1, 1), size=(0, 0))],
+                                 "children": [page()]})]}
     map_canvas = {"name": "MapCanvas", "components": [rect((0, 0), (1, 1), size=(0, 0)),
                                                       {"type": "MapDialog", "mapScrollview": "Map/MapCanvas/MapScroll",
                                                        "contents": ["Map/MapCanvas/MapScroll/Viewport/Page1"]}],
                   "children": [scroll, top_bar()]}
     root = {"name": "Map", "components": [
-        {"type": "Canvas", "sortOrder": 0},
+        dict(CANVAS),
         {"type": "LevelMap", "playerMarker": "Map/MapCanvas/MapScroll/Viewport/Page1/PlayerMarker"},
         {"type": "MapManager", "Map": "Map", "GemCounter": "Map/MapCanvas/TopBar/gems/GemCounter"}],
         "children": [map_canvas]}
@@ -196,7 +201,8 @@ def scene():
                 {"name": "GemController", "components": [{"type": "GemController"}]},
             ] + players() + [
                 {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.6, 0],
-                 "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 100}]},
+                 "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 100,
+                                 "keepWidthBelowAspect": KEEP_WIDTH}]},
                 root]}
 
 
