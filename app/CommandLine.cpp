@@ -60,6 +60,9 @@ std::string UsageText() {
            "  --analytics FILE      analytics events file, one JSON line per event (default: beside\n"
            "                        the preference store)\n"
            "  --window WxH          window size in pixels (default: the remembered size, 1280x720)\n"
+           "  --safe-area L,T,R,B   window pixels a notch or rounded corners cover at the left, top,\n"
+           "                        right and bottom edge (default 0,0,0,0): buttons and labels stay\n"
+           "                        inside the rest\n"
            "  --fullscreen          start full screen\n"
            "  --help                this text\n"
            "Without --script or --max-frames the game runs until it quits (also when headless).\n";
@@ -95,7 +98,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         static const char* kValued[] = {"--fixed-dt", "--seed",       "--prefs",      "--log",
                                         "--scene",    "--mode",       "--script",     "--max-frames",
                                         "--screenshot", "--feeds-base", "--network", "--window",
-                                        "--ads",      "--analytics"};
+                                        "--ads",      "--analytics",  "--safe-area"};
         bool known = false;
         for (const char* k : kValued) known = known || name == k;
         if (!known) {
@@ -165,6 +168,20 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             o.engine.windowWidth = int(*w);
             o.engine.windowHeight = int(*h);
             o.engine.windowSizeGiven = true;
+        } else if (name == "--safe-area") {
+            std::optional<uint64_t> v[4];
+            size_t at = 0;
+            int n = 0;
+            for (; n < 4; ++n) {
+                size_t comma = value.find(',', at);
+                if ((comma == std::string::npos) != (n == 3)) break;
+                v[n] = ParseUnsigned(value.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+                if (!v[n] || *v[n] > uint64_t(kMaxWindowSide)) break;
+                at = comma + 1;
+            }
+            if (n != 4)
+                return fail("--safe-area must be LEFT,TOP,RIGHT,BOTTOM in pixels (0 to 16384 each), not '" + value + "'");
+            o.engine.safeArea = {int(*v[0]), int(*v[1]), int(*v[2]), int(*v[3])};
         }
     }
     r.ok = true;

@@ -152,7 +152,7 @@ void WebViewObject::Place() {
     if (w == placedW_ && h == placedH_) return;
     placedW_ = w;
     placedH_ = h;
-    float scale = Canvas::ScaleFactor(float(w), float(h), canvas_->referenceResolution, canvas_->matchWidthOrHeight);
+    float scale = canvas_->ScaleFor(float(w), float(h));
     if (scale <= 0) scale = 1;
     const float l = margins_[0] / scale, t = margins_[1] / scale, r = margins_[2] / scale, b = margins_[3] / scale;
     pageRect_->sizeDelta = {-(l + r), -(t + b)};

@@ -94,6 +94,21 @@ def rect(anchor_min=(0.5, 0.5), anchor_max=(0.5, 0.5), pos=(0, 0), size=(100, 10
     return r
 
 
+def safe(o):
+    """Keeps a UI object inside the screen's safe area (away from a notch or rounded corners): its
+    anchors take the safe part of its parent. Its first component is its RectTransform."""
+    o["components"][0]["safeArea"] = True
+    return o
+
+
+# Every scene's canvas: the 1280x720 reference scaled by the smaller of the window's two ratios
+# (expand), so the reference always fits and other shapes add room at the edges.
+CANVAS = {"type": "Canvas", "sortOrder": 0, "screenMatchMode": 1}
+# Every scene's camera keeps at least the width of view it has at 16:9: a 4:3 window sees more
+# above and below instead of losing the sides.
+KEEP_WIDTH = 1.7777
+
+
 def image(color, radius=0, raycast=True, **extra):
     d = {"type": "Image", "color": color, "cornerRadius": radius}
     if not raycast:

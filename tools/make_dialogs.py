@@ -10,10 +10,12 @@ won and game over dialogs end at 1.5, the shop in a level at 0.6, the settings i
 Buttons are named after the operation they run, so scripts and tests tap them by name."""
 import bow_patterns
 from gen_common import (BODY, GEM, GO, INSET, MUTED, NEUTRAL, PANEL, PANEL_EDGE, STOP, TITLE, VIDEO, button, image, label,
-                        panel, rect, text, write_json)
+                        panel, rect, safe, text, write_json)
 
 def dialog(name, component, panel_obj, note):
+    """The dialog's root: a backdrop over the whole screen; its panel centres in the safe area."""
     comp = {"type": component} if isinstance(component, str) else component
+    safe(panel_obj)
     return {"_note": note, "name": name,
             "components": [rect((0, 0), (1, 1), size=(10, 10)), image("#00000000"), comp],
             "children": [panel_obj]}
@@ -50,7 +52,7 @@ def gem_not_enough():
     p = small("Not enough gems", "Get more gems in the shop\nby watching a short video.", [
         button("No", "Back", "ExitleveDialog.No", (-130, -112), (220, 80), NEUTRAL),
         button("yes", "Shop", "ExitleveDialog.yes", (130, -112), (220, 80), GEM)],
-        extra=[label("gem", "\u25C6", (0, 100), (80, 60), 44, "#C39BD3", best_fit=False)])
+        extra=[label("gem", "\u25C6", (0, 86), (80, 60), 44, "#C39BD3", best_fit=False)])
     # The title sits above the gem sign.
     p["children"][0]["children"][0]["components"][0]["anchoredPosition"] = [0, 128]
     write("GemNotEnughDialog", dialog("GemNotEnughDialog", "ExitleveDialog", p,
@@ -236,10 +238,10 @@ def bow_pattern():
             button("Play", "Play", "BowPattern.Play", (0, -222), (260, 80), GO, 38)]
     confirm = {"name": "conformation", "active": False,
                "components": [rect((0, 0), (1, 1), size=(0, 0)), image("#00000000")],
-               "children": [panel((640, 340), [
+               "children": [safe(panel((640, 340), [
                    label("conformationtxt", "", (0, 50), (560, 140), 30, BODY),
                    button("No", "No", "BowPattern.No", (-130, -100), (220, 80), STOP),
-                   button("unLockBow", "Unlock", "BowPattern.unLockBow", (130, -100), (220, 80), GEM)])]}
+                   button("unLockBow", "Unlock", "BowPattern.unLockBow", (130, -100), (220, 80), GEM)]))]}
     comp = {"type": "BowPattern", "content": "BowPatternDialog/panel/face/content",
             "conformarionDialog": "BowPatternDialog/conformation",
             "conformationtxt": "BowPatternDialog/conformation/panel/face/conformationtxt",
@@ -399,14 +401,17 @@ def privacy_policy():
     back = bar["children"][1]["components"][0]
     back["anchorMin"] = back["anchorMax"] = [0, 0.5]
     back["anchoredPosition"] = [105, 0]
+    back["safeArea"] = True
     message = small("No connection", "Connect to the internet\nto read the privacy policy.", [
         button("close", "OK", "PrivacyPolicyWebView.close", (0, -112), (240, 80), NEUTRAL)])
     message["name"] = "message"
+    safe(message)
     connection = {"name": "connectionPanel", "components": [rect((0, 0), (1, 1)), image("#00000000")],
                   "children": [message]}
     connection["components"][0]["sizeDelta"] = [0, 0]
     comp = {"type": "PrivacyPolicyWebView", "connectionPanel": "pravicypolicyDialog/connectionPanel"}
     d = dialog("pravicypolicyDialog", comp, bar, "the privacy policy page in a web view, or the no-connection panel")
+    del bar["components"][0]["safeArea"]  # the bar runs along the whole top; its back button keeps out of a notch
     d["components"][1]["color"] = "#0D1B2AFF"
     d["children"].append(connection)
     write("pravicypolicyDialog", d)

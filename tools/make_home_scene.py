@@ -12,8 +12,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_common import (ADS_CONTROLLER, BODY, GO, INSET, NEUTRAL, PANEL_EDGE, TITLE, image, mesh, obj,  # noqa: E402
-                        players, rect, text, write_json)
+from gen_common import (ADS_CONTROLLER, BODY, CANVAS, GO, INSET, KEEP_WIDTH, NEUTRAL, PANEL_EDGE, TITLE,  # noqa: E402
+                        image, mesh, obj, players, rect, safe, text, write_json)
 
 
 
@@ -79,14 +79,15 @@ def range_scenery():
             mesh("sphere", "#8DBA86", radius=1.0, segments=20, castShadows=False, receiveShadows=False)]),
         obj("Bush1", pos=[-4.2, 0.5, 9.5], scale=[1.4, 1.0, 1.2], components=[mesh("sphere", "#3E7C3A", radius=0.7, segments=12)]),
         obj("Bush2", pos=[5.6, 0.45, 12], scale=[1.2, 0.9, 1.1], components=[mesh("sphere", "#467F3F", radius=0.7, segments=12)]),
-        target("TargetNear", [3.1, 1.75, 8.5], 24, arrows),
+        # Clear of the Play button's right end.
+        target("TargetNear", [3.55, 1.75, 8.5], 24, arrows),
         target("TargetFar", [-8.0, 1.75, 17], -30),
     ] + trees + bales
 
 
 def camera():
     return obj("Main Camera", pos=[0, 1.7, 0], euler=[3, 0, 0], tag="MainCamera", components=[
-        {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1, "farClipPlane": 400}])
+        {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1, "farClipPlane": 400, "keepWidthBelowAspect": KEEP_WIDTH}])
 
 
 # ---------------------------------------------------------------- the UI
@@ -141,7 +142,7 @@ def canvas():
     step = 150
     for i, (name, glyph, caption) in enumerate(row):
         kids.append(small_button(name, glyph, caption, ((i - (len(row) - 1) / 2) * step, 92)))
-    return obj("Canvas", components=[{"type": "Canvas", "sortOrder": 0}, {"type": "HomeScreen"}], children=kids)
+    return obj("Canvas", components=[dict(CANVAS), {"type": "HomeScreen"}], children=[safe(k) for k in kids])
 
 
 def scene():

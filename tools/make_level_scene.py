@@ -12,8 +12,8 @@ import make_sceneries
 import level_tuning
 import bow_model
 from bow_patterns import PATTERNS
-from gen_common import (ADS_CONTROLLER, add, conj, mesh, mul, obj, players, qmul, reticle_pieces, rnd, rot, sub,
-                        wind_compass, wind_flag, wind_indicator, write_json)
+from gen_common import (ADS_CONTROLLER, CANVAS, KEEP_WIDTH, add, conj, mesh, mul, obj, players, qmul, reticle_pieces, rnd,
+                        rot, safe, sub, wind_compass, wind_flag, wind_indicator, write_json)
 
 
 BOW_ROT = [-0.2621725, -0.6356248, -0.2384261, 0.6858569]
@@ -153,8 +153,8 @@ def hud():
         return {"type": "Image", "color": colour, "cornerRadius": radius, "raycastTarget": False}
     stretch = {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
     compass, needles = wind_compass(2)
-    return obj("Canvas", components=[
-        {"type": "Canvas", "sortOrder": 0},
+    canvas = obj("Canvas", components=[
+        dict(CANVAS),
         {"type": "UIManager"},
         {"type": "GamePlayUIData", "txtTargetPoint": "Canvas/TargetPanel/txtTargetPoint",
          "txtLeftArrow": "Canvas/ArrowPanel/txtLeftArrow", "timePanel": "Canvas/TimePanel",
@@ -192,18 +192,36 @@ def hud():
                                                "fillAmount": 1, "raycastTarget": False}]),
         ]),
     ])
+    # Every panel and button keeps out of a notch; the overlay still covers the whole screen.
+    for child in canvas["children"]:
+        if child["name"] != "Overlay":
+            safe(child)
+    return canvas
+
+BACK_POS = [-0.84, 0.31, 0.95]
+
+
+def back_anchor(fov=60.0, aspect=16 / 9):
+    """Holds the back sign near the screen's top-left corner (inside the safe area) at every window
+    shape: as far from the corner, in canvas units, as BACK_POS puts it on a 16:9 screen."""
+    tan_v = math.tan(math.radians(fov) / 2)
+    ndc_x = BACK_POS[0] / BACK_POS[2] / (tan_v * aspect)
+    ndc_y = BACK_POS[1] / BACK_POS[2] / tan_v
+    offset = [(ndc_x + 1) / 2 * 1280, (ndc_y - 1) / 2 * 720]
+    return {"type": "ScreenAnchor", "anchor": [0, 1], "offset": rnd(offset, 3), "distance": BACK_POS[2]}
+
 
 def camera():
     return obj("Main Camera", pos=[0, 1.6, 0], tag="MainCamera", components=[
-        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 400},
+        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 400, "keepWidthBelowAspect": KEEP_WIDTH},
         LEVESTART,
     ], children=[
         obj("hitArea", pos=[0, -0.3, 1.109], components=[{"type": "BoxCollider", "isTrigger": True, "size": [4.0, 3.0, 0.01]}]),
-        obj("BACK", pos=[-0.84, 0.31, 0.95], children=[
+        obj("BACK", pos=BACK_POS, children=[
             obj("sign", components=[mesh("disc", "#1B263B", radius=0.06, unlit=True, castShadows=False)]),
             obj("glyph", pos=[0, 0, -0.002], euler=[0, 0, 90], components=[mesh("cone", "#FFFFFF", radius=0.03, height=0.045, unlit=True,
                                                                             castShadows=False, segments=3)]),
-        ], components=[{"type": "BoxCollider", "isTrigger": True, "size": [0.13, 0.13, 0.01]}]),
+        ], components=[{"type": "BoxCollider", "isTrigger": True, "size": [0.13, 0.13, 0.01]}, back_anchor()]),
         bow(),
     ])
 

@@ -13,7 +13,7 @@ The page spans the whole width of any window, and the opaque top bar sits above 
 viewport, which ends at the bar's lower edge."""
 import math
 
-from gen_common import ADS_CONTROLLER, players, write_json
+from gen_common import ADS_CONTROLLER, CANVAS, KEEP_WIDTH, players, safe, write_json
 
 LEVELS = 35
 STEP_Y = 170          # canvas units between two nodes along the road
@@ -214,10 +214,12 @@ def page():
 
 def top_bar():
     # Opaque: the page scrolls below it, never behind it. The title starts after the back button so
-    # that it keeps clear of the gem counter on narrow windows.
+    # that it keeps clear of the gem counter on narrow windows. The bar runs under a notch; what is on
+    # it keeps to the safe area.
     return {"name": "TopBar", "components": [rect((0, 1), (1, 1), (0, -TOP_H / 2), (0, TOP_H)), image(BAR, 0)],
             "children": [
                 {"name": "edge", "components": [rect((0, 0), (1, 0), (0, 2), (0, 4)), image(TITLE, 0, raycast=False)]},
+            ] + [safe(c) for c in [
                 button("OnBack", "\u2190", "MapManager.OnBack", (70, -50), (84, 84), "#457B9D", 44, anchor=(0, 1)),
                 {"name": "title", "components": [rect((0, 1), (0, 1), (136, -50), (400, 70), pivot=(0, 0.5)),
                                                  text("Choose a level", 40, TITLE, True, align=3)]},
@@ -229,7 +231,7 @@ def top_bar():
                                                                     text("0", 34, "#FFFFFF", True, best_fit=True)]}]},
                 button("OnShop", "+", "MapManager.OnShop", (-190, -50), (70, 70), "#8E44AD", 44, anchor=(1, 1)),
                 button("OnSetting", "\u2699", "MapManager.OnSetting", (-80, -50), (84, 84), "#457B9D", 44,
-                       anchor=(1, 1))]}
+                       anchor=(1, 1))]]}
 
 
 def scene():
@@ -238,16 +240,17 @@ def scene():
                              {"type": "ScrollView", "content": "Map/MapCanvas/MapScroll/Viewport/Page1",
                               "viewport": "Map/MapCanvas/MapScroll/Viewport", "horizontal": False,
                               "vertical": True, "movementType": 2}],
-              # The viewport ends at the top bar's lower edge; the scroll view's origin stays at the
-              # middle of the window, where the map brings the last level played.
-              "children": [{"name": "Viewport", "components": [rect((0, 0), (1, 1), (0, -TOP_H / 2), (0, -TOP_H))],
-                            "children": [page()]}]}
+              # The viewport ends at the top bar's lower edge and keeps the nodes out of a notch; the
+              # scroll view's origin stays at the middle of the window, where the map brings the last
+              # level played.
+              "children": [safe({"name": "Viewport", "components": [rect((0, 0), (1, 1), (0, -TOP_H / 2), (0, -TOP_H))],
+                                 "children": [page()]})]}
     map_canvas = {"name": "MapCanvas", "components": [rect((0, 0), (1, 1), size=(0, 0)),
                                                       {"type": "MapDialog", "mapScrollview": "Map/MapCanvas/MapScroll",
                                                        "contents": ["Map/MapCanvas/MapScroll/Viewport/Page1"]}],
                   "children": [scroll, top_bar()]}
     root = {"name": "Map", "components": [
-        {"type": "Canvas", "sortOrder": 0},
+        dict(CANVAS),
         {"type": "LevelMap", "playerMarker": "Map/MapCanvas/MapScroll/Viewport/Page1/PlayerMarker"},
         {"type": "MapManager", "Map": "Map", "GemCounter": "Map/MapCanvas/TopBar/gems/GemCounter"}],
         "children": [map_canvas]}
@@ -259,7 +262,8 @@ def scene():
                 {"name": "GemController", "components": [{"type": "GemController"}]},
             ] + players() + [
                 {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.6, 0],
-                 "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 100}]},
+                 "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 100,
+                                 "keepWidthBelowAspect": KEEP_WIDTH}]},
                 root]}
 
 

@@ -19,9 +19,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_common import (ADS_CONTROLLER, BODY, GO, INSET, NEUTRAL, PANEL, PANEL_EDGE, STOP, TITLE, add, button,  # noqa: E402
-                        conj, image, label, mesh, mul, obj, panel, players, qmul, rect, reticle_pieces, rnd, rot, sub,
-                        text, wind_compass, wind_flag, wind_indicator, write_json)
+from gen_common import (ADS_CONTROLLER, BODY, CANVAS, GO, INSET, KEEP_WIDTH, NEUTRAL, PANEL, PANEL_EDGE, STOP,  # noqa: E402
+                        TITLE, add, button, conj, image, label, mesh, mul, obj, panel, players, qmul, rect, reticle_pieces,
+                        rnd, rot, safe, sub, text, wind_compass, wind_flag, wind_indicator, write_json)
 import bow_model  # noqa: E402
 from bow_patterns import PATTERNS  # noqa: E402
 
@@ -268,7 +268,8 @@ def marker():
 
 def camera():
     return obj("Main Camera", pos=CAMERA, tag="MainCamera", components=[
-        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 400}], children=[
+        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 400, "keepWidthBelowAspect": KEEP_WIDTH}],
+        children=[
         obj("hitArea", pos=[0, 0, 1.6], components=[{"type": "BoxCollider", "isTrigger": True, "size": [6.0, 4.0, 0.01]}]),
         bow(),
     ])
@@ -295,7 +296,7 @@ def instructions():
             button("nextStep", "Start", "Practice.nextStep", (0, -h / 2 + 64), (260, 84), GO)]
     return {"name": "Instructions", "active": False,
             "components": [rect((0, 0), (1, 1), size=(10, 10)), image("#000000B3")],
-            "children": [panel((w, h), kids, 1.2)]}
+            "children": [safe(panel((w, h), kids, 1.2))]}
 
 
 def pause():
@@ -304,7 +305,7 @@ def pause():
             button("close", "Resume", "Practice.close", (0, 40), (320, 84), GO),
             button("home", "Home", "Practice.home", (-130, -110), (220, 80), STOP),
             button("RePlay", "Replay", "Practice.RePlay", (130, -110), (220, 80), NEUTRAL)]
-    p = panel((w, h), kids)
+    p = safe(panel((w, h), kids))
     p["scale"] = 0
     return {"name": "PauseDialog", "active": False,
             "components": [rect((0, 0), (1, 1), size=(10, 10)), image("#000000A0")], "children": [p]}
@@ -325,7 +326,7 @@ def canvas():
          "pressedColor": "#BDBDBD"}], "children": [
         {"name": "face", "components": [rect((0, 0), (1, 1), size=(-8, -8)), image(INSET, 36, raycast=False)]},
         {"name": "icon", "components": [rect((0, 0), (1, 1), (0, 2), (0, 0)), text("II", 34, "#FFFFFF", True)]}]}
-    return obj("Canvas", components=[{"type": "Canvas", "sortOrder": 0}], children=[
+    return obj("Canvas", components=[dict(CANVAS)], children=[safe(k) for k in [
         hud_panel("DistancePanel", (0.5, 1), (0, -52), (260, 74), [
             lbl("caption", "DISTANCE", (-40, 0), (150, 50), 22, "#CFE8FF"),
             lbl("distanceValue", "0", (76, 0), (80, 64), 40)]),
@@ -333,9 +334,7 @@ def canvas():
         {"name": "hint", "components": [rect((0.5, 0), (0.5, 0), (0, 36), (760, 40)),
                                         text("press \u00b7 drag to aim \u00b7 release to shoot", 22, "#F4F1E8CC", False)]},
         pause_button,
-        instructions(),
-        pause(),
-    ])
+    ]] + [instructions(), pause()])
 
 
 def practice(push):

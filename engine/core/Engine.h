@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Config.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -105,6 +106,8 @@ public:
     // The window size in pixels (the null renderer keeps 1280x720).
     int screenWidth = 1280;
     int screenHeight = 720;
+    // The screen's safe area as insets from its edges, window pixels (booted from the config).
+    SafeAreaInsets safeArea;
     bool headless = true;
 
 private:

@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
@@ -26,6 +27,7 @@ const std::vector<Camera*>& Camera::All() { return Registry(); }
 
 void Camera::fields(Fields& f) {
     f("fieldOfView", fieldOfView);
+    f("keepWidthBelowAspect", keepWidthBelowAspect);
     f("nearClipPlane", nearClipPlane);
     f("farClipPlane", farClipPlane);
     f("depth", depth);
@@ -48,6 +50,14 @@ float Camera::aspect() const {
     return w / h;
 }
 
+float Camera::verticalFieldOfView() const {
+    float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
+    float a = aspect();
+    if (keepWidthBelowAspect <= 0 || a >= keepWidthBelowAspect) return fov;
+    float half = std::atan(std::tan(glm::radians(fov) * 0.5f) * keepWidthBelowAspect / a);
+    return std::clamp(glm::degrees(2.0f * half), 1.0f, 179.0f);
+}
+
 glm::mat4 Camera::ViewMatrix() const {
     // The engine's axes are left-handed (+X right, +Y up, +Z forward); flipping Z gives GL's
     // right-handed view space where the camera looks down -Z.
@@ -58,7 +68,7 @@ glm::mat4 Camera::ViewMatrix() const {
 glm::mat4 Camera::ProjectionMatrix() const {
     float n = std::max(1e-4f, nearClipPlane);
     float f = std::max(n * 1.001f, farClipPlane);
-    return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect(), n, f);
+    return glm::perspective(glm::radians(verticalFieldOfView()), aspect(), n, f);
 }
 
 Ray Camera::ScreenPointToRay(glm::vec2 pixel) const {

@@ -16,6 +16,11 @@ public:
     ~Camera() override;
 
     float fieldOfView = 60.0f;  // vertical, degrees
+    // 0: the vertical field of view is fieldOfView at every window shape (a narrower window sees
+    // less at the sides). Above 0, a window narrower than this aspect (width / height) widens the
+    // vertical field instead, so the view is as wide as at this aspect and gains height: what is
+    // laid out for 16:9 stays in view at 4:3. Wider windows are unchanged (they see more at the sides).
+    float keepWidthBelowAspect = 0.0f;
     float nearClipPlane = 0.1f;
     float farClipPlane = 500.0f;
     int depth = 0;              // among several enabled cameras the lowest depth is drawn
@@ -28,6 +33,8 @@ public:
     static const std::vector<Camera*>& All();
 
     float aspect() const;
+    // The vertical field of view in force for the window, degrees (see keepWidthBelowAspect).
+    float verticalFieldOfView() const;
     // Right-handed GL view matrix (camera looks down -Z in view space) and the projection.
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix() const;

@@ -15,6 +15,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenAnchor.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -33,6 +34,7 @@ void RegisterTypesOnce() {
     ComponentRegistry::Register<LineRenderer>("LineRenderer");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
+    ComponentRegistry::Register<ScreenAnchor>("ScreenAnchor");
 }
 
 // Scene objects are found on screen through the main camera (UI widgets ask first). Registered
@@ -53,6 +55,7 @@ void InstallRender(Engine& engine, const EngineConfig& config) {
     RegisterTypesOnce();
     RegisterLocator();
     GlTextures::SetResourceRoot(config.resourceDir);
+    engine.safeArea = config.safeArea;
 
     std::unique_ptr<Window> window;
     std::unique_ptr<GlRenderer> gl;

@@ -12,6 +12,7 @@ void Canvas::fields(Fields& f) {
     f("sortOrder", sortOrder);
     f("referenceResolution", referenceResolution);
     f("matchWidthOrHeight", matchWidthOrHeight);
+    f("screenMatchMode", screenMatchMode);
 }
 
 namespace {
@@ -39,6 +40,16 @@ float Canvas::ScaleFactor(float width, float height, glm::vec2 reference, float 
     float lw = std::log(width / reference.x);
     float lh = std::log(height / reference.y);
     return std::exp(lw + (lh - lw) * match);
+}
+
+float Canvas::ExpandScaleFactor(float width, float height, glm::vec2 reference) {
+    if (width <= 0 || height <= 0 || reference.x <= 0 || reference.y <= 0) return 1.0f;
+    return std::min(width / reference.x, height / reference.y);
+}
+
+float Canvas::ScaleFor(float width, float height) const {
+    if (screenMatchMode == kExpand) return ExpandScaleFactor(width, height, referenceResolution);
+    return ScaleFactor(width, height, referenceResolution, matchWidthOrHeight);
 }
 
 void Canvas::ForceUpdateCanvases() {

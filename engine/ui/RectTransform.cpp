@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 namespace {
@@ -21,6 +22,7 @@ void RectTransform::fields(Fields& f) {
     f("pivot", pivot);
     f("anchoredPosition", anchoredPosition);
     f("sizeDelta", sizeDelta);
+    f("safeArea", safeArea);
 }
 
 void RectTransform::Awake() {
@@ -78,9 +80,25 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     sizeDelta[axis] = size - parentSize_[axis] * (anchorMax[axis] - anchorMin[axis]);
 }
 
-void RectTransform::Layout(const UiRect& parentRect, const glm::mat4& parentToCanvas, const glm::mat4& canvasToScreen,
-                           Canvas* canvas, uint64_t frame) {
+namespace {
+// The part of the parent's rect (in its own space) that lies in the canvas's safe rect.
+UiRect SafePart(const UiRect& parentRect, const glm::mat4& parentToCanvas, const Canvas& canvas) {
+    float det = parentToCanvas[0][0] * parentToCanvas[1][1] - parentToCanvas[0][1] * parentToCanvas[1][0];
+    if (std::fabs(det) < 1e-9f || parentRect.width <= 0 || parentRect.height <= 0) return parentRect;
+    glm::vec2 a = Apply(parentToCanvas, parentRect.min()), b = Apply(parentToCanvas, parentRect.max());
+    UiRect inCanvas = UiRect::FromMinMax(glm::min(a, b), glm::max(a, b));
+    UiRect safe = inCanvas.Intersect(canvas.safeRect());
+    if (safe.width <= 0 || safe.height <= 0) return parentRect;
+    glm::mat4 back = glm::inverse(parentToCanvas);
+    glm::vec2 c = Apply(back, safe.min()), d = Apply(back, safe.max());
+    return UiRect::FromMinMax(glm::min(c, d), glm::max(c, d));
+}
+}  // namespace
+
+void RectTransform::Layout(const UiRect& fullParentRect, const glm::mat4& parentToCanvas,
+                           const glm::mat4& canvasToScreen, Canvas* canvas, uint64_t frame) {
     if (!synced_) Awake();
+    const UiRect parentRect = safeArea && canvas ? SafePart(fullParentRect, parentToCanvas, *canvas) : fullParentRect;
     glm::vec2 psize = parentRect.size();
     parentSize_ = psize;
     glm::vec2 aMin = parentRect.min() + anchorMin * psize;

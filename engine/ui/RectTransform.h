@@ -30,8 +30,14 @@ public:
     glm::vec2 pivot{0.5f, 0.5f};
     glm::vec2 anchoredPosition{0.0f, 0.0f};
     glm::vec2 sizeDelta{100.0f, 100.0f};
+    // Kept inside the screen's safe area: the anchors take the part of the parent's rect that lies
+    // in the canvas's safe rect (Canvas::safeRect) instead of the whole of it, so a corner button
+    // moves in from a notch while a backdrop beside it (without the flag) still covers the screen.
+    // No change where the parent lies wholly inside the safe area. For parents that are not
+    // rotated (the clip is taken on the parent's axis-aligned bounds).
+    bool safeArea = false;
 
-    // Serialised: "anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta".
+    // Serialised: "anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta", "safeArea".
     void fields(Fields& f) override;
     void Awake() override;
 

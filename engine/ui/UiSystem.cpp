@@ -28,6 +28,17 @@ UiSystem::~UiSystem() {
 
 // ---------------------------------------------------------------- layout
 
+namespace {
+// The engine's safe area as a rect of a canvas of this size and scale (origin at its centre).
+UiRect SafeRect(const Engine& e, glm::vec2 size, float scale) {
+    float w = float(std::max(1, e.screenWidth)), h = float(std::max(1, e.screenHeight));
+    float lo[2], hi[2];
+    e.safeArea.SafeCorners(w, h, lo, hi);
+    return UiRect::FromMinMax(-size * 0.5f + glm::vec2(lo[0], lo[1]) / scale,
+                              -size * 0.5f + glm::vec2(hi[0], hi[1]) / scale);
+}
+}  // namespace
+
 void UiSystem::LayoutNow(bool emit) {
     Engine* e = Engine::Current();
     if (!e) return;
@@ -52,9 +63,9 @@ void UiSystem::LayoutNow(bool emit) {
 
     float w = float(std::max(1, e->screenWidth)), h = float(std::max(1, e->screenHeight));
     for (Canvas* c : roots) {
-        scale_ = Canvas::ScaleFactor(w, h, c->referenceResolution, c->matchWidthOrHeight);
+        scale_ = c->ScaleFor(w, h);
         glm::vec2 size(w / scale_, h / scale_);
-        c->SetLayout(scale_, size);
+        c->SetLayout(scale_, size, SafeRect(*e, size, scale_));
         canvas_ = c;
         canvasToScreen_ = glm::translate(glm::mat4(1.0f), glm::vec3(w * 0.5f, h * 0.5f, 0.0f)) *
                           glm::scale(glm::mat4(1.0f), glm::vec3(scale_, scale_, 1.0f));

@@ -35,7 +35,7 @@ const GoodCase kGood[] = {
          return !o.engine.headless && o.engine.fixedDt == 0 && !o.seedGiven && o.scene == "Home" && o.mode.empty() &&
                 o.script.empty() && o.maxFrames == 0 && o.network.empty() && o.feedsBase.empty() &&
                 o.engine.windowWidth == 1280 && o.engine.windowHeight == 720 && !o.engine.windowSizeGiven &&
-                !o.engine.fullscreen && !o.help;
+                !o.engine.fullscreen && o.engine.safeArea == engine::SafeAreaInsets{} && !o.help;
      }},
     {"Flags", {"--headless", "--fullscreen"}, [](const Options& o) { return o.engine.headless && o.engine.fullscreen; }},
     {"Help", {"--help"}, [](const Options& o) { return o.help; }},
@@ -64,6 +64,10 @@ const GoodCase kGood[] = {
     {"Window", {"--window", "800x600"}, [](const Options& o) {
          return o.engine.windowWidth == 800 && o.engine.windowHeight == 600 && o.engine.windowSizeGiven;
      }},
+    {"SafeArea", {"--safe-area", "88,0,64,30"}, [](const Options& o) {
+         return o.engine.safeArea == engine::SafeAreaInsets{88, 0, 64, 30};
+     }},
+    {"SafeAreaNone", {"--safe-area=0,0,0,0"}, [](const Options& o) { return o.engine.safeArea == engine::SafeAreaInsets{}; }},
     // A scene name may look like an option value of another kind: the level scenes are numbers.
     {"NumericScene", {"--scene", "35"}, [](const Options& o) { return o.scene == "35"; }},
 };
@@ -113,6 +117,11 @@ const BadCase kBad[] = {
     {"WindowZero", {"--window", "0x600"}, "--window"},
     {"WindowHuge", {"--window", "20000x600"}, "--window"},
     {"WindowJunk", {"--window", "800x600x2"}, "--window"},
+    {"SafeAreaThree", {"--safe-area", "10,0,10"}, "--safe-area must be LEFT,TOP,RIGHT,BOTTOM"},
+    {"SafeAreaFive", {"--safe-area", "10,0,10,0,5"}, "--safe-area"},
+    {"SafeAreaNegative", {"--safe-area", "-10,0,10,0"}, "--safe-area"},
+    {"SafeAreaEmptyPart", {"--safe-area", "10,,10,0"}, "--safe-area"},
+    {"SafeAreaHuge", {"--safe-area", "0,0,0,99999"}, "--safe-area"},
     // A forgotten value must not swallow the next option.
     {"ValueIsAnOption", {"--scene", "--headless"}, "--scene needs a value"},
     {"ValueThenUnknown", {"--scene", "Map", "--frobnicate"}, "unknown option '--frobnicate'"},
@@ -125,7 +134,7 @@ TEST(CommandLineUsage, NamesEveryOption) {
     const std::string usage = app::UsageText();
     for (const char* opt : {"--headless", "--fixed-dt", "--seed", "--prefs", "--log", "--scene", "--mode", "--script",
                             "--max-frames", "--screenshot", "--feeds-base", "--network", "--window", "--fullscreen",
-                            "--help"})
+                            "--safe-area", "--help"})
         EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 

@@ -144,3 +144,66 @@ TEST_F(ChildLayout, InactiveSubtreesAreNotLaidOutOrLocated) {
 }
 
 }  // namespace
+
+namespace {
+// An expanding canvas keeps the whole 1280x720 reference in every window: 4:3 grows it upward,
+// 21:9 sideways, and 16:9 is the same as matching width and height.
+TEST(CanvasScale, ExpandKeepsTheReferenceWhole) {
+    struct Row {
+        float w, h, scale;  // the canvas is then w / scale x h / scale units
+    };
+    for (const Row& r : {Row{1280, 720, 1.0f}, Row{960, 720, 0.75f}, Row{1260, 540, 0.75f}, Row{1280, 576, 0.8f},
+                         Row{2560, 1440, 2.0f}})
+        EXPECT_FLOAT_EQ(engine::Canvas::ExpandScaleFactor(r.w, r.h), r.scale) << r.w << "x" << r.h;
+}
+
+struct SafeCase {
+    const char* what;
+    engine::SafeAreaInsets insets;
+    glm::vec2 anchor;
+    bool safe;
+    UiRect expectPx;
+};
+void PrintTo(const SafeCase& c, std::ostream* os) { *os << c.what; }
+
+// A 100x50 box 10 units in from a corner of a 1280x720 window, with a notch of 60 px at the left
+// and 40 px at the right and a bar of 20 px at the bottom.
+const SafeCase kSafeCases[] = {
+    {"top-left without insets", {}, {0, 1}, true, {10, 660, 100, 50}},
+    {"top-left in from the notch", {60, 0, 40, 20}, {0, 1}, true, {70, 660, 100, 50}},
+    {"bottom-right above the bar", {60, 0, 40, 20}, {1, 0}, true, {1130, 30, 100, 50}},
+    {"top-left unflagged stays put", {60, 0, 40, 20}, {0, 1}, false, {10, 660, 100, 50}},
+    {"centred in the safe part", {60, 0, 40, 20}, {0.5f, 0.5f}, true, {600, 345, 100, 50}},
+};
+
+class SafeAreaTable : public uitest::UiFixture, public ::testing::WithParamInterface<SafeCase> {};
+
+TEST_P(SafeAreaTable, FlaggedRectsKeepOutOfTheInsets) {
+    const SafeCase& c = GetParam();
+    e.screenWidth = 1280;
+    e.screenHeight = 720;
+    e.safeArea = c.insets;
+    engine::GameObject* canvas = MakeCanvas();
+    // Offsets point inward from the anchor; a centred box sits on it.
+    glm::vec2 pos = c.anchor == glm::vec2(0.5f) ? glm::vec2(0) : (glm::vec2(1) - 2.0f * c.anchor) * 10.0f;
+    RectTransform* rt = MakeRect("r", canvas, c.anchor, c.anchor, c.anchor, pos, {100, 50});
+    rt->safeArea = c.safe;
+    // A flagged child that fills a flagged box is unchanged: its parent lies in the safe part already.
+    RectTransform* fill = MakeRect("fill", &rt->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    fill->safeArea = true;
+    Step();
+    UiRect b = rt->ScreenBounds();
+    EXPECT_NEAR(b.x, c.expectPx.x, 0.01f);
+    EXPECT_NEAR(b.y, c.expectPx.y, 0.01f);
+    EXPECT_NEAR(b.width, c.expectPx.width, 0.01f);
+    EXPECT_NEAR(b.height, c.expectPx.height, 0.01f);
+    if (c.safe) {
+        UiRect f = fill->ScreenBounds();
+        EXPECT_NEAR(f.x, b.x, 0.01f);
+        EXPECT_NEAR(f.width, b.width, 0.01f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Insets, SafeAreaTable, ::testing::ValuesIn(kSafeCases),
+                         [](const auto& info) { return qf::CaseName(info.param.what); });
+}  // namespace
