@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
@@ -352,16 +353,22 @@ std::string DialogLoader::timeString(int value) {
 }
 
 Routine DialogLoader::loadBonus_100Score() {
+    // The badge follows the hit's points a moment later, beside them: it waits for their pop-up
+    // (a level that takes the target apart first shows it some frames after the contact).
+    const double asked = Time::time();
+    co_await WaitUntil([asked] { return GameObject::Find("se") || Time::time() - asked > 1.0; });
+    co_await Wait(HitFeedback::kBonusDelay);
     GameObject* hud = hudObject();
     Transform* first = hud ? hud->transform().GetChild(0) : nullptr;
     Ref<GameObject> badge(Instantiate("Effects/bonusScore", first));
     if (!badge) co_return;
     if (auto* rt = badge->GetComponent<RectTransform>()) rt->sizeDelta = glm::vec2(55, 32);
-    badge->transform().SetLocalPosition(glm::vec3(0));
+    const glm::vec3 at = UIManager::_instance && first ? UIManager::_instance->bonusSpot(*first) : glm::vec3(0);
+    badge->transform().SetLocalPosition(at);
     badge->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
     badge->transform().SetLocalScale(glm::vec3(0));
     DOScale(badge->transform(), 2.0f, 0.7f);
-    DOLocalMove(badge->transform(), glm::vec3(0, 150, 0), 1.0f);
+    DOLocalMove(badge->transform(), at + glm::vec3(0, 150, 0), 1.0f);
     co_await Wait(1.4f);
     if (!badge) co_return;
     if (auto* img = badge->GetComponent<Image>())

@@ -34,6 +34,7 @@ const glm::quat kStarTilt[3] = {glm::quat(0.9999523f, 0, 0, -0.009773729f), glm:
 void GameWin::fields(Fields& f) {
     f("txtScore", txtScore);
     f("txtUsedArrow", txtUsedArrow);
+    f("txtGems", txtGems);
     f("stars", stars);
 }
 
@@ -50,6 +51,7 @@ void GameWin::OnEnable() {
         PlayerPrefs::SetInt(PrefKeys::currentlevel, level);
         if (!lm) return;
         result = giveStars();
+        reward_ = result.reward;
         std::string starKey = PrefKeys::levelStar(level);
         if (LevelMap::SavedStars(level) < lm->starcount) PlayerPrefs::SetInt(starKey, lm->starcount);
         GemController::Gems = result.PaidInto(PlayerPrefs::GetInt(PrefKeys::gems));
@@ -79,6 +81,7 @@ void GameWin::Start() {
         if (txtScore) txtScore->text = std::to_string(std::lround(lm->Score));
         if (txtUsedArrow) txtUsedArrow->text = std::to_string(lm->usedArrow);
     }
+    if (txtGems) txtGems->text = "+" + std::to_string(reward_);
     if (Bow::_instance) Bow::_instance->resetBow();
     StartRoutine(waitToScaledDialog());
 }

@@ -15,6 +15,7 @@ class GameWin : public engine::Component {
 public:
     engine::Text* txtScore = nullptr;
     engine::Text* txtUsedArrow = nullptr;
+    engine::Text* txtGems = nullptr;         // the gems this win paid
     std::vector<engine::GameObject*> stars;  // three star images in their start pose
     bool gamewinInterstitial = false;        // an interstitial shown from here has not closed yet
     bool next = false;                       // where that interstitial leads: next level or map
@@ -37,5 +38,6 @@ private:
     void leaveThroughAd(bool toNext);
     engine::Routine waitToScaledDialog();
     bool recorded_ = false;  // the win is stored once, when the dialog first appears
+    int reward_ = 0;         // the gems it paid
     bool leaving_ = false;   // a button was taken; the others do nothing more
 };

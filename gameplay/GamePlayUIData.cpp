@@ -15,6 +15,7 @@ void GamePlayUIData::fields(engine::Fields& f) {
     f("windBoard", windBoard);
     f("txtwindInfo", txtwindInfo);
     f("wind_particles", wind_particles);
+    f("txtRunningScore", txtRunningScore);
 }
 
 void GamePlayUIData::Start() { _instance = this; }

@@ -22,6 +22,7 @@ public:
     engine::GameObject* windBoard = nullptr;
     engine::Text* txtwindInfo = nullptr;
     std::vector<engine::GameObject*> wind_particles;  // one per wind direction
+    engine::Text* txtRunningScore = nullptr;         // the level's score so far
 
     void fields(engine::Fields& f) override;
     void Start() override;

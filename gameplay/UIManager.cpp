@@ -3,10 +3,15 @@
 #include "audio/SoundManager.h"
 #include <cmath>
 
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "gameplay/LevelManager.h"
+
 #include "dialogs/DialogLoader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -29,6 +34,18 @@ std::string ScoreText(float v) {
     while (!s.empty() && s.back() == '0') s.pop_back();
     return s;
 }
+
+// Where a world point shows on a canvas seen from a camera pose: canvas units from the canvas
+// centre; the centre itself for a point behind the camera.
+glm::vec2 CanvasPointOf(const HitSpot& at, const Canvas& canvas) {
+    Camera* cam = Camera::main();
+    Engine* e = Engine::Current();
+    if (!cam || !e || e->screenWidth <= 0 || e->screenHeight <= 0) return glm::vec2(0);
+    glm::vec3 p = cam->WorldToScreenPoint(at.point, at.eye, at.look);
+    if (p.z <= 0) return glm::vec2(0);
+    glm::vec2 screen(float(e->screenWidth), float(e->screenHeight));
+    return (glm::vec2(p) / screen - 0.5f) * canvas.size();
+}
 }  // namespace
 
 void UIManager::OnEnable() { _instance = this; }
@@ -50,6 +67,7 @@ Routine UIManager::waitForHud() {
     bool time = TimeMode();
     if (hud->timePanel) hud->timePanel->SetActive(time);
     if (arrowPanel) arrowPanel->SetActive(!time);
+    if (LevelManager::_instance) setScore(LevelManager::_instance->Score);
 }
 
 void UIManager::setAvailableArrow(int val) {
@@ -69,33 +87,62 @@ void UIManager::setTargetArrow(int val) {
     if (hud && hud->txtTargetPoint) hud->txtTargetPoint->text = val < 0 ? "0" : std::to_string(val);
 }
 
+void UIManager::setScore(float score) {
+    GamePlayUIData* hud = GamePlayUIData::_instance;
+    if (hud && hud->txtRunningScore) hud->txtRunningScore->text = std::to_string(std::lround(score));
+}
+
+glm::vec3 UIManager::bonusSpot(Transform& parent) const {
+    auto* rt = parent.gameObject().GetComponent<RectTransform>();
+    if (!rt || !rt->canvas()) return glm::vec3(bonusAt_, 0);
+    return glm::vec3(glm::inverse(rt->canvasMatrix()) * glm::vec4(bonusAt_, 0, 1));
+}
+
 void UIManager::OnSetting() {
     if (!DialogLoader::_instance || Bow::_gameStatus != GameStatus::GenratedArrow) return;
     if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
     DialogLoader::_instance->Dialod_Setting();
 }
 
-Routine UIManager::scoreEffect(float scoretxt) {
-    Color c(Random::Range(0.0f, 1.0f), Random::Range(0.0f, 1.0f), Random::Range(0.0f, 1.0f), 3.0f);
-    GameObject* canvas = GameObject::Find("Canvas");
-    Ref<GameObject> se(Instantiate("Effects/scoreEffect", canvas ? &canvas->transform() : nullptr));
+Routine UIManager::scoreEffect(float scoretxt) { return popUp(scoretxt, std::nullopt); }
+
+Routine UIManager::scoreEffect(float scoretxt, HitSpot at) { return popUp(scoretxt, std::move(at)); }
+
+// The points of a hit on a solid chip whose ink reads on it: at the hit when its spot is known,
+// else in the middle of the canvas; the chip rises 100 units over 1 s while it fades.
+Routine UIManager::popUp(float scoretxt, std::optional<HitSpot> at) {
+    const HitFeedback::Chip chip = HitFeedback::ChipOf(at ? at->ring : std::string());
+    GameObject* canvasObj = GameObject::Find("Canvas");
+    Ref<GameObject> se(Instantiate("Effects/scoreEffect", canvasObj ? &canvasObj->transform() : nullptr));
     if (!se) co_return;
     se->name = "se";
-    se->transform().SetLocalPosition(glm::vec3(0));
+    glm::vec3 start(0);
+    bonusAt_ = glm::vec2(0);
+    Canvas* canvas = canvasObj ? canvasObj->GetComponent<Canvas>() : nullptr;
+    if (at && canvas) {
+        HitFeedback::Sizes sizes;
+        if (auto* rt = se->GetComponent<RectTransform>()) sizes.score = rt->sizeDelta;
+        HitFeedback::Layout l = HitFeedback::Place(CanvasPointOf(*at, *canvas), canvas->size(), at->bonus, sizes);
+        start = glm::vec3(l.score, 0);
+        bonusAt_ = l.bonus;
+    }
+    se->transform().SetLocalPosition(start);
     Transform* c0 = se->transform().GetChild(0);
     Text* label = c0 ? c0->gameObject().GetComponent<Text>() : nullptr;
     Image* img = se->GetComponent<Image>();
+    if (img) img->color = chip.face;
     if (label) {
         label->text = "+" + ScoreText(scoretxt);
-        label->color = c;
+        label->color = chip.ink;
     }
-    DOLocalMove(se->transform(), glm::vec3(0, 100, 0), 1.0f);
+    DOLocalMove(se->transform(), start + glm::vec3(0, 100, 0), 1.0f);
     co_await Wait(0.3f);
+    const Color ink = chip.ink, face = chip.face;
     if (label && se)
-        To(*label, [label] { return label->color; }, [label](Color v) { label->color = v; }, Color(c.r, c.g, c.b, 0), 1.0f);
+        To(*label, [label] { return label->color; }, [label](Color v) { label->color = v; }, Color(ink.r, ink.g, ink.b, 0), 1.0f);
     co_await Wait(0.3f);
     if (img && se)
-        To(*img, [img] { return img->color; }, [img](Color v) { img->color = v; }, Color(c.r, c.g, c.b, 0), 1.0f);
+        To(*img, [img] { return img->color; }, [img](Color v) { img->color = v; }, Color(face.r, face.g, face.b, 0), 1.0f);
     co_await Wait(1.0f);
     if (GameObject* found = GameObject::Find("se")) Destroy(found);
 }

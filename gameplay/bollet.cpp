@@ -32,6 +32,9 @@ using namespace engine;
 GameObject* bollet::arrowBcakEnd = nullptr;
 
 namespace {
+// The camera's turn for the look at a hit: a yaw of 25.77 degrees to the right.
+const glm::quat kLookAtHit(0.9748197f, 0, 0.2229949f, 0);
+
 // The first of the level's animated target objects that exists and has an animation.
 GameObject* TargetAnimationObject() {
     for (const char* n : {"target", "targetLine", "Target", "Spot Light", "Mesh5", "Group5"})
@@ -263,7 +266,7 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
     if (attachTo) holder->transform().SetParent(attachTo, true);
     gameObject().tag = "Untagged";
 
-    DOLocalRotateQuaternion(cam, glm::quat(0.9748197f, 0, 0.2229949f, 0), 0.6f);
+    DOLocalRotateQuaternion(cam, kLookAtHit, 0.6f);
     glm::vec3 a = transform().localPosition();
     DOMove(cam, glm::vec3(a.x - 1.0f, a.y, a.z - 5.0f), 0.6f);
     if (GameObject* go = GameObject::Find("GOEffect")) Destroy(go);
@@ -333,9 +336,11 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
     lm->targetArrow -= 1;
     if (UIManager::_instance) {
         UIManager::_instance->setTargetArrow(lm->targetArrow);
-        StartRoutine(UIManager::_instance->scoreEffect(score));
+        const glm::vec3 lookFrom(a.x - 1.0f, a.y, a.z - 5.0f);
+        StartRoutine(UIManager::_instance->scoreEffect(score, hitSpot(*obj, bonuce, lookFrom)));
     }
     lm->Score += bonuce ? score + 50.0f : score;
+    if (UIManager::_instance) UIManager::_instance->setScore(lm->Score);
     co_await Wait(1.5f);
 
     if (!Bow::_instance || !LevelManager::_instance) co_return;
@@ -377,6 +382,18 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
     }
     if (effect) Destroy(effect.get());
     Destroy(this);
+}
+
+HitSpot bollet::hitSpot(const GameObject& hit, bool bonuce, glm::vec3 lookFrom) const {
+    HitSpot at;
+    // The tip is as far in front of the arrow's middle as its back end is behind.
+    at.point = transform().position();
+    if (const Transform* end = transform().Find("end")) at.point += at.point - end->position();
+    at.eye = lookFrom;
+    at.look = kLookAtHit;
+    at.ring = hit.name;
+    at.bonus = bonuce;
+    return at;
 }
 
 Routine bollet::WrongThrow() {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/tween/TweenHandle.h"
+#include "gameplay/UIManager.h"
 
 namespace engine {
 class Rigidbody;
@@ -40,5 +41,8 @@ private:
     // Ends the flight as a miss where no trigger was touched (the arrow left the range or lies
     // still).
     void MissWithoutContact();
+    // Where the pop-up of a hit on `hit` goes: the arrow's tip as seen from the camera's pose for
+    // the look at the hit.
+    HitSpot hitSpot(const engine::GameObject& hit, bool bonuce, glm::vec3 lookFrom) const;
     float restSeconds_ = 0;  // how long the arrow in flight has lain still
 };

@@ -115,13 +115,13 @@ def coin_success():
 
 # --- the end of a level (end scale 1.5) ----------------------------------------------------------
 
-def stat(name, caption, pos):
-    return {"name": name + "Box", "components": [rect(pos=pos, size=(170, 74)), image(INSET, 14)],
+def stat(name, caption, pos, width=170, color="#FFFFFF"):
+    return {"name": name + "Box", "components": [rect(pos=pos, size=(width, 74)), image(INSET, 14)],
             "children": [
                 {"name": "caption", "components": [rect((0, 1), (1, 1), (0, -14), (0, 22)),
                                                    text(caption, 15, MUTED, True)]},
                 {"name": name, "components": [rect((0, 0), (1, 1), (0, -10), (-10, -30)),
-                                              text("0", 30, "#FFFFFF", True, best_fit=True)]}]}
+                                              text("0", 30, color, True, best_fit=True)]}]}
 
 
 def star_slot(i, x):
@@ -143,15 +143,18 @@ def game_win():
     kids += [star_slot(i, x) for i, x in enumerate((-96, 0, 96))]
     for k in kids[1:]:
         k["components"][0]["anchoredPosition"][1] += 52
-    kids += [stat("txtScore", "SCORE", (-94, -46)), stat("txtUsedArrow", "ARROWS USED", (94, -46))]
+    # Score, arrows used and the gems the win paid, side by side.
+    kids += [stat("txtScore", "SCORE", (-148, -46), 136), stat("txtUsedArrow", "ARROWS USED", (0, -46), 136),
+             stat("txtGems", "GEMS EARNED", (148, -46), 136, "#C39BD3")]
     kids += [button("Back", "Map", "GameWin.btn_BackAndClose", (-150, -136), (130, 52), NEUTRAL, 22),
              button("Restart", "Again", "GameWin.btn_Restart", (0, -136), (130, 52), VIDEO, 22),
              button("Next", "Next", "GameWin.btn_Next", (150, -136), (130, 52), GO, 22)]
     comp = {"type": "GameWin", "txtScore": "GameWin/panel/face/txtScoreBox/txtScore",
             "txtUsedArrow": "GameWin/panel/face/txtUsedArrowBox/txtUsedArrow",
+            "txtGems": "GameWin/panel/face/txtGemsBox/txtGems",
             "stars": ["GameWin/panel/face/slot%d/star%d" % (i, i) for i in (1, 2, 3)]}
     write("GameWin", dialog("GameWin", comp, panel((w, h), kids, 1.5),
-                            "the level won dialog: stars, score, arrows used; Next, Again, Map"))
+                            "the level won dialog: stars, score, arrows used, gems earned; Next, Again, Map"))
 
 
 def game_over():

@@ -211,6 +211,30 @@ def back_anchor(fov=60.0, aspect=16 / 9):
     return {"type": "ScreenAnchor", "anchor": [0, 1], "offset": rnd(offset, 3), "distance": BACK_POS[2]}
 
 
+# ---------------------------------------------------------------- the HUD's running score
+# The level's score so far, a slim pill just under the target panel at the top centre: clear of
+# the limit panel on the left and of the settings button and the wind board on the right at 16:9,
+# 4:3 and 20:9 alike. Added to the HUD as its last child, so the HUD's own layout above is left
+# as it is.
+def with_running_score(canvas):
+    def rt(pos, size, anchor=(0.5, 0.5)):
+        return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor), "anchoredPosition": pos,
+                "sizeDelta": size}
+    def label(text, size, colour, align):
+        return {"type": "Text", "text": text, "fontSize": size, "color": colour, "alignment": align, "fontStyle": 1,
+                "raycastTarget": False}
+    canvas["children"].append(safe(obj("ScorePanel", components=[
+        rt([0, -124], [210, 50], anchor=(0.5, 1)),
+        {"type": "Image", "color": "#1B263BCC", "cornerRadius": 25, "raycastTarget": False}], children=[
+        obj("caption", components=[rt([18, 0], [90, 40], anchor=(0, 0.5)) | {"pivot": [0, 0.5]}, label("SCORE", 18, "#CFE8FF", 3)]),
+        obj("txtRunningScore", components=[rt([-16, 0], [110, 44], anchor=(1, 0.5)) | {"pivot": [1, 0.5]},
+                                           label("0", 30, "#FFFFFF", 5)]),
+    ])))
+    for c in canvas["components"]:
+        if c["type"] == "GamePlayUIData":
+            c["txtRunningScore"] = "Canvas/ScorePanel/txtRunningScore"
+    return canvas
+
 def camera():
     return obj("Main Camera", pos=[0, 1.6, 0], tag="MainCamera", components=[
         {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 400, "keepWidthBelowAspect": KEEP_WIDTH},
@@ -261,7 +285,7 @@ def scene():
         # Streamers along the left of the range, where the bow leaves the view free.
         wind_flag("RangeFlagNear", FLAG_NEAR),
         wind_flag("RangeFlagFar", FLAG_FAR, height=4.2, pieces=7, piece=0.3, width=0.42),
-        hud(),
+        with_running_score(hud()),
     ]}
 
 def main():

@@ -58,12 +58,16 @@ float Camera::verticalFieldOfView() const {
     return std::clamp(glm::degrees(2.0f * half), 1.0f, 179.0f);
 }
 
-glm::mat4 Camera::ViewMatrix() const {
-    // The engine's axes are left-handed (+X right, +Y up, +Z forward); flipping Z gives GL's
-    // right-handed view space where the camera looks down -Z.
-    glm::mat4 world = glm::translate(glm::mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
+namespace {
+// Right-handed GL view matrix of a camera at a pose. The engine's axes are left-handed (+X right,
+// +Y up, +Z forward); flipping Z gives GL's view space where the camera looks down -Z.
+glm::mat4 ViewAt(glm::vec3 eye, glm::quat rotation) {
+    glm::mat4 world = glm::translate(glm::mat4(1.0f), eye) * glm::mat4_cast(rotation);
     return glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * glm::inverse(world);
 }
+}  // namespace
+
+glm::mat4 Camera::ViewMatrix() const { return ViewAt(transform().position(), transform().rotation()); }
 
 glm::mat4 Camera::ProjectionMatrix() const {
     float n = std::max(1e-4f, nearClipPlane);
@@ -86,10 +90,14 @@ Ray Camera::ScreenPointToRay(glm::vec2 pixel) const {
 }
 
 glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
+    return WorldToScreenPoint(world, transform().position(), transform().rotation());
+}
+
+glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world, glm::vec3 eye, glm::quat rotation) const {
     float w, h;
     ScreenSize(w, h);
-    glm::vec4 clip = ViewProjection() * glm::vec4(world, 1.0f);
-    float depthAlong = glm::dot(world - transform().position(), transform().forward());
+    glm::vec4 clip = ProjectionMatrix() * ViewAt(eye, rotation) * glm::vec4(world, 1.0f);
+    float depthAlong = glm::dot(world - eye, rotation * glm::vec3(0, 0, 1));
     if (std::abs(clip.w) < 1e-8f) return {w * 0.5f, h * 0.5f, depthAlong};
     glm::vec3 ndc = glm::vec3(clip) / clip.w;
     return {(ndc.x * 0.5f + 0.5f) * w, (ndc.y * 0.5f + 0.5f) * h, depthAlong};

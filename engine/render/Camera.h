@@ -3,6 +3,7 @@
 // engine.screenWidth x engine.screenHeight pixels, so the math below works headless too.
 #include <vector>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
@@ -45,6 +46,8 @@ public:
     // Pixel position (bottom-left origin) in x, y and the distance in front of the camera in z
     // (negative behind it).
     glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
+    // The same as seen from another pose of this camera (where a tween is taking it, say).
+    glm::vec3 WorldToScreenPoint(glm::vec3 world, glm::vec3 eye, glm::quat rotation) const;
 };
 
 }  // namespace engine

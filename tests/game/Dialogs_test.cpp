@@ -346,6 +346,9 @@ TEST_P(StarRule, RatesStoresAndPays) {
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::gems), 7 + kLevel1Gems[c.stars - 1]);
     EXPECT_EQ(win->txtScore->text, "124");
     EXPECT_EQ(win->txtUsedArrow->text, std::to_string(c.used));
+    auto* gems = Get<engine::Text>("txtGems");
+    ASSERT_NE(gems, nullptr) << "the dialog shows no gems earned";
+    EXPECT_EQ(gems->text, "+" + std::to_string(kLevel1Gems[c.stars - 1])) << "the gems the win paid";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StarRule, ::testing::ValuesIn(kStars),

@@ -202,7 +202,7 @@ TEST_F(LevelPlay, CentreHitScoresWithBonusAndTheReticlePredictsIt) {
     GameObject* popUp = Find("se");
     ASSERT_NE(popUp, nullptr);
     EXPECT_EQ(popUp->transform().GetChild(0)->gameObject().GetComponent<engine::Text>()->text, "+50");
-    EXPECT_NE(Find("bonusScore"), nullptr) << "the centre badge is shown";
+    EXPECT_TRUE(RunUntil([this] { return Find("bonusScore") != nullptr; }, 0.5)) << "the centre badge follows the points";
     // The arrow stopped where it touched: within 10 cm of what the reticle showed.
     GameObject* stuck = Find("arrow");
     ASSERT_NE(stuck, nullptr);

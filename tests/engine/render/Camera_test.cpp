@@ -77,6 +77,24 @@ TEST_P(CameraMath, AxesOfTheScreenFollowTheCamera) {
     EXPECT_NEAR(angle, c.fov * 0.5f, 0.01f);
 }
 
+// Seen from another pose, a point lands where it would with the camera moved there.
+TEST_P(CameraMath, AnotherPoseProjectsAsTheCameraMovedThere) {
+    const CameraCase& c = GetParam();
+    const glm::vec3 eye = c.position + glm::vec3(-1, 0.5f, -5);
+    const glm::quat turn = glm::angleAxis(glm::radians(25.77f), glm::vec3(0, 1, 0));
+    const glm::vec3 points[] = {c.position + glm::vec3(0.3f, -0.2f, 4), c.position + glm::vec3(2, 1, 20)};
+    std::vector<glm::vec3> fromPose;
+    for (glm::vec3 p : points) fromPose.push_back(cam->WorldToScreenPoint(p, eye, turn));
+    go->transform().SetPosition(eye);
+    go->transform().SetRotation(turn);
+    for (size_t i = 0; i < fromPose.size(); ++i) {
+        glm::vec3 moved = cam->WorldToScreenPoint(points[i]);
+        EXPECT_NEAR(fromPose[i].x, moved.x, 1e-3f);
+        EXPECT_NEAR(fromPose[i].y, moved.y, 1e-3f);
+        EXPECT_NEAR(fromPose[i].z, moved.z, 1e-4f);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cameras, CameraMath,
     ::testing::Values(CameraCase{"default", {0, 0, 0}, {0, 0, 0}, 60, 1280, 720},
