@@ -43,12 +43,12 @@ LAYOUTS = {
     26: (0, "away", None, [("Stream", 0.55), ("Boulder", 0.3)]),
     27: (0, "ahead", None, [("Moat", 0.5), ("Crate", 0.25)]),
     28: (-4, "away", None, [("Wall", 0.45), ("Crate", 0.7)]),
-    29: (8, "ahead", ("Ledge", 3.0), [("Boulder", 0.5)]),
+    29: (3, "ahead", ("Ledge", 3.0), [("Boulder", 0.5)]),
     30: (-5, "to", None, [("Ditch", 0.5), ("Boulder", 0.75)]),
     31: (0, "ahead", None, [("Boulder", 0.6), ("Log", 0.3)]),
     32: (0, "away", None, [("Ditch", 0.35), ("Rock", 0.7)]),
     33: (0, "ahead", None, [("Log", 0.5), ("Snowbank", 0.75)]),
-    34: (0, "to", None, [("Barrel", 0.35), ("Gate", 0.7)]),
+    34: (0, "to", None, [("Barrel", 0.35), ("Wall", 0.6)]),
     35: (0, "away", None, [("Stream", 0.5), ("Rock", 0.3)]),
 }
 
