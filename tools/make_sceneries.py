@@ -3,8 +3,9 @@
 
 Nine places, a few levels each, told apart at a glance by ground, sky and props: meadow, forest,
 lake shore, desert, snow, orchard in autumn, night with lamps, castle yard and canyon. Within a
-place the levels differ by the target's distance and side, by the props (a seeded scatter) and by
-mirroring. Each scenery brings its own sun and sky (the level scene has none) and is closed by
+place the levels differ by their layout (level_layouts.py: the target's side, what it stands on,
+where the path runs, what lies by the line of fire), by the target's distance, by the props (a
+seeded scatter) and by mirroring. Each scenery brings its own sun and sky (the level scene has none) and is closed by
 "border" triggers all round, so every arrow ends in a contact.
 
 The targets move away through the game: level 1's stands 20 m out, level 35's 46 m. The aim may
@@ -20,6 +21,7 @@ import sys
 
 from gen_common import distance, mesh, obj, target_hits, write_json
 from scenery_parts import RINGS, border, dim, enclosure, facing, sun, target, target_face, tree
+import level_layouts
 
 WITH_MAIN = False
 
@@ -167,16 +169,22 @@ class Layout:
     """Where props may go: not in front of the archer, not between the archer and the target and
     not around the target (the camera flies in there after a hit)."""
 
-    def __init__(self, n, d, tx, mirror):
+    def __init__(self, n, d, tx, mirror, lane_x=None, kept=()):
         self.rng = random.Random(1000 + n)
         self.d, self.tx, self.mirror = d, tx, mirror
+        self.lane_x = tx if lane_x is None else lane_x
+        self.kept = list(kept)   # (x, z, radius) the level's layout uses, (None, z, half) a band across
         self.count = 0
 
     def free(self, x, z, clear):
         if z < 5 and abs(x) < 6: return False
         if z < self.d + 4:
-            line_x = self.tx * max(z, 0) / self.d
-            if abs(x - line_x) < clear + 2.5: return False
+            for end, room in ((self.tx, 2.5), (self.lane_x, 1.5)):
+                if abs(x - end * max(z, 0) / self.d) < clear + room: return False
+        for kx, kz, r in self.kept:
+            if kx is None:
+                if abs(z - kz) < r + clear: return False
+            elif math.hypot(x - kx, z - kz) < r + clear: return False
         return True
 
     def spots(self, k, xr, zr, clear=1.5, tries=60):
@@ -761,19 +769,20 @@ PLACES = {
     "canyon": dict(build=canyon),
 }
 
-# Level -> place, the target's bearing (degrees, + to the right), its centre height, mirrored props.
+# Level -> place, mirrored props. Where the target stands and what lies by the line of fire is the
+# level's layout (level_layouts.py).
 LEVELS = {
-    1: ("meadow", 0, 2.0, False), 2: ("meadow", 6, 2.0, False), 3: ("meadow", -7, 2.0, True),
-    4: ("forest", 4, 2.0, False), 5: ("forest", -6, 2.0, True), 6: ("forest", 8, 2.0, False),
-    7: ("lake", -5, 2.0, False), 8: ("lake", 5, 2.0, True), 9: ("lake", -8, 2.0, False), 10: ("lake", 3, 2.0, True),
-    11: ("desert", 6, 2.0, False), 12: ("desert", -4, 2.0, True), 13: ("desert", 2, 2.0, False),
-    14: ("snow", -6, 2.0, False), 15: ("snow", 7, 2.0, True), 16: ("snow", 0, 2.0, False),
-    17: ("orchard", 5, 2.0, False), 18: ("orchard", -7, 2.0, True), 19: ("orchard", 3, 2.0, False), 20: ("orchard", -2, 2.0, True),
-    21: ("night", 0, 2.0, False), 22: ("night", 6, 2.0, True), 23: ("night", -5, 2.0, False), 24: ("night", 4, 2.0, True),
-    25: ("castle", 0, 2.0, False), 26: ("meadow", 0, 2.0, True), 27: ("castle", 0, 2.0, True), 28: ("castle", -4, 2.0, False),
-    29: ("canyon", 3, 2.0, False), 30: ("canyon", -5, 2.0, True),
-    31: ("forest", 0, 2.0, True), 32: ("desert", 0, 2.0, True), 33: ("snow", 0, 2.0, True), 34: ("castle", 0, 2.0, False),
-    35: ("canyon", 0, 2.0, False),
+    1: ("meadow", False), 2: ("meadow", False), 3: ("meadow", True),
+    4: ("forest", False), 5: ("forest", True), 6: ("forest", False),
+    7: ("lake", False), 8: ("lake", True), 9: ("lake", False), 10: ("lake", True),
+    11: ("desert", False), 12: ("desert", True), 13: ("desert", False),
+    14: ("snow", False), 15: ("snow", True), 16: ("snow", False),
+    17: ("orchard", False), 18: ("orchard", True), 19: ("orchard", False), 20: ("orchard", True),
+    21: ("night", False), 22: ("night", True), 23: ("night", False), 24: ("night", True),
+    25: ("castle", False), 26: ("meadow", True), 27: ("castle", True), 28: ("castle", False),
+    29: ("canyon", False), 30: ("canyon", True),
+    31: ("forest", True), 32: ("desert", True), 33: ("snow", True), 34: ("castle", False),
+    35: ("canyon", False),
 }
 
 
@@ -781,21 +790,24 @@ def place_of(n): return LEVELS[n][0]
 
 
 def level(n):
-    name, bearing, ty, mirror = LEVELS[n]
+    name, mirror = LEVELS[n]
     place = PLACES[name]
     d = distance(n)
-    tx = round(d * math.tan(math.radians(bearing)), 2)
+    tx = round(d * math.tan(math.radians(level_layouts.bearing_of(n))), 2)
+    ty = 2.0 + level_layouts.ground_lift(n)
     back = max(60, d + 35)
     side = max(60, back)
-    L = Layout(n, d, tx, mirror)
+    L = Layout(n, d, tx, mirror, level_layouts.lane_end(n, d, tx), level_layouts.footprints(n, d, tx))
     targets = special_targets(n, d, tx, ty, place)
     if targets is None:
         targets = standing_target(d, tx, ty, place)
-        if name == "lake": targets = [raft(d, tx)] + targets
+        if name == "lake" and level_layouts.has_raft(n): targets = [raft(d, tx)] + targets
     elif name == "lake" and n not in (8, 9, 10):
         targets = [raft(d, tx)] + targets
     props, light = place["build"](n, d, L, back)
-    return obj(f"level_{n}", children=[light] + props + targets + enclosure(back, side))
+    props = level_layouts.relay_lane(props, n, d, tx)
+    layout = level_layouts.underfoot(n, name, d, tx) + level_layouts.line_features(n, name, d, tx, ty)
+    return obj(f"level_{n}", children=[light] + props + layout + targets + enclosure(back, side))
 
 
 def level_1():
