@@ -182,6 +182,11 @@ void bollet::Update() {
 
 void bollet::MissWithoutContact() {
     if (Bow::_instance) Bow::_instance->isCollide = true;
+    StopFlight();
+    StartRoutine(WrongThrow());
+}
+
+void bollet::StopFlight() {
     cameraTween.Kill();
     cameraTween = {};
     if (rgd) {
@@ -190,7 +195,6 @@ void bollet::MissWithoutContact() {
         rgd = nullptr;
     }
     if (auto* box = GetComponent<BoxCollider>()) Destroy(box);
-    StartRoutine(WrongThrow());
 }
 
 void bollet::OnTriggerEnter(Collider& other) {
@@ -223,14 +227,7 @@ void bollet::OnTriggerEnter(Collider& other) {
             StartRoutine(WrongThrow());
         }
     }
-    cameraTween.Kill();
-    cameraTween = {};
-    if (rgd) {
-        rgd->SetVelocity(glm::vec3(0));
-        Destroy(rgd);
-        rgd = nullptr;
-    }
-    if (auto* box = GetComponent<BoxCollider>()) Destroy(box);
+    StopFlight();
 }
 
 Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {

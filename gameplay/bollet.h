@@ -41,6 +41,8 @@ private:
     // Ends the flight as a miss where no trigger was touched (the arrow left the range or lies
     // still).
     void MissWithoutContact();
+    // The arrow stops where it is: the chase's tween is killed, the body and the box go.
+    void StopFlight();
     // Where the pop-up of a hit on `hit` goes: the arrow's tip as seen from the camera's pose for
     // the look at the hit.
     HitSpot hitSpot(const engine::GameObject& hit, bool bonuce, glm::vec3 lookFrom) const;
