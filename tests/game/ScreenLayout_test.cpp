@@ -261,7 +261,7 @@ protected:
             if (it.isButton) {
                 EXPECT_TRUE(Inside(it.box, safe, 0.5f))
                     << where << ": the button " << it.what << " " << Box(it.box) << " leaves the safe area " << Box(safe);
-                if (it.go->GetComponent<engine::Button>() || !it.button)
+                if (it.go->GetComponent<engine::Button>() || it.go->GetComponent<engine::Slider>() || !it.button)
                     EXPECT_GE(std::min(it.box.width, it.box.height), kMinButtonPx * cs - 0.5f)
                         << where << ": the button " << it.what << " measures " << Box(it.box);
             } else {
