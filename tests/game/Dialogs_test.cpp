@@ -110,7 +110,9 @@ protected:
 
 struct Placement {
     const char* label;
-    void (DialogLoader::*open)();
+    // A plain function, not a member pointer: under the sanitizers GCC 12 misreads calls through
+    // member pointers of a class with more than one base.
+    void (*open)(DialogLoader&);
     const char* name;      // the scene object's name
     glm::vec3 pos;         // local position under the HUD object
     float panelScale;      // where the opening tween leaves the panel
@@ -119,15 +121,15 @@ struct Placement {
 };
 
 const Placement kPlacements[] = {
-    {"LevelExit", &DialogLoader::Dialod_LevelExit, "LevelExit", {0, 0, 0}, 1.0f, 0.4f, true},
-    {"GemNotEnugh", &DialogLoader::Dialog_GemNotEnugh, "GemNotEnughDialog", {0, 0, 0}, 1.0f, 0.4f, false},
-    {"Shop", &DialogLoader::Dialod_Shop, "ShopDialog", {0, 0, -210}, 0.6f, 0.4f, true},
-    {"Setting", &DialogLoader::Dialod_Setting, "Setting", {0, 0, -258}, 0.5f, 0.3f, true},
-    {"Network", &DialogLoader::Dialod_networkNotReachable, "network", {0, 0, 0}, 1.0f, 0.4f, true},
-    {"AdsNotLoad", &DialogLoader::Dialog_adsNotLoad, "AdsNotLoad", {0, 0, -210}, 0.35f, 0.3f, false},
-    {"UnderConstruction", &DialogLoader::Dialod_UnderConstruction, "UnderConstruction", {0, 0, -210}, 0.4f, 0.4f, true},
-    {"GameWin", &DialogLoader::Dialod_GameWin, "GameWin", {0, 0, -210}, 1.5f, 0.4f, true},
-    {"GameOver", &DialogLoader::Dialod_GameOver, "GameOver", {0, 0, -210}, 1.5f, 0.4f, true},
+    {"LevelExit", [](DialogLoader& d) { d.Dialod_LevelExit(); }, "LevelExit", {0, 0, 0}, 1.0f, 0.4f, true},
+    {"GemNotEnugh", [](DialogLoader& d) { d.Dialog_GemNotEnugh(); }, "GemNotEnughDialog", {0, 0, 0}, 1.0f, 0.4f, false},
+    {"Shop", [](DialogLoader& d) { d.Dialod_Shop(); }, "ShopDialog", {0, 0, -210}, 0.6f, 0.4f, true},
+    {"Setting", [](DialogLoader& d) { d.Dialod_Setting(); }, "Setting", {0, 0, -258}, 0.5f, 0.3f, true},
+    {"Network", [](DialogLoader& d) { d.Dialod_networkNotReachable(); }, "network", {0, 0, 0}, 1.0f, 0.4f, true},
+    {"AdsNotLoad", [](DialogLoader& d) { d.Dialog_adsNotLoad(); }, "AdsNotLoad", {0, 0, -210}, 0.35f, 0.3f, false},
+    {"UnderConstruction", [](DialogLoader& d) { d.Dialod_UnderConstruction(); }, "UnderConstruction", {0, 0, -210}, 0.4f, 0.4f, true},
+    {"GameWin", [](DialogLoader& d) { d.Dialod_GameWin(); }, "GameWin", {0, 0, -210}, 1.5f, 0.4f, true},
+    {"GameOver", [](DialogLoader& d) { d.Dialod_GameOver(); }, "GameOver", {0, 0, -210}, 1.5f, 0.4f, true},
 };
 
 void PrintTo(const Placement& c, std::ostream* os) { *os << c.label; }
@@ -138,7 +140,7 @@ TEST_P(DialogPlacement, HangsUnderTheHudAndGrowsToItsScale) {
     const Placement& c = GetParam();
     StartLevel();
     ASSERT_FALSE(lm->isAnyDialog);
-    (dl->*c.open)();
+    c.open(*dl);
     EXPECT_EQ(lm->isAnyDialog, c.levelFlag);
     GameObject* dialog = Find(c.name);
     ASSERT_NE(dialog, nullptr) << c.name;
