@@ -12,6 +12,8 @@
 #include "app/App.h"
 #include "app/FrameDriver.h"
 #include "dialogs/DialogLoader.h"
+#include "dialogs/GameOver.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -21,6 +23,7 @@
 #include "gameplay/Flight.h"
 #include "gameplay/LevelManager.h"
 #include "progression/MapManager.h"
+#include "progression/PrefKeys.h"
 #include "tools/Sight.h"
 
 using namespace engine;
@@ -612,13 +615,17 @@ public:
 
     BotRun Play() {
         if (!Begin()) return run_;
-        while (Playing() && driver_.seconds() - start_ < 600) {
-            Arrow arrow;
-            const Raised raised = Raise(arrow);
-            if (raised == Raised::Stop) break;
-            if (raised == Raised::Again) continue;
-            const Aimed aimed = Aim(arrow);
-            FollowShot(arrow, aimed);
+        for (;;) {
+            while (Playing() && driver_.seconds() - start_ < 600) {
+                Arrow arrow;
+                const Raised raised = Raise(arrow);
+                if (raised == Raised::Stop) break;
+                if (raised == Raised::Again) continue;
+                const Aimed aimed = Aim(arrow);
+                FollowShot(arrow, aimed);
+            }
+            if (Bow::_gameStatus != GameStatus::gameOver || run_.continues >= player_.continues || !Continue()) break;
+            ++run_.continues;
         }
         run_.seconds = float(driver_.seconds() - start_);
         NoteHits();
@@ -641,6 +648,26 @@ private:
         glm::vec3 meant{0};
         bool meantStill = false;  // at a target at rest, so a miss tells how far the aim was off
     };
+
+    // After a loss: pays the game over dialog's gems for 3 more arrows or 30 more seconds, as a
+    // player with gems to spare does, and waits until the next arrow is on its way.
+    bool Continue() {
+        if (PlayerPrefs::GetInt(PrefKeys::gems) < GameOver::kContinuePrice) PlayerPrefs::SetInt(PrefKeys::gems, GameOver::kContinuePrice);
+        const std::string button = run_.arcade ? "buyArrow" : "buyTime";
+        auto shown = [&] {
+            engine::GameObject* b = engine::GameObject::Find(button);
+            return b && b->activeInHierarchy();
+        };
+        if (driver_.Until([&] { Observe(); return shown(); }, 15) != app::FrameDriver::WaitResult::Found) return false;
+        // The dialog grows in: tap once it has, again if the first tap came too soon.
+        for (int tries = 0; tries < 10 && Bow::_gameStatus == GameStatus::gameOver; ++tries) {
+            driver_.Seconds(0.5);
+            if (shown()) driver_.Tap(button);
+            driver_.Until([&] { Observe(); return Bow::_gameStatus != GameStatus::gameOver; }, 1.5);
+        }
+        return driver_.Until([&] { Observe(); return Bow::_gameStatus == GameStatus::GenratedArrow; }, 10) ==
+               app::FrameDriver::WaitResult::Found;
+    }
 
     // Loads the level in the mode the player chose and waits for its start.
     bool Begin() {

@@ -32,6 +32,7 @@ struct BotRun {
     float seconds = 0;     // game time from the level start to the win (or the end)
     float wind = 0;        // km/h drawn for the attempt
     std::string why;       // how it ended when not won
+    int continues = 0;     // continues bought after a loss
     // Each scoring hit: the arrow that made it (1 = the first shot), and when that arrow left,
     // on the time-mode clock (seconds used; 0 in arcade mode) and in game seconds.
     struct Hit {
@@ -66,6 +67,9 @@ struct PlayerModel {
     float thinkMean = 0, thinkSigma = 0, thinkMin = 0;  // seconds
     float leadSigma = 0;       // seconds
     float correctGain = 0.5f, correctSigma = 0;
+    // Continues bought with gems after a loss (3 arrows or 30 seconds each, as the game over
+    // dialog gives); the player has the gems.
+    int continues = 0;
     bool perfect() const { return name == "perfect"; }
 };
 // "perfect", "casual" or "practised"; false for any other name.

@@ -7,6 +7,8 @@
 // how), then a summary per level and mode: win rate and the mean arrows, seconds and hits used.
 // --hits adds a line per attempt listing its scoring hits as arrow:clock:seconds (the arrow that
 // scored, the seconds the time-mode clock had used when it left, and the game seconds then).
+// --continues N lets the player buy up to N continues with gems after a loss (3 arrows or 30 s each,
+// as the game over dialog gives); an attempt counts as won when it is won after them.
 // --mode arcade|time plays one mode only. --resources DIR plays from another copy of the resources (trial level files, say).
 // Attempt r of level L in a mode is seeded seed + 100 r + 2 L (+ 1 in arcade mode), so --first-run
 // splits a long batch over several processes with the same result.
@@ -38,10 +40,12 @@ int main(int argc, char** argv) {
     std::string resources;
     std::vector<bool> modes = {true, false};  // arcade, time
     tools::PlayerModel player;
+    int continues = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
         else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--hits")) hitLines = true;
+        else if (!std::strcmp(argv[i], "--continues") && i + 1 < argc) continues = std::max(0, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--resources") && i + 1 < argc) resources = argv[++i];
         else if (!std::strcmp(argv[i], "--mode") && i + 1 < argc) {
             const std::string m = argv[++i];
@@ -62,12 +66,13 @@ int main(int argc, char** argv) {
             const long n = std::strtol(argv[i], &end, 10);
             if (end == argv[i] || *end || n < 1 || n > SceneList::kLevelCount) {
                 std::fprintf(stderr, "usage: aim_bot [--player perfect|casual|practised] [--runs N] [--first-run K] "
-                                     "[--seed N] [--mode arcade|time] [--hits] [--resources DIR] [LEVEL 1..35...]\n");
+                                     "[--seed N] [--mode arcade|time] [--continues N] [--hits] [--resources DIR] [LEVEL 1..35...]\n");
                 return 2;
             }
             levels.push_back(int(n));
         }
     }
+    player.continues = continues;
     if (levels.empty())
         for (int n = 1; n <= SceneList::kLevelCount; ++n) levels.push_back(n);
     int lost = 0;
@@ -86,6 +91,7 @@ int main(int argc, char** argv) {
                 tools::BotRun b = tools::PlayLevel(run.app(), run.driver(), level, arcade, player, s);
                 std::printf("%-6s | %3d | %5d | %-6s | %-3s | %6d | %4d | %7.1f | %5.0f %s\n", player.name.c_str(), r, level,
                             arcade ? "arcade" : "time", b.won ? "yes" : "no", b.arrows, b.hits, b.seconds, b.wind, b.why.c_str());
+                if (continues) std::printf("continued | %d | %d | %s | %d\n", r, level, arcade ? "arcade" : "time", b.continues);
                 if (hitLines) {
                     std::printf("hits | %d | %d | %s |", r, level, arcade ? "arcade" : "time");
                     for (const auto& h : b.hitLog) std::printf(" %d:%d:%.1f", h.arrow, h.clockUsed, h.seconds);

@@ -18,46 +18,50 @@ def win_target(n, player="practised"):
 # Arrows beyond the required hits, and seconds, per level: chosen by tools/tune_levels.py from
 # the aim bot's players (build/aim_bot --player practised|casual) so that the practised player's
 # win rate in each mode comes closest to win_target(n) (among near ties, the casual player's),
-# leaving the perfect player at least one arrow and ten seconds to spare. The levels differ more
+# leaving the perfect player at least one arrow and ten seconds to spare; then raised where the
+# casual player, continuing once with gems, would win less than one attempt in five, or where the
+# practised player would win far less often than at the levels either side. Levels 17, 23, 24, 25,
+# 28 and 29 were raised a step further by hand after aim_bot played them with these limits: the
+# attempts on the trial files there foresaw more wins than the real limits gave. The levels differ more
 # than their place in the game says: a target off to the side asks for a release while the view
 # still turns, moving targets are hit less often, and balloons, lamps and parts stand in the way
 # of some shots. Measure again after changing a level or the bow.
 TUNED = {
     1: (1, 35),
-    2: (2, 40),
-    3: (1, 35),
-    4: (3, 55),
-    5: (1, 40),
-    6: (3, 55),
-    7: (1, 40),
-    8: (1, 40),
-    9: (3, 65),
-    10: (2, 50),
+    2: (2, 45),
+    3: (2, 45),
+    4: (2, 55),
+    5: (2, 55),
+    6: (3, 65),
+    7: (2, 55),
+    8: (2, 55),
+    9: (2, 65),
+    10: (2, 65),
     11: (2, 55),
     12: (1, 45),
-    13: (2, 50),
+    13: (3, 60),
     14: (2, 60),
-    15: (3, 65),
-    16: (1, 45),
-    17: (2, 50),
-    18: (1, 60),
-    19: (2, 55),
-    20: (1, 55),
-    21: (2, 50),
-    22: (4, 65),
-    23: (2, 60),
-    24: (3, 65),
-    25: (2, 60),
-    26: (15, 145),
-    27: (10, 110),
-    28: (1, 60),
-    29: (4, 75),
-    30: (2, 65),
-    31: (7, 80),
-    32: (4, 65),
-    33: (4, 65),
-    34: (3, 95),
-    35: (3, 55),
+    15: (4, 70),
+    16: (4, 70),
+    17: (2, 55),
+    18: (1, 50),
+    19: (3, 65),
+    20: (1, 60),
+    21: (2, 60),
+    22: (3, 70),
+    23: (4, 70),
+    24: (4, 95),
+    25: (3, 80),
+    26: (18, 170),
+    27: (7, 95),
+    28: (3, 80),
+    29: (8, 110),
+    30: (3, 85),
+    31: (8, 95),
+    32: (6, 85),
+    33: (6, 80),
+    34: (3, 100),
+    35: (5, 80),
 }
 
 
@@ -76,11 +80,11 @@ LEARNING_SPARE = 2
 LEARNING_SECONDS_PER_ARROW = 9
 
 
-def limits(n):
-    """(spare arrows, seconds) of level n."""
+def limits(n, tuned=None):
+    """(spare arrows, seconds) of level n, from TUNED (or from another such table)."""
     if n == 1:
         return FIRST
-    spare, seconds = TUNED[n]
+    spare, seconds = (tuned or TUNED)[n]
     if n in LEARNING:
         spare = max(spare, LEARNING_SPARE)
         arrows = target_hits(n) + spare

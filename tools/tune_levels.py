@@ -24,7 +24,18 @@ player's toward what the arrows give them, so the clock binds about as hard as t
 for both. All leave the perfect player at least one arrow and ten
 seconds to spare.
 
-    tools/tune_levels.py --practised P.txt... [--casual C.txt...] [--perfect F.txt...]
+Then two floors raise limits where the curve would not hold for people:
+- the casual player, continuing once with gems after a loss (3 more arrows, or 30 more seconds
+  less what the lost arrow and the dialog take, CONTINUE_LOSS), wins every level at least
+  CASUAL_FLOOR of the time;
+- the practised player's win rate at no level falls more than SMOOTH below the line through its
+  two neighbours' (a level much harder than the ones either side of it is a wall, not a curve).
+The floors keep a margin (MARGIN) for the noise of the attempts: a rate from 60 attempts is
+known to about +-0.06.
+
+    tools/tune_levels.py --practised P.txt... [--casual C.txt...] [--perfect F.txt...] [--now]
+
+--now also prints the rates the limits in make_levels.py give, for comparison.
 """
 import argparse
 import collections
@@ -36,6 +47,14 @@ from gen_common import LEVELS, target_hits
 
 # How far from its best the practised player's win rate may be for the casual player's sake.
 SLACK = 0.05
+
+# The floors of the curve (see above), and what they keep in hand for the noise.
+CASUAL_FLOOR = 0.20
+SMOOTH = 0.15
+MARGIN = 0.05
+CONTINUE_ARROWS, CONTINUE_SECONDS = 3, 30
+CONTINUE_LOSS = 4   # seconds: the arrow under way when the clock ran out, the dialog, the new arrow
+MAX_ARROWS, MAX_SECONDS = 30, 240   # the trial files' limits: no rate is known beyond them
 
 
 def load(paths):
@@ -100,35 +119,92 @@ def choose_seconds(practised, casual, h, n, arrows, limits):
     return min(limits, key=lambda x: (miss(x), x))
 
 
+def casual_rates(casual, h, arrows, seconds):
+    """The casual player's win rates in arcade and time mode with one continue."""
+    return (rate(casual, won_arcade, h, arrows + CONTINUE_ARROWS),
+            rate(casual, won_time, h, seconds + CONTINUE_SECONDS - CONTINUE_LOSS))
+
+
+def raise_to_floors(practised, casual, table):
+    """Raises the limits in table (level -> [arrows, seconds]) until both floors hold, with the
+    margin, wherever the trial files' limits leave room."""
+    levels = sorted(table)
+    def p_rates(n):
+        h = target_hits(n)
+        return rate(practised[n], won_arcade, h, table[n][0]), rate(practised[n], won_time, h, table[n][1])
+    changed = True
+    while changed:
+        changed = False
+        for n in levels:
+            h = target_hits(n)
+            if not casual.get(n):
+                continue
+            ca, ct = casual_rates(casual[n], h, *table[n])
+            if ca < CASUAL_FLOOR + MARGIN and table[n][0] + CONTINUE_ARROWS < MAX_ARROWS:
+                table[n][0] += 1
+                changed = True
+            if ct < CASUAL_FLOOR + MARGIN and table[n][1] + CONTINUE_SECONDS < MAX_SECONDS:
+                table[n][1] += 5
+                changed = True
+        for n in levels:
+            if n - 1 not in table or n + 1 not in table:
+                continue
+            here, before, after = p_rates(n), p_rates(n - 1), p_rates(n + 1)
+            for mode, step, top in ((0, 1, MAX_ARROWS), (1, 5, MAX_SECONDS)):
+                line = (before[mode] + after[mode]) / 2
+                if here[mode] < line - SMOOTH + MARGIN and table[n][mode] + step <= top:
+                    table[n][mode] += step
+                    changed = True
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--practised", nargs="+", required=True)
     ap.add_argument("--casual", nargs="*", default=[])
     ap.add_argument("--perfect", nargs="*", default=[])
+    ap.add_argument("--now", action="store_true")
     args = ap.parse_args()
     practised, casual, perfect = load(args.practised), load(args.casual), load(args.perfect)
-    table = {}
-    print("level | hits | arrows | seconds | goal | practised arcade/time | casual arcade/time | perfect arrows/seconds")
+    if args.now:
+        print("now: level | arrows | seconds | practised arcade/time | casual+1 arcade/time")
+        for n in LEVELS:
+            if n not in practised:
+                continue
+            h = target_hits(n)
+            spare, seconds = make_levels.limits(n)
+            pa, pt = rate(practised[n], won_arcade, h, h + spare), rate(practised[n], won_time, h, seconds)
+            ca, ct = casual_rates(casual.get(n, []), h, h + spare, seconds)
+            print(f"now: {n:5d} | {h + spare:6d} | {seconds:7d} | {pa:9.2f} / {pt:4.2f}      | {ca:8.2f} / {ct:4.2f}")
+        print()
+    chosen = {}
     for n in LEVELS:
         h = target_hits(n)
-        goal = make_levels.win_target(n)
         if n not in practised:
             continue
         best = perfect.get(n, [])
         need_a = max((a[h - 1][0] for a in best if len(a) >= h), default=h)
         need_s = max((a[h - 1][1] for a in best if len(a) >= h), default=0)
-        arrows = choose_arrows(practised[n], casual.get(n, []), h, n, range(max(h, int(need_a) + 1), 31))
-        seconds = choose_seconds(practised[n], casual.get(n, []), h, n, arrows, range(max(30, int(need_s) + 15) // 5 * 5, 241, 5))
-        table[n] = (arrows - h, seconds)
+        arrows = choose_arrows(practised[n], casual.get(n, []), h, n, range(max(h, int(need_a) + 1), MAX_ARROWS + 1))
+        seconds = choose_seconds(practised[n], casual.get(n, []), h, n, arrows,
+                                 range(max(30, int(need_s) + 15) // 5 * 5, MAX_SECONDS + 1, 5))
+        # What the game makes of these (level 1 keeps its own, the learning levels their room).
+        spare, seconds = make_levels.limits(n, {n: (arrows - h, seconds)})
+        chosen[n] = [h + spare, seconds]
+    first = {n: tuple(v) for n, v in chosen.items()}
+    raise_to_floors(practised, casual, chosen)
+    print("level | hits | arrows | seconds | goal | practised arcade/time | casual+1 arcade/time | raised from")
+    for n, (arrows, seconds) in chosen.items():
+        h = target_hits(n)
         pa, pt = rate(practised[n], won_arcade, h, arrows), rate(practised[n], won_time, h, seconds)
-        ca, ct = rate(casual.get(n, []), won_arcade, h, arrows), rate(casual.get(n, []), won_time, h, seconds)
-        print(f"{n:5d} | {h:4d} | {arrows:6d} | {seconds:7d} | {goal:4.2f} | {pa:9.2f} / {pt:4.2f}      | "
-              f"{ca:8.2f} / {ct:4.2f}     | {int(need_a):3d} / {int(need_s):3d}")
+        ca, ct = casual_rates(casual.get(n, []), h, arrows, seconds)
+        was = "" if first[n] == (arrows, seconds) else f"{first[n][0]}/{first[n][1]}"
+        print(f"{n:5d} | {h:4d} | {arrows:6d} | {seconds:7d} | {make_levels.win_target(n):4.2f} | {pa:9.2f} / {pt:4.2f}      | "
+              f"{ca:8.2f} / {ct:4.2f}       | {was}")
     print("\nTUNED = {")
-    for n, (spare, seconds) in table.items():
-        print(f"    {n}: ({spare}, {seconds}),")
+    for n, (arrows, seconds) in chosen.items():
+        if n != 1:
+            print(f"    {n}: ({arrows - target_hits(n)}, {seconds}),")
     print("}")
-
 
 if __name__ == "__main__":
     main()

@@ -41,4 +41,27 @@ INSTANTIATE_TEST_SUITE_P(Levels, AimBotWins, ::testing::Combine(::testing::Range
                              return "Level" + std::to_string(std::get<0>(i.param)) + (std::get<1>(i.param) ? "Arcade" : "Time");
                          });
 
+// A player who cannot hit anything loses, buys the one continue they may with gems, shoots its
+// three arrows (or plays its thirty seconds) and loses again: an attempt with continues is played
+// on through the game over dialog, not counted lost at the first game over.
+TEST(AimBotContinues, PlaysOnThroughTheGameOverDialog) {
+    for (bool arcade : {true, false}) {
+        SCOPED_TRACE(arcade ? "arcade" : "time");
+        tools::ToolRun run(11, arcade ? "arcade" : "time");
+        ASSERT_TRUE(run.ok()) << run.error();
+        tools::PlayerModel wild;
+        ASSERT_TRUE(tools::PlayerByName("casual", &wild));
+        wild.aimSigma = 25;  // degrees: nowhere near the target
+        wild.continues = 1;
+        tools::BotRun r = tools::PlayLevel(run.app(), run.driver(), 2, arcade, wild, 11);
+        LevelManager* lm = LevelManager::_instance;
+        ASSERT_NE(lm, nullptr);
+        EXPECT_FALSE(r.won);
+        EXPECT_EQ(r.why, "game over");
+        EXPECT_EQ(r.continues, 1);
+        if (arcade) EXPECT_EQ(r.arrows, lm->init_AvailableArrow + 3);
+        else EXPECT_GT(r.seconds, float(lm->init_AvailableArrow) + 30);  // the level's seconds and the continue's
+    }
+}
+
 }  // namespace
