@@ -21,7 +21,7 @@ def win_target(n, player="practised"):
 # leaving the perfect player at least one arrow and ten seconds to spare; then raised where the
 # casual player, continuing once with gems, would win less than one attempt in five, or where the
 # practised player would win far less often than at the levels either side. Levels 17, 23-26, 28,
-# 29, 31 and 33 were raised a step further by hand after aim_bot played them with these limits: the
+# 29, 31, 33 and 34 were raised a step further by hand after aim_bot played them with these limits: the
 # attempts on the trial files there foresaw more wins than the real limits gave. The levels differ more
 # than their place in the game says: a target off to the side asks for a release while the view
 # still turns, moving targets are hit less often, and balloons, lamps and parts stand in the way
@@ -60,7 +60,7 @@ TUNED = {
     31: (9, 95),
     32: (6, 85),
     33: (6, 100),
-    34: (3, 100),
+    34: (3, 140),
     35: (5, 80),
 }
 
