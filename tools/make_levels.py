@@ -20,8 +20,8 @@ def win_target(n, player="practised"):
 # win rate in each mode comes closest to win_target(n) (among near ties, the casual player's),
 # leaving the perfect player at least one arrow and ten seconds to spare; then raised where the
 # casual player, continuing once with gems, would win less than one attempt in five, or where the
-# practised player would win far less often than at the levels either side. Levels 17, 23, 24, 25,
-# 28 and 29 were raised a step further by hand after aim_bot played them with these limits: the
+# practised player would win far less often than at the levels either side. Levels 17, 23-26, 28,
+# 29, 31, 33 and 34 were raised a step further by hand after aim_bot played them with these limits: the
 # attempts on the trial files there foresaw more wins than the real limits gave. The levels differ more
 # than their place in the game says: a target off to the side asks for a release while the view
 # still turns, moving targets are hit less often, and balloons, lamps and parts stand in the way
@@ -50,17 +50,17 @@ TUNED = {
     21: (2, 60),
     22: (3, 70),
     23: (4, 70),
-    24: (4, 95),
-    25: (3, 80),
-    26: (18, 170),
+    24: (5, 95),
+    25: (3, 95),
+    26: (20, 170),
     27: (7, 95),
     28: (3, 80),
     29: (8, 110),
     30: (3, 85),
-    31: (8, 95),
+    31: (9, 95),
     32: (6, 85),
-    33: (6, 80),
-    34: (3, 100),
+    33: (6, 100),
+    34: (3, 140),
     35: (5, 80),
 }
 
