@@ -1,5 +1,7 @@
 #include "gameplay/Bow.h"
 
+#include <array>
+
 #include "audio/SoundManager.h"
 #include "dialogs/DialogLoader.h"
 #include "engine/animation/Animation.h"
@@ -34,13 +36,18 @@ const glm::quat Bow::kRestRotation{0.6858569f, -0.2621725f, -0.6356248f, -0.2384
 const glm::quat Bow::kRaisedArrowRotation{-0.5346186f, -0.5554526f, -0.4344462f, 0.4657379f};
 
 namespace {
-// Whether the bow and its arrows wear pattern k: the selected patterns, or pattern 1 when the store
-// selects none (a store that never went through the first launch, or was edited), so the bow is
-// never drawn without a body.
-bool PatternSelected(int k) {
+// Which patterns the bow and its arrows wear (index k - 1 for pattern k): the selected ones, or
+// pattern 1 when the store selects none (a store that never went through the first launch, or was
+// edited), so the bow is never drawn without a body. Read once for all five.
+std::array<bool, 5> PatternsInUse() {
+    std::array<bool, 5> used{};
     bool any = false;
-    for (int n = 1; n <= 5; ++n) any = any || PlayerPrefs::GetInt(PrefKeys::selectedpattern(n)) == 1;
-    return any ? PlayerPrefs::GetInt(PrefKeys::selectedpattern(k)) == 1 : k == 1;
+    for (int k = 1; k <= 5; ++k) {
+        used[size_t(k - 1)] = PlayerPrefs::GetInt(PrefKeys::selectedpattern(k)) == 1;
+        any = any || used[size_t(k - 1)];
+    }
+    if (!any) used[0] = true;
+    return used;
 }
 
 glm::vec3 WorldPos(GameObject* g) { return g ? g->transform().position() : glm::vec3(0); }
@@ -92,8 +99,9 @@ void Bow::Start() {
     // The materials of the pattern in use (the last selected one if several are).
     bool paintBow = false;
     hasArrowColour_ = false;
+    const std::array<bool, 5> inUse = PatternsInUse();
     for (int k = 1; k <= 5; ++k) {
-        if (!PatternSelected(k)) continue;
+        if (!inUse[size_t(k - 1)]) continue;
         if (PatternColour(bowMat, k, bowColour_)) paintBow = true;
         if (PatternColour(arrowMat, k, arrowColour_)) hasArrowColour_ = true;
     }
@@ -101,7 +109,7 @@ void Bow::Start() {
     for (int k = 1; k <= 5; ++k) {
         GameObject* model = size_t(k - 1) < bowPattern.size() ? bowPattern[size_t(k - 1)] : nullptr;
         if (!model) continue;
-        bool shown = PatternSelected(k);
+        bool shown = inUse[size_t(k - 1)];
         model->SetActive(shown);
         if (shown) {
             if (paintBow) PaintBowBody(*model, bowColour_);
@@ -400,10 +408,12 @@ Routine Bow::GenerateArrow() {
                 else
                     Log::Warning("The arrow template \"" + arrowTemplate + "\" has no \"arrowMesh\" child");
             }
-            if (arrow)
+            if (arrow) {
+                const std::array<bool, 5> inUse = PatternsInUse();
                 for (int k = 1; k <= 5; ++k)
                     if (size_t(k - 1) < arrow->arrowPattern.size() && arrow->arrowPattern[size_t(k - 1)])
-                        arrow->arrowPattern[size_t(k - 1)]->SetActive(PatternSelected(k));
+                        arrow->arrowPattern[size_t(k - 1)]->SetActive(inUse[size_t(k - 1)]);
+            }
         } else {
             Log::Error("The arrow template \"" + arrowTemplate + "\" could not be created");
         }
