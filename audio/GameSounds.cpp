@@ -125,6 +125,13 @@ std::shared_ptr<engine::AudioClip> GameSounds::Generate(const std::string& name)
     return std::make_shared<engine::AudioClip>(name, std::move(b.samples()), kSampleRate);
 }
 
+std::vector<float> GameSounds::Made(const std::string& name) {
+    const Maker* m = Find(name);
+    if (!m) return {};
+    SoundBuffer b = m->make();
+    return std::move(b.samples());
+}
+
 std::shared_ptr<engine::AudioClip> GameSounds::Clip(const std::string& name) {
     const Maker* m = Find(name);
     if (!m) return Generate(name);  // logs, and caches nothing
@@ -140,12 +147,14 @@ std::shared_ptr<engine::AudioClip> GameSounds::Clip(const std::string& name) {
 }
 
 void GameSounds::PrepareInBackground() {
-    // Music tracks take about 110 ms each and the effects about 20 ms together: one thread for
-    // each track, one for the effects. A read of the samples meanwhile waits for the maker.
+    // A music track takes about 110 ms and the effects about 20 ms together: one thread for the
+    // track, one for the effects. A read of the samples meanwhile waits for the maker.
+    // Of the music only the track the game starts with: the other is made when it is asked for,
+    // and until then holds no room.
     std::vector<std::vector<std::string>> groups(1);
     for (const Entry& e : Catalog()) {
-        if (e.music) groups.push_back({e.name});
-        else groups[0].push_back(e.name);
+        if (!e.music) groups[0].push_back(e.name);
+        else if (e.name == kStartTrack) groups.push_back({e.name});
     }
     Store& s = S();
     for (auto& names : groups)

@@ -19,7 +19,7 @@
 // headless run, whose null backend only records what plays, never makes them. All twelve effects
 // together take about 20 ms (Prepare() makes them up front); each music track about 110 ms, so
 // read those on a worker thread (AudioClip::MakeInBackground) to keep a frame smooth.
-// Unknown names give null and a log line. Thread-safe. Mono float at 44.1 kHz.
+// Unknown names give null and a log line. Thread-safe. Made as float at 44.1 kHz, held as 16-bit.
 // `build/write_sounds OUTDIR` writes them all as WAV and prints their measurements.
 #include <cstdint>
 #include <memory>
@@ -50,11 +50,17 @@ public:
     // A freshly made clip with its samples, bypassing the cache (the tools and tests compare
     // these).
     static std::shared_ptr<engine::AudioClip> Generate(const std::string& name);
+    // The float samples as the makers make them, before a clip rounds them to 16 bits (empty for
+    // an unknown name). The tools and tests compare these with what a clip holds.
+    static std::vector<float> Made(const std::string& name);
     // Makes every effect now so none is made mid-game; returns the milliseconds it took.
     static double Prepare();
-    // Starts making every clip's samples on worker threads and returns at once (a game with a
-    // window calls it first thing at boot: the home screen's music is then made while the window
-    // opens and the scene loads). A read of the samples meanwhile waits for its maker.
+    // The music the game starts with (MusicManager plays it from the first scene on).
+    static constexpr const char* kStartTrack = "levelMusic";
+    // Starts making every effect's samples and those of kStartTrack on worker threads and returns
+    // at once (a game with a window calls it first thing at boot: the home screen's music is then
+    // made while the window opens and the scene loads). A read of the samples meanwhile waits for
+    // its maker. The other track is made when it is first read.
     static void PrepareInBackground();
     // Returns once every clip PrepareInBackground (or AudioClip::MakeInBackground) started is
     // made.

@@ -21,6 +21,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MemoryTally.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderSystem.h"
@@ -131,6 +132,8 @@ int Run(bool window, size_t samples, int level) {
                 "draw_calls=%d triangles=%d\n",
                 window ? "window" : "headless", level, shots, frameMs.size(), Percentile(frameMs, 0.5),
                 Percentile(frameMs, 0.9), loadMs, ru.ru_maxrss, st.drawCalls, st.triangles);
+    // Where the memory goes, by kind (what the game holds now and the most it held).
+    std::printf("level_memory level=%d peak_rss_kb=%ld %s\n", level, ru.ru_maxrss, engine::MemoryTally::Line().c_str());
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // loading dialog makes it) to the map's first presented frame. bench/startup_bench.sh runs it
 // beside the floor program in the same virtual X server.
 //   bench_startup [MAP_LOADS]
+#include <sys/resource.h>
 #include <sys/time.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "app/Options.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/MemoryTally.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
@@ -101,5 +103,8 @@ int main(int argc, char** argv) {
         "map_loads=%zu map_load_median_ms=%.2f map_load_max_ms=%.2f\n",
         ttff, toMain, Ms(bootedAt - mainAt), Ms(loadedAt - bootedAt), Ms(firstAt - loadedAt), mapMs.size(), Median(mapMs),
         *std::max_element(mapMs.begin(), mapMs.end()));
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("startup_memory peak_rss_kb=%ld %s\n", ru.ru_maxrss, engine::MemoryTally::Line().c_str());
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "engine/audio/Synth.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/MemoryTally.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -38,6 +39,13 @@ AudioClip::Provider& ClipProvider() {
 }
 }  // namespace
 
+AudioClip::Data::~Data() { MemoryTally::Add(MemoryTally::kClips, -int64_t(pcm.capacity() * sizeof(int16_t))); }
+
+void AudioClip::Data::Hold(std::vector<int16_t> made) {
+    pcm = std::move(made);
+    MemoryTally::Add(MemoryTally::kClips, int64_t(pcm.capacity() * sizeof(int16_t)));
+}
+
 void AudioClip::SetProvider(Provider provider) { ClipProvider() = std::move(provider); }
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
@@ -46,8 +54,7 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRat
       sampleCount_(samples.size()),
       sampleRate_(sampleRate > 0 ? sampleRate : 0),
       id_(nextClipId++) {
-    Condition(name_, samples, sampleCount_);
-    data_->samples = std::move(samples);
+    data_->Hold(Condition(name_, samples, sampleCount_));
     data_->made.store(true, std::memory_order_release);
 }
 
@@ -65,17 +72,21 @@ std::shared_ptr<AudioClip> AudioClip::Deferred(std::string name, size_t sampleCo
     return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), sampleCount, sampleRate, std::move(make)));
 }
 
-void AudioClip::Condition(const std::string& name, std::vector<float>& samples, size_t count) {
+int16_t AudioClip::ToPcm(float v) {
+    if (!std::isfinite(v)) return 0;
+    return int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+}
+
+std::vector<int16_t> AudioClip::Condition(const std::string& name, std::vector<float>& samples, size_t count) {
     if (samples.size() != count) {
         Log::Error("Audio: clip \"" + name + "\" was made with " + std::to_string(samples.size()) + " samples, not the " +
                    std::to_string(count) + " it announced");
         samples.resize(count, 0.0f);
     }
     // A clip never carries NaN or out-of-range samples to a device.
-    for (float& s : samples) {
-        if (!std::isfinite(s)) s = 0;
-        s = std::clamp(s, -1.0f, 1.0f);
-    }
+    std::vector<int16_t> pcm(count);
+    for (size_t i = 0; i < count; ++i) pcm[i] = ToPcm(samples[i]);
+    return pcm;
 }
 
 void AudioClip::Make() const {
@@ -84,8 +95,7 @@ void AudioClip::Make() const {
     d.asked.store(true, std::memory_order_relaxed);
     std::call_once(d.once, [&] {
         std::vector<float> s = d.make();
-        Condition(name_, s, sampleCount_);
-        d.samples = std::move(s);
+        d.Hold(Condition(name_, s, sampleCount_));
         d.make = nullptr;  // what it captured is not needed again
         d.made.store(true, std::memory_order_release);
     });
@@ -111,9 +121,16 @@ std::shared_ptr<const AudioClip> AudioClip::Held() const {
     return held;
 }
 
-const std::vector<float>& AudioClip::samples() const {
+const std::vector<int16_t>& AudioClip::pcm() const {
     if (!ready()) Make();
-    return data_->samples;
+    return data_->pcm;
+}
+
+std::vector<float> AudioClip::samples() const {
+    const std::vector<int16_t>& p = pcm();
+    std::vector<float> out(p.size());
+    for (size_t i = 0; i < p.size(); ++i) out[i] = FromPcm(p[i]);
+    return out;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Named(const std::string& name) {

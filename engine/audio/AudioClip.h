@@ -1,5 +1,8 @@
 #pragma once
-// A sound held in memory as mono float PCM (-1..1). Clips come from the synthesiser by name
+// A sound held in memory as mono 16-bit PCM (half the room of float samples: the music tracks
+// run for a minute each). It is made from float samples (-1..1), which are rounded to the
+// nearest 16-bit step once, and read back as floats or as the 16-bit samples a device plays
+// as they are. Clips come from the synthesiser by name
 // ("buttonTap", "levelMusic"; see Synth.h), from a WAV file under the resources root, or from
 // samples made in code. Clips are shared and immutable once made; sources hold them by pointer.
 //
@@ -29,8 +32,17 @@ public:
     static std::shared_ptr<AudioClip> Deferred(std::string name, size_t sampleCount, int sampleRate, Maker make);
 
     const std::string& name() const { return name_; }
-    // Makes them first when they are not made yet (see Deferred).
-    const std::vector<float>& samples() const;
+    // The samples as floats (-1..1), decoded from the 16-bit samples held (a copy: read it
+    // once into a local). Makes them first when they are not made yet (see Deferred).
+    std::vector<float> samples() const;
+    // The 16-bit samples held, the clip's one copy (a device plays from it). Makes them first
+    // when they are not made yet.
+    const std::vector<int16_t>& pcm() const;
+    // Bytes its samples take in memory (0 while a Deferred clip's are not made).
+    size_t bytes() const { return ready() ? sampleCount_ * sizeof(int16_t) : 0; }
+    // One float sample as the clip holds it, and back (the 16-bit rounding every clip goes through).
+    static int16_t ToPcm(float v);
+    static float FromPcm(int16_t v) { return float(v) / 32767.0f; }
     int sampleRate() const { return sampleRate_; }
     size_t sampleCount() const { return sampleCount_; }
     // Seconds.
@@ -78,15 +90,18 @@ public:
 private:
     // Shared by copies of the clip, so a copy made before the samples sees them once made.
     struct Data {
+        ~Data();
+        // Takes the made samples (and counts their room as the clips' memory).
+        void Hold(std::vector<int16_t> made);
         std::once_flag once;
         std::atomic<bool> made{false};
         std::atomic<bool> asked{false};  // someone is making them or has started a worker to
         Maker make;
-        std::vector<float> samples;
+        std::vector<int16_t> pcm;
     };
     AudioClip(std::string name, size_t sampleCount, int sampleRate, Maker make);
-    // Cleans NaN and out-of-range samples and fits the count.
-    static void Condition(const std::string& name, std::vector<float>& samples, size_t count);
+    // Cleans NaN and out-of-range samples, fits the count and rounds them to 16 bits.
+    static std::vector<int16_t> Condition(const std::string& name, std::vector<float>& samples, size_t count);
 
     std::string name_;
     std::shared_ptr<Data> data_;

@@ -17,7 +17,7 @@ uint64_t NullAudioBackend::Start(const AudioClip& clip, float volume, bool loop,
     r.length = clip.length();
     if (readsSamples) {
         r.samplesReady = clip.ready();
-        (void)clip.samples();
+        clip.Make();
     }
     records_.push_back(r);
     Trim();

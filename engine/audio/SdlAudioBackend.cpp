@@ -84,17 +84,17 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const AudioClip& clip) {
         return nullptr;
     }
     SDL_AudioCVT cvt;
-    int built = SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip.sampleRate(), format_, Uint8(channels_), freq_);
+    int built = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sampleRate(), format_, Uint8(channels_), freq_);
     if (built < 0) {
         Log::Warning("Audio: clip \"" + clip.name() + "\" cannot be converted: " + SDL_GetError());
         return nullptr;
     }
-    size_t inBytes = clip.sampleCount() * sizeof(float);
+    size_t inBytes = clip.sampleCount() * sizeof(int16_t);
     size_t mult = size_t(std::max(1, cvt.len_mult));
     // Mix_QuickLoad_RAW keeps the buffer, and Mix_FreeChunk frees it with SDL_free.
     Uint8* buf = static_cast<Uint8*>(SDL_malloc(inBytes * mult + 64));
     if (!buf) return nullptr;
-    std::memcpy(buf, clip.samples().data(), inBytes);
+    std::memcpy(buf, clip.pcm().data(), inBytes);
     size_t outBytes = inBytes;
     if (built > 0) {
         cvt.buf = buf;

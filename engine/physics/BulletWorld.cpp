@@ -1,11 +1,16 @@
 #include "engine/physics/BulletWorld.h"
 
+#include <LinearMath/btAlignedAllocator.h>
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MemoryTally.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -37,9 +42,27 @@ void SwapOut(std::vector<std::unique_ptr<Slot>>& v, size_t i) {
     v.pop_back();
 }
 
+// Every allocation the physics library makes, counted as the physics world's memory.
+void* CountedAlloc(size_t size) {
+    void* p = std::malloc(size);
+    if (p) MemoryTally::Add(MemoryTally::kPhysics, int64_t(malloc_usable_size(p)));
+    return p;
+}
+void CountedFree(void* p) {
+    if (!p) return;
+    MemoryTally::Add(MemoryTally::kPhysics, -int64_t(malloc_usable_size(p)));
+    std::free(p);
+}
+// Set before any world exists (and so before the library allocates anything of ours).
+const bool countedAllocator = [] {
+    btAlignedAllocSetCustom(CountedAlloc, CountedFree);
+    return true;
+}();
+
 }  // namespace
 
 BulletWorld::BulletWorld() {
+    (void)countedAllocator;
     world_.setGravity(ToBt(Physics::gravity()));
     world_.setForceUpdateAllAabbs(false);  // static colliders are refreshed when they move
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MemoryTally.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -30,6 +31,12 @@ float WorldBoundingRadius(const MeshRenderer& r) {
     glm::vec3 sc = glm::abs(r.transform().lossyScale());
     return BoundingRadius(r.shape) * std::max(sc.x, std::max(sc.y, sc.z));
 }
+
+namespace {
+int64_t MeshBytes(const MeshData& d) {
+    return int64_t(d.vertices.size() * sizeof(MeshVertex) + d.indices.size() * sizeof(uint32_t));
+}
+}  // namespace
 
 GpuMesh GpuMesh::Upload(const MeshData& d, bool positionsOnly) {
     GpuMesh m;
@@ -78,6 +85,8 @@ int MeshCache::HandleFor(MeshRenderer& r) {
         return -1;
     }
     MeshData data = MeshBuilder::Build(r.shape);
+    // Its vertices twice: uploaded, and kept here for the merged batches.
+    MemoryTally::Add(MemoryTally::kMeshes, 2 * MeshBytes(data));
     gpu_.push_back(GpuMesh::Upload(data, false));
     cpu_.push_back(std::move(data));
     int handle = int(gpu_.size());
@@ -89,6 +98,10 @@ int MeshCache::HandleFor(MeshRenderer& r) {
 
 void MeshCache::Release() {
     for (GpuMesh& m : gpu_) m.Release();
+    for (const MeshData& d : cpu_) MemoryTally::Add(MemoryTally::kMeshes, -2 * MeshBytes(d));
+    gpu_.clear();
+    cpu_.clear();
+    byKey_.clear();
 }
 
 }  // namespace engine

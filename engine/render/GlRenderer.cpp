@@ -163,6 +163,9 @@ void GlRenderer::DrawFrame(int width, int height) {
     ui_.Draw(width, height, ring_, textures_, stats_);
 
     ring_ = (ring_ + 1) % StreamPass::kRing;
+    // The programs this screen did not need are built after its first frame, one a frame, so
+    // the first frame waits only for its own and a later scene finds them ready.
+    if (!programs_.BuildOneMore()) ui_.BuildOneMore();
     glBindVertexArray(0);
     glUseProgram(0);
     programs_.Forget();

@@ -44,6 +44,15 @@ bool ScenePrograms::Ensure(int v) {
     return true;
 }
 
+bool ScenePrograms::BuildOneMore() {
+    for (int v = 0; v < kVariants; ++v)
+        if (programs_[v].pending()) {
+            Ensure(v);
+            return true;
+        }
+    return false;
+}
+
 bool ScenePrograms::Use(int v) {
     if (v == current_) return true;
     if (!Ensure(v)) return false;

@@ -30,6 +30,8 @@ public:
     // Builds a variant (once) and sets its constant and frame uniforms. False when it failed to
     // build (logged once).
     bool Ensure(int v);
+    // Builds one variant of those not built yet; false when every one is built (or failed).
+    bool BuildOneMore();
     // Binds a variant unless it is the one in use.
     bool Use(int v);
     // Hands this frame's uniforms to every built program (one built later gets them then); the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/MemoryTally.h"
 #include "engine/net/ImageDecoder.h"
 
 namespace engine {
@@ -22,7 +23,12 @@ void GlTextures::SetResourceRoot(const std::string& dir) {
     if (!dir.empty()) Root() = dir;
 }
 
+namespace {
+int64_t TexBytes(int width, int height) { return int64_t(width) * height * 4; }
+}  // namespace
+
 GlTextures::~GlTextures() {
+    for (auto& [id, t] : textures_) MemoryTally::Add(MemoryTally::kTextures, -TexBytes(t.width, t.height));
     if (!SDL_GL_GetCurrentContext()) return;  // the context took its textures with it
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
 }
@@ -43,6 +49,7 @@ int GlTextures::Create(int width, int height, const unsigned char* rgba) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     int id = next_++;
     textures_[id] = t;
+    MemoryTally::Add(MemoryTally::kTextures, TexBytes(width, height));
     return id;
 }
 
@@ -63,6 +70,7 @@ void GlTextures::Release(int id) {
     auto it = textures_.find(id);
     if (it == textures_.end()) return;
     glDeleteTextures(1, &it->second.name);
+    MemoryTally::Add(MemoryTally::kTextures, -TexBytes(it->second.width, it->second.height));
     textures_.erase(it);
     std::erase_if(byPath_, [id](const auto& kv) { return kv.second == id; });
 }

@@ -62,6 +62,15 @@ bool UiPass::Ensure(int i) {
     return true;
 }
 
+bool UiPass::BuildOneMore() {
+    for (int i = 0; i < 4; ++i)
+        if (programs_[i].pending()) {
+            Ensure(i);
+            return true;
+        }
+    return false;
+}
+
 void UiPass::BuildQuadIndices(size_t quads) {
     quadCapacity_ = quads;
     std::vector<uint32_t> idx;

@@ -24,6 +24,8 @@ public:
     // Draws DrawList2D::Frame() into the bound framebuffer of width x height pixels, through
     // vertex buffer `ring`.
     void Draw(int width, int height, int ring, GlTextures& textures, RenderStats& stats);
+    // Builds one program of those not built yet; false when every one is built (or failed).
+    bool BuildOneMore();
 
 private:
     bool Ensure(int i);

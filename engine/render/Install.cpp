@@ -1,11 +1,15 @@
 #include "engine/render/Install.h"
 
+#include <SDL.h>
+
+#include <filesystem>
 #include <memory>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/ScreenLocator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlTextures.h"
 #include "engine/render/Light.h"
@@ -49,6 +53,23 @@ void RegisterLocator() {
     });
 }
 
+// Linked programs are kept in the data folder, beside the preference store: "programs/" next to
+// its file. A store in memory (no file) keeps none.
+std::string ProgramFolder(const EngineConfig& config) {
+    std::string dir;
+    if (!config.prefsPath.empty()) {
+        if (config.prefsPath == ":memory:") return "";
+        dir = std::filesystem::path(config.prefsPath).parent_path().string();
+        if (dir.empty()) dir = ".";
+    } else if (char* pref = SDL_GetPrefPath("Quiverfall", "Quiverfall")) {
+        dir = pref;
+        SDL_free(pref);
+    } else {
+        return "";
+    }
+    return (std::filesystem::path(dir) / "programs").string();
+}
+
 }  // namespace
 
 void InstallRender(Engine& engine, const EngineConfig& config) {
@@ -62,6 +83,7 @@ void InstallRender(Engine& engine, const EngineConfig& config) {
     if (!config.headless) {
         window = std::make_unique<Window>();
         if (window->Open(engine, config)) {
+            GlProgram::SetBinaryFolder(ProgramFolder(config));
             gl = std::make_unique<GlRenderer>();
             if (gl->Init()) {
                 Log::Info("Renderer: OpenGL " + std::string(gl->samples() ? std::to_string(gl->samples()) + "x multisampled" : "without multisampling"));

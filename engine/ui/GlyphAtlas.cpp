@@ -5,11 +5,13 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/MemoryTally.h"
 #include "engine/render/DrawList2D.h"
 
 namespace engine {
 namespace {
 constexpr int kMaxHeight = 4096;
+constexpr int kStartHeight = GlyphAtlas::kStartHeight;
 constexpr int kPad = 1;
 }  // namespace
 
@@ -55,9 +57,20 @@ bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
     return true;
 }
 
+void GlyphAtlas::SizePixels(bool keep) {
+    const int64_t before = int64_t(pixels_.capacity());
+    if (keep) {
+        pixels_.resize(size_t(width_) * height_ * 4, 0);
+    } else {
+        pixels_.clear();
+        pixels_.shrink_to_fit();
+    }
+    MemoryTally::Add(MemoryTally::kGlyphAtlas, int64_t(pixels_.capacity()) - before);
+}
+
 void GlyphAtlas::Grow() {
     height_ = std::min(height_ * 2, kMaxHeight);
-    pixels_.resize(size_t(width_) * height_ * 4, 0);
+    SizePixels(true);
     // New rows go below the old ones, so glyphs keep their texels; the texture is remade bigger.
     if (texture_ && registry_ && registry_ == &TextureRegistry::Current()) registry_->Release(texture_);
     texture_ = 0;
@@ -65,8 +78,8 @@ void GlyphAtlas::Grow() {
 
 void GlyphAtlas::Reset() {
     glyphs_.clear();
-    pixels_.clear();
-    height_ = 512;
+    SizePixels(false);
+    height_ = kStartHeight;
     shelfX_ = shelfY_ = shelfH_ = 0;
     if (texture_ && registry_ && registry_ == &TextureRegistry::Current()) registry_->Release(texture_);
     texture_ = 0;
@@ -81,7 +94,7 @@ int GlyphAtlas::texture() {
         texture_ = 0;
     }
     if (!texture_) {
-        if (pixels_.empty()) pixels_.resize(size_t(width_) * height_ * 4, 0);
+        if (pixels_.empty()) SizePixels(true);
         texture_ = registry_->Create(width_, height_, pixels_.data());
     }
     return texture_;
@@ -93,7 +106,7 @@ const Glyph& GlyphAtlas::Raster(TTF_Font* font, char32_t cp) {
     Glyph& g = glyphs_[{font, cp}];
     (void)m;
     if (g.rasterised || !g.provided || g.w == 0 || g.h == 0) return g;
-    if (pixels_.empty()) pixels_.resize(size_t(width_) * height_ * 4, 0);
+    if (pixels_.empty()) SizePixels(true);
 
     SDL_Surface* raw = TTF_RenderGlyph32_Blended(font, Uint32(cp), SDL_Color{255, 255, 255, 255});
     if (!raw) {

@@ -1,6 +1,7 @@
 #pragma once
 // Rasterised glyphs of every font size in use, packed into one texture that grows as labels
-// need more (taller by doubling, up to 4096 rows; then it starts over). Texture row 0 is the
+// need more (from 128 rows, taller by doubling, up to 4096 rows; then it starts over): it is as
+// big as the text in use needs. Texture row 0 is the
 // top (the renderer's v = 0); a glyph is stored upright, its top row first. Each texel is (a, a, a, a), a = glyph coverage, so the renderer may read any channel.
 #include <cstdint>
 #include <map>
@@ -27,6 +28,7 @@ struct Glyph {
 class GlyphAtlas {
 public:
     static GlyphAtlas& Get();
+    static constexpr int kStartHeight = 128;
 
     // Metrics of a glyph (no rasterising): advance and placement.
     const Glyph& Measure(TTF_Font* font, char32_t cp);
@@ -45,10 +47,12 @@ public:
 private:
     bool Place(int w, int h, int& x, int& y);
     void Grow();
+    // Sizes the pixels to the atlas (keep) or frees them, and counts their room.
+    void SizePixels(bool keep);
 
     std::map<std::pair<TTF_Font*, char32_t>, Glyph> glyphs_;
     std::vector<unsigned char> pixels_;  // RGBA, top row first
-    int width_ = 1024, height_ = 512;
+    int width_ = 1024, height_ = kStartHeight;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     int texture_ = 0;
     TextureRegistry* registry_ = nullptr;

@@ -126,6 +126,22 @@ TEST(GameSounds, ClipsAskedForWhileMadeInTheBackgroundAreTheOnesMade) {
     }
 }
 
+// Held as 16 bits, every clip (the minute-long tracks and the short effects) still sounds as made:
+// each sample within half a 16-bit step of the maker's float, in two bytes a sample.
+TEST(GameSounds, ClipsHoldTheMadeSoundWithinSixteenBitRounding) {
+    for (const char* name : {"levelMusic", "buttonTap", "bullseye"}) {
+        const std::vector<float> made = GameSounds::Made(name);
+        auto clip = GameSounds::Generate(name);
+        ASSERT_NE(clip, nullptr) << name;
+        const std::vector<float> held = clip->samples();
+        ASSERT_EQ(held.size(), made.size()) << name;
+        float worst = 0;
+        for (size_t i = 0; i < made.size(); ++i) worst = std::max(worst, std::abs(held[i] - std::clamp(made[i], -1.0f, 1.0f)));
+        EXPECT_LE(worst, 0.5f / 32767.0f + 1e-7f) << name;
+        EXPECT_EQ(clip->bytes(), made.size() * sizeof(int16_t)) << name;
+    }
+}
+
 TEST(GameSounds, UnknownNameGivesNoClipAndALogLine) {
     engine::Log::ClearCapture();
     EXPECT_FALSE(GameSounds::Has("kazoo"));

@@ -13,10 +13,18 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Log.h"
+#include "engine/core/MemoryTally.h"
 
 using namespace engine;
 
 namespace {
+
+// A clip holds 16-bit samples: what is read back lies within half a step of what was made.
+constexpr float kStep = 0.5f / 32767.0f;
+void ExpectWithinOneStep(const std::vector<float>& got, const std::vector<float>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], kStep) << "sample " << i;
+}
 
 struct Counted {
     std::shared_ptr<std::atomic<int>> made = std::make_shared<std::atomic<int>>(0);
@@ -38,7 +46,7 @@ TEST(DeferredClip, NameLengthAndRateAreThereBeforeTheSamplesAreMade) {
     EXPECT_FALSE(clip->ready());
     EXPECT_EQ(*c.made, 0);
 
-    EXPECT_EQ(clip->samples(), std::vector<float>(500, 0.25f));
+    ExpectWithinOneStep(clip->samples(), std::vector<float>(500, 0.25f));
     EXPECT_TRUE(clip->ready());
     clip->Make();
     (void)clip->samples();
@@ -57,14 +65,14 @@ TEST(DeferredClip, ReadersOnManyThreadsGetTheOneSetMadeOnce) {
         ++*made;
         return std::vector<float>(20000, 0.5f);
     });
-    std::vector<const float*> seen(6, nullptr);
+    std::vector<const int16_t*> seen(6, nullptr);
     std::vector<std::thread> readers;
-    for (size_t i = 0; i < seen.size(); ++i) readers.emplace_back([&, i] { seen[i] = clip->samples().data(); });
+    for (size_t i = 0; i < seen.size(); ++i) readers.emplace_back([&, i] { seen[i] = clip->pcm().data(); });
     go.set_value();
     for (auto& t : readers) t.join();
     EXPECT_EQ(*c.made, 1);
-    for (const float* p : seen) EXPECT_EQ(p, clip->samples().data());
-    EXPECT_EQ(clip->samples().size(), 20000u);
+    for (const int16_t* p : seen) EXPECT_EQ(p, clip->pcm().data());
+    EXPECT_EQ(clip->pcm().size(), 20000u);
 }
 
 struct CountCase {
@@ -81,9 +89,9 @@ TEST_P(DeferredClipCount, SamplesAreFittedToTheLengthSaidUpFrontWithALogLine) {
     auto clip = AudioClip::Deferred("odd", 100, 1000, c.Maker(GetParam().made, 0.5f));
     const auto& s = clip->samples();
     ASSERT_EQ(s.size(), 100u);
-    EXPECT_FLOAT_EQ(s.front(), 0.5f);
+    EXPECT_NEAR(s.front(), 0.5f, kStep);
     if (GetParam().made < 100) EXPECT_FLOAT_EQ(s.back(), 0.0f) << "padded with silence";
-    else EXPECT_FLOAT_EQ(s.back(), 0.5f);
+    else EXPECT_NEAR(s.back(), 0.5f, kStep);
     EXPECT_TRUE(Log::Contains("clip \"odd\" was made with " + std::to_string(GetParam().made) + " samples, not the 100"));
 }
 
@@ -93,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, DeferredClipCount, ::testing::Values(CountCase{
 TEST(DeferredClip, TheRightCountLogsNothingAndWildSamplesAreTamed) {
     Log::ClearCapture();
     auto clip = AudioClip::Deferred("wild", 4, 100, [] { return std::vector<float>{3.0f, -7.0f, NAN, 0.5f}; });
-    EXPECT_EQ(clip->samples(), (std::vector<float>{1.0f, -1.0f, 0.0f, 0.5f}));
+    ExpectWithinOneStep(clip->samples(), {1.0f, -1.0f, 0.0f, 0.5f});
     EXPECT_FALSE(Log::Contains("was made with"));
 }
 
@@ -104,7 +112,7 @@ TEST(DeferredClip, ACopyMadeBeforeTheSamplesSharesThem) {
     EXPECT_EQ(copy.id(), clip->id());
     (void)copy.samples();
     EXPECT_TRUE(clip->ready());
-    EXPECT_EQ(copy.samples().data(), clip->samples().data());
+    EXPECT_EQ(copy.pcm().data(), clip->pcm().data());
     EXPECT_EQ(*c.made, 1);
 }
 
@@ -142,3 +150,19 @@ TEST(DeferredClip, TheNullBackendRecordsItWithoutMakingItUnlessItStandsInForADev
 }
 
 }  // namespace
+
+// A clip holds its samples once, as 16 bits: two bytes a sample, counted as the clips' memory
+// while the clip lives and given back when the last holder lets it go.
+TEST(ClipMemory, SamplesAreHeldAsSixteenBitsAndGivenBackWithTheClip) {
+    const int64_t before = MemoryTally::Bytes(MemoryTally::kClips);
+    {
+        auto clip = AudioClip::Deferred("track", 44100, 44100, [] { return std::vector<float>(44100, 0.3f); });
+        EXPECT_EQ(MemoryTally::Bytes(MemoryTally::kClips), before) << "nothing made yet";
+        clip->Make();
+        EXPECT_EQ(clip->bytes(), 44100u * 2);
+        EXPECT_EQ(MemoryTally::Bytes(MemoryTally::kClips) - before, int64_t(44100 * 2));
+        AudioClip copy(*clip);
+        EXPECT_EQ(MemoryTally::Bytes(MemoryTally::kClips) - before, int64_t(44100 * 2)) << "a copy shares them";
+    }
+    EXPECT_EQ(MemoryTally::Bytes(MemoryTally::kClips), before);
+}

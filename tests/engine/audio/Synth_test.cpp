@@ -90,7 +90,10 @@ TEST(Synth, UnknownNameGivesNoClipAndALogLine) {
 
 TEST(AudioClipSamples, OutOfRangeAndNonFiniteSamplesAreTamed) {
     AudioClip c("raw", {0.5f, 3.0f, -7.0f, NAN, INFINITY}, 100);
-    EXPECT_EQ(c.samples(), (std::vector<float>{0.5f, 1.0f, -1.0f, 0.0f, 0.0f}));
+    const std::vector<float> want{0.5f, 1.0f, -1.0f, 0.0f, 0.0f};
+    const std::vector<float> got = c.samples();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 0.5f / 32767.0f) << i;
     EXPECT_FLOAT_EQ(c.length(), 0.05f);
 }
 
