@@ -145,7 +145,11 @@ void ShotReplay::Save() {
 
 void ShotReplay::Show(float progress) {
     progress_ = progress;
-    if (!saved_) Save();
+    // The first step, in the frame of the tap, only takes the state the level stands still in.
+    if (!saved_) {
+        Save();
+        return;
+    }
     const std::vector<ShotTrace::Pose>& poses = poses_;
     if (poses.size() < 2) return;
     const float at = from_ + (to_ - from_) * progress;
