@@ -5,6 +5,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "audio/SoundManager.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -76,6 +77,7 @@ ShotReplay* ShotReplay::Offer() {
 }
 
 void ShotReplay::Update() {
+    if (finished_ && running_ == this) Release();
     if (played_) return;
     offerLeft_ -= Time::deltaTime();
     if (countdownBar_) countdownBar_->sizeDelta.x = (kButtonSize.x - 40) * std::max(0.0f, offerLeft_ / kOfferSeconds);
@@ -196,6 +198,14 @@ void ShotReplay::Finish() {
         t.SetPosition(camPos_);
         t.SetRotation(camRot_);
     }
+    finished_ = true;
+    Release();
+}
+
+void ShotReplay::Release() {
+    // While the app is in the background or without focus the engine holds the clock (and puts
+    // back the scale it found, the replay's 0, when the app returns): the level waits for that.
+    if (Engine* e = Engine::Current(); e && (!e->focused() || e->inBackground())) return;
     if (running_ == this) {
         Time::SetTimeScale(savedScale_);
         running_ = nullptr;

@@ -58,12 +58,15 @@ private:
     void Show(float progress);
     void Save();
     void Finish();
+    // Lets the level's clock run again (once the app has it running).
+    void Release();
 
     static ShotReplay* running_;
     engine::Ref<engine::GameObject> button_;
     engine::RectTransform* countdownBar_ = nullptr;
     float offerLeft_ = kOfferSeconds;
     bool played_ = false;
+    bool finished_ = false;  // played to its end; the clock may still wait for the app's focus
     float savedScale_ = 1;
     float from_ = 0, to_ = 0;
     float progress_ = 0;

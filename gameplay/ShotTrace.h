@@ -44,8 +44,8 @@ public:
     static constexpr float kSeconds = 3.0f;
     // The lines keep about one width on screen: this many metres wide per metre from the archer,
     // never thinner than kMinWidth; the dark edge under each line is kEdge times as wide.
-    static constexpr float kWidthPerMetre = 0.0028f;
-    static constexpr float kMinWidth = 0.012f;
+    static constexpr float kWidthPerMetre = 0.0034f;
+    static constexpr float kMinWidth = 0.003f;
     static constexpr float kEdge = 2.2f;
     // The windless path's dashes and gaps (m).
     static constexpr float kDash = 0.55f;

@@ -246,6 +246,24 @@ TEST_P(InstantReplay, LeavesTheLevelAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Modes, InstantReplay, ::testing::Values("arcade", "time"),
                          [](const auto& info) { return std::string(info.param); });
 
+// The app loses its focus in the middle of a replay and gets it back after the replay's end: the
+// level's clock stays held while the app is away and runs again once it is back.
+TEST_F(LevelShots, AReplayEndingWhileTheAppIsAwayLeavesTheClockToTheApp) {
+    StartLevel(-1, 40);
+    CentreHit();
+    ASSERT_TRUE(Tap(ShotReplay::kButtonName));
+    Step(10);
+    engine().SetFocused(false);
+    StepSeconds(ShotReplay::kReplaySeconds / ShotReplay::kSlowMotion + 1.0f);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f) << "the clock runs without the app's focus";
+    const double clock = engine::Time::time();
+    engine().SetFocused(true);
+    Step(2);
+    EXPECT_FALSE(ShotReplay::Running());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f) << "the level stays frozen";
+    EXPECT_GT(engine::Time::time(), clock);
+}
+
 struct Screen {
     int w, h;
     engine::SafeAreaInsets safe;
