@@ -24,6 +24,8 @@
 #include "gameplay/LevelManager.h"
 #include "gameplay/UIManager.h"
 #include "gameplay/Flight.h"
+#include "gameplay/ShotReplay.h"
+#include "gameplay/ShotTrace.h"
 #include "gameplay/bollet.h"
 #include "progression/PrefKeys.h"
 #include "progression/SceneList.h"
@@ -130,6 +132,13 @@ GameObject* Bow::objectUnderPointer() const {
 }
 
 void Bow::Update() {
+    // While the instant replay plays the level stands still: no press reaches the bow, and the
+    // release of the tap that started it only lets the aiming plane go back.
+    if (ShotReplay::Running()) {
+        if (Input::GetMouseButtonUp(0))
+            if (GameObject* hitArea = GameObject::Find("hitArea")) hitArea->transform().SetLocalPosition(kHitAreaReleased);
+        return;
+    }
     // The secondary mouse button leaves the level for the scene at position 2 of the build's
     // scene list (the practice range), at once.
     if (Input::GetMouseButtonDown(1)) {
@@ -244,70 +253,24 @@ void Bow::setDirectionLine() {
     my();
 }
 
-namespace {
-// The first thing (the aiming plane aside) on the segment a -> b: its point and the fraction of
-// the segment travelled to it.
-bool CastSegment(const glm::vec3& a, const glm::vec3& b, glm::vec3& point, float& fraction) {
-    glm::vec3 d = b - a;
-    float length = glm::length(d);
-    if (length < 1e-6f) return false;
-    Ray ray{a, d / length};
-    float travelled = 0;
-    for (int i = 0; i < 4; ++i) {
-        RaycastHit hit;
-        if (!Physics::Raycast(ray, hit, length - travelled)) return false;
-        travelled += hit.distance;
-        if (!hit.gameObject || hit.gameObject->name != "hitArea") {
-            point = hit.point;
-            fraction = travelled / length;
-            return true;
-        }
-        travelled += 1e-3f;
-        ray.origin = a + ray.direction * travelled;
-    }
-    return false;
-}
-}  // namespace
-
 bool Bow::neutralLanding(glm::vec3& point, float* seconds) const {
     const float dt = Physics::kFixedStep;
     return traceNeutralFlight([&](const glm::vec3& from, const glm::vec3& to, int step) {
         float fraction = 0;
-        if (!CastSegment(from, to, point, fraction)) return false;
+        if (!Flight::FirstContact(from, to, point, fraction)) return false;
         if (seconds) *seconds = (float(step) + fraction) * dt;
         return true;
     });
 }
 
 bool Bow::traceNeutralFlight(const std::function<bool(const glm::vec3&, const glm::vec3&, int)>& visit) const {
-    if (!currentArrow) return false;
-    const Transform& t = currentArrow->transform();
-    float mass = 1.0f;
-    if (auto* rb = currentArrow->GetComponent<Rigidbody>()) mass = std::max(rb->mass, 1e-6f);
-    // The arrow leads with the tip of its box.
-    float half = 0;
-    if (auto* box = currentArrow->GetComponent<BoxCollider>()) half = 0.5f * box->size.y * t.lossyScale().y;
-    glm::vec3 p = t.position();
-    glm::vec3 up = t.up();
-    glm::vec3 v = (up * force + glm::vec3(neutralCurve, 0.0f)) / mass;
-    const float dt = Physics::kFixedStep;
-    const glm::vec3 g = Physics::gravity();
-    const int steps = int(kReticleTraceSeconds / dt);
-    for (int k = 0; k < steps; ++k) {
-        // Frame by frame as in flight: the arrow turns toward its velocity, then the physics step
-        // (semi-implicit: the velocity first, then the position with the new velocity).
-        if (glm::length(v) > 1e-4f) up = Flight::SlerpDirection(up, glm::normalize(v), Flight::kArrowTurn * dt);
-        glm::vec3 vNext = v + g * dt;
-        glm::vec3 pNext = p + vNext * dt;
-        if (visit(p + up * half, pNext + up * half, k)) return true;
-        p = pNext;
-        v = vNext;
-    }
-    return false;
+    return currentArrow && Flight::TraceLaunch(*currentArrow, force, neutralCurve, kReticleTraceSeconds, visit);
 }
 
 void Bow::Shoot() {
     if (!currentArrow) return;
+    // From the pose the arrow leaves the bow with, before anything of the shot changes it.
+    ShotTrace::Begin(*currentArrow, force, neutralCurve, ShotTrace::DrawnInLevels());
     LevelManager* lm = LevelManager::_instance;
     if (lm) lm->totalUsedArrowInLevel += 1;
     StartRoutine(waitToFreeCamera());

@@ -20,6 +20,7 @@
 #include "gameplay/GamePlayUIData.h"
 #include "gameplay/LevelFile.h"
 #include "gameplay/UIManager.h"
+#include "gameplay/ShotReplay.h"
 #include "gameplay/WindCues.h"
 #include "gameplay/WindParticles.h"
 #include "progression/MapManager.h"
@@ -56,7 +57,8 @@ void LevelManager::OnDestroy() {
 }
 
 void LevelManager::Update() {
-    if (Input::GetKeyDown(KeyCode::Escape)) BackButton();
+    // The back key waits while the instant replay plays (the level stands still).
+    if (Input::GetKeyDown(KeyCode::Escape) && !ShotReplay::Running()) BackButton();
 }
 
 void LevelManager::LoadDataFromLocal(int currentLevel) {

@@ -24,6 +24,7 @@
 #include "gameplay/LevelManager.h"
 #include "gameplay/LevelQuirks.h"
 #include "gameplay/MissView.h"
+#include "gameplay/ShotReplay.h"
 #include "gameplay/UIManager.h"
 #include "progression/MapManager.h"
 
@@ -338,6 +339,8 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
     }
     lm->Score += bonuce ? score + 50.0f : score;
     if (UIManager::_instance) UIManager::_instance->setScore(lm->Score);
+    // A centre hit may be seen again: the replay button shows while the look at the hit lasts.
+    if (bonuce) ShotReplay::Offer();
     co_await Wait(1.5f);
 
     if (!Bow::_instance || !LevelManager::_instance) co_return;

@@ -22,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/AimDrag.h"
+#include "gameplay/ShotTrace.h"
 #include "gameplay/WindCues.h"
 #include "gameplay/WindParticles.h"
 #include "gameplay/WindTable.h"
@@ -429,6 +430,9 @@ void Practice::setDirectionLine() {
 
 void Practice::Shoot() {
     if (!currentArrow) return;
+    // The range always shows the shot's trace; its calm shot is the step's own, without wind.
+    const float calmY = stepCount >= 0 && stepCount < kStepCount ? kSteps[size_t(stepCount)].yCurve : curveVal.y;
+    ShotTrace::Begin(*currentArrow, force, glm::vec2(0.0f, calmY), true);
     if (SoundManager::_instance) SoundManager::_instance->OnShootArrow();
     if (reticalPointer) {
         reticalPointer->transform().SetParent(nullptr, true);

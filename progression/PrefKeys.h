@@ -54,6 +54,9 @@ inline constexpr IntKey enableUpdateDialog{"enableUpdateDialog", 0};
 inline constexpr IntKey ServerDateTimeUpdateDialog{"ServerDateTimeUpdateDialog", 0};
 // int, Unix time: earliest time the update notice may show again.
 inline constexpr IntKey nextadsinUpdateDialog{"nextadsinUpdateDialog", 0};
+// int 0/1: levels draw the last shot's trace beside its windless path (the practice range always
+// does); off while absent.
+inline constexpr IntKey ShotTrace{"ShotTrace", 0};
 // int 0..3: the level map's own copy of a level's best stars ("Level.007.StarsCount").
 inline std::string mapStars(int n) {
     std::string num = std::to_string(n);

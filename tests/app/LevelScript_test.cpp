@@ -1,4 +1,5 @@
-// The real game binary playing level 1 from a script: losing, paying gems to go on, losing again.
+// The real game binary playing level 1 from a script: losing, paying gems to go on, losing again;
+// and a centre hit seen again through the instant replay, after which the level plays on.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +73,56 @@ TEST(LevelScript, ArcadeLossGemContinueAndGiveUp) {
     const std::string log = ReadFile(dir / "game.log");
     EXPECT_EQ(log.find("won"), std::string::npos) << "no arrow scored";
     EXPECT_NE(log.find("Level continued with 3 arrows"), std::string::npos);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The shot of the road to the win (raised, lifted, turned a little right) hits the centre of
+// level 1 on seed 1; its replay is tapped during the look at the hit, and once it has ended the
+// level goes on as before the tap: the next arrow comes and flies, in the time the level gives.
+TEST(LevelScript, ACentreHitsReplayEndsBackInPlay) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("qf-replay-script-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string binary = std::string(QF_BINARY_DIR) + "/quiverfall";
+    ASSERT_TRUE(fs::exists(binary)) << binary << " is not built";
+    {
+        auto store = engine::PrefStore::Open((dir / "prefs.sqlite").string());
+        store->SetInt("ApplicationsLaunched", 1);
+    }
+    const std::string script =
+        "until Level start 10\n"
+        "wait 0.5\n"
+        "press hitArea\n"
+        "frames 18\n"
+        "move 0 4 25\n"
+        "move 0 -4 6\n"
+        "move 0 4 5\n"
+        "move 4 0 20\n"
+        "release\n"
+        "until Arrow touched \"yello\" 3\n"
+        "until Replay offered 1\n"
+        "wait 0.4\n"
+        "tap ReplayButton\n"
+        "until Replay started 1\n"
+        "until Replay ended 10\n"
+        "expect-pref gems 0\n"
+        "wait 2.2\n" +  // the rest of the look at the hit, then the next arrow
+        ArrowIntoTheGround() +
+        "frames 5\n";
+    std::ofstream(dir / "run.txt") << script;
+    const std::string cmd = "timeout 240 '" + binary + "' --headless --fixed-dt 0.0166667 --seed 1 --scene 1 --mode arcade" +
+                            " --feeds-base http://127.0.0.1:9" +
+                            " --script '" + (dir / "run.txt").string() + "' --prefs '" + (dir / "prefs.sqlite").string() +
+                            "' --log '" + (dir / "game.log").string() + "' --max-frames 9000 >'" +
+                            (dir / "stdout.txt").string() + "' 2>'" + (dir / "stderr.txt").string() + "'";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(status != -1 && WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir / "stdout.txt") << ReadFile(dir / "stderr.txt");
+    const std::string log = ReadFile(dir / "game.log");
+    // Two arrows shot, one centre hit: the replay counted nothing.
+    EXPECT_NE(log.find("Replay ended"), std::string::npos);
+    EXPECT_EQ(log.find("won"), std::string::npos);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

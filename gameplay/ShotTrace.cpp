@@ -1,0 +1,125 @@
+#include "gameplay/ShotTrace.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "gameplay/Flight.h"
+#include "progression/PrefKeys.h"
+
+using namespace engine;
+
+// Warm and solid for where the arrow went, a cool white dashed for the calm shot; each on a dark
+// edge so that both read against a bright sky, sand, snow or a dark wood alike.
+const Color ShotTrace::kFlownColour{1.0f, 0.66f, 0.16f, 0.7f};
+const Color ShotTrace::kCalmColour{0.92f, 0.97f, 1.0f, 0.72f};
+const Color ShotTrace::kEdgeColour{0.04f, 0.05f, 0.09f, 0.32f};
+
+ShotTrace* ShotTrace::Current() {
+    GameObject* g = GameObject::Find(kObjectName);
+    return g ? g->GetComponent<ShotTrace>() : nullptr;
+}
+
+bool ShotTrace::DrawnInLevels() { return PrefKeys::Read(PrefKeys::ShotTrace) == 1; }
+
+ShotTrace* ShotTrace::Begin(GameObject& arrow, float force, glm::vec2 calmOffset, bool drawn) {
+    if (GameObject* old = GameObject::Find(kObjectName)) {
+        old->name = "shotTrace (gone)";  // Find must not see it again before it is destroyed
+        Destroy(old);
+    }
+    GameObject* g = GameObject::Create(kObjectName);
+    auto* trace = g->AddComponent<ShotTrace>();
+    trace->arrow_ = &arrow;
+    trace->drawn_ = drawn;
+    trace->flying_ = true;
+    trace->half_ = Flight::TipDistance(arrow);
+    Camera* cam = Camera::main();
+    trace->archer_ = cam ? cam->transform().position() : arrow.transform().position();
+    trace->windless_ = Flight::LaunchPath(arrow, force, calmOffset, kSeconds);
+    trace->Record();
+    return trace;
+}
+
+void ShotTrace::Update() {
+    if (!flying_) return;
+    Record();
+}
+
+void ShotTrace::Record() {
+    GameObject* arrow = arrow_.get();
+    // Free flight: off the bow (or just leaving it), with its body. It ends at the first contact,
+    // where the arrow stops dead (its body goes), or when the arrow itself goes.
+    const bool free = arrow && arrow->GetComponent<Rigidbody>() && !arrow->transform().parent();
+    if (!poses_.empty() && !free) flying_ = false;
+    if (arrow) {
+        if (!poses_.empty()) seconds_ += Time::deltaTime();
+        const Transform& t = arrow->transform();
+        const glm::vec3 tip = t.position() + t.up() * half_;
+        if (flown_.empty() || glm::length(tip - flown_.back()) > 1e-4f) {
+            flown_.push_back(tip);
+            poses_.push_back({t.position(), t.rotation(), t.lossyScale(), seconds_});
+        }
+    }
+    // Drawn once the flight is over: the chasing camera rides on the path meanwhile.
+    if (!flying_ && drawn_) {
+        DrawWindless();
+        DrawFlown();
+    }
+}
+
+void ShotTrace::AddStroke(const std::vector<glm::vec3>& points, const Color& colour) {
+    if (points.size() < 2) return;
+    auto width = [&](const glm::vec3& p) { return std::max(kMinWidth, kWidthPerMetre * glm::length(p - archer_)); };
+    for (int layer = 0; layer < 2; ++layer) {
+        GameObject* g = GameObject::Create(layer == 0 ? "traceEdge" : "traceLine", &transform());
+        auto* line = g->AddComponent<LineRenderer>();
+        line->useWorldSpace = true;
+        line->positions = points;
+        const float k = layer == 0 ? kEdge : 1.0f;
+        line->startWidth = width(points.front()) * k;
+        line->endWidth = width(points.back()) * k;
+        line->SetColor(layer == 0 ? kEdgeColour : colour);
+    }
+}
+
+void ShotTrace::DrawWindless() {
+    // Dashes along the path by its length.
+    std::vector<glm::vec3> dash;
+    float along = 0;  // metres into the current dash or gap
+    bool on = true;
+    for (size_t i = 0; i + 1 < windless_.size(); ++i) {
+        glm::vec3 a = windless_[i];
+        const glm::vec3 b = windless_[i + 1];
+        float left = glm::length(b - a);
+        while (left > 1e-5f) {
+            const float span = on ? kDash : kGap;
+            const float step = std::min(left, span - along);
+            const glm::vec3 next = a + (b - a) * (step / left);
+            if (on) {
+                if (dash.empty()) dash.push_back(a);
+                dash.push_back(next);
+            }
+            along += step;
+            left -= step;
+            a = next;
+            if (along >= span - 1e-5f) {
+                if (on) AddStroke(dash, kCalmColour);
+                dash.clear();
+                on = !on;
+                along = 0;
+            }
+        }
+    }
+    if (on) AddStroke(dash, kCalmColour);
+}
+
+void ShotTrace::DrawFlown() {
+    // In short strokes, so that each keeps its width on screen.
+    for (size_t start = 0; start + 1 < flown_.size(); start += kFlownRun - 1) {
+        const size_t end = std::min(flown_.size(), start + kFlownRun);
+        AddStroke(std::vector<glm::vec3>(flown_.begin() + long(start), flown_.begin() + long(end)), kFlownColour);
+    }
+}
