@@ -242,15 +242,25 @@ void Bow::setDirectionLine() {
     if (!neutralLanding(laserEndPos)) laserEndPos = laserStartPos + laserDirPos * reticalDistance;
     if (reticle && mainCam) {
         reticle->transform().SetParent(&mainCam->transform(), true);
-        float d = std::max(glm::length(mainCam->transform().position() - laserEndPos), 1e-3f);
         // On the aim point itself, drawn over the scene (its meshes are overlays), facing the
         // camera so that it shows as a round ring at any aim, and scaled with its distance so
         // that it keeps one size on screen.
         reticle->transform().SetPosition(laserEndPos);
         reticle->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
-        reticle->transform().SetLocalScale(glm::vec3(0.12f * d / kReticleReferenceDistance));
+        sizeReticle();
     }
     my();
+}
+
+void Bow::sizeReticle() {
+    auto* arrow = currentArrow ? currentArrow->GetComponent<bollet>() : nullptr;
+    GameObject* reticle = arrow ? arrow->reticalPointer : nullptr;
+    if (!reticle || !mainCam) return;
+    float d = std::max(glm::length(mainCam->transform().position() - laserEndPos), 1e-3f);
+    // Under the draw's zoom the scene is magnified; the reticle is not.
+    const Camera* cam = mainCam->GetComponent<Camera>();
+    const float zoom = cam ? std::max(cam->zoom, 1.0f) : 1.0f;
+    reticle->transform().SetLocalScale(glm::vec3(0.12f * d / kReticleReferenceDistance / zoom));
 }
 
 bool Bow::neutralLanding(glm::vec3& point, float* seconds) const {

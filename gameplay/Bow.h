@@ -88,6 +88,8 @@ public:
     void OnDestroy() override;
 
     void setDirectionLine();
+    // Gives the reticle its size on screen for its distance and the camera's zoom.
+    void sizeReticle();
     // Where the current arrow, shot now with `neutralCurve` as its offset, would first touch
     // anything (the aiming plane aside), stepping as the physics does; false when that flight
     // meets nothing within kReticleTraceSeconds. seconds: the flight time to that point.

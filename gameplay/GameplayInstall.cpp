@@ -3,7 +3,9 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "gameplay/ArrowChase.h"
 #include "gameplay/Bow.h"
+#include "gameplay/DrawZoom.h"
 #include "gameplay/GamePlayUIData.h"
+#include "gameplay/HitCard.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/LevelScenery.h"
 #include "gameplay/Main.h"
@@ -26,6 +28,8 @@ void InstallGameplay() {
     ComponentRegistry::Register<ShotTuning>("ShotTuning");
     ComponentRegistry::Register<UIManager>("UIManager");
     ComponentRegistry::Register<GamePlayUIData>("GamePlayUIData");
+    ComponentRegistry::Register<HitCard>("HitCard");
+    ComponentRegistry::Register<DrawZoom>("DrawZoom");
     ComponentRegistry::Register<WindCompass>("WindCompass");
     ComponentRegistry::Register<WindFlag>("WindFlag");
 }

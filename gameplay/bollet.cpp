@@ -23,6 +23,7 @@
 #include "gameplay/Flight.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/LevelQuirks.h"
+#include "gameplay/HitCard.h"
 #include "gameplay/MissView.h"
 #include "gameplay/ShotReplay.h"
 #include "gameplay/UIManager.h"
@@ -241,6 +242,7 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
     Bow* bow = Bow::_instance;
     LevelManager* lm = LevelManager::_instance;
     if (!bow || !bow->mainCam || !lm) co_return;
+    if (HitCard::_instance) HitCard::_instance->RecordHit(hitSpot(*obj, bonuce, {}).point, *obj);
     Transform& cam = bow->mainCam->transform();
     const int level = MapManager::currentlevel;
     const LevelQuirks& quirks = QuirksOf(level);
@@ -416,6 +418,7 @@ Routine bollet::WrongThrow() {
     }
     if (GameObject* go = GameObject::Find("GOEffect")) Destroy(go);
     MissView::Show(gameObject(), cam, bow->init_CameraPos);
+    if (HitCard::_instance) HitCard::_instance->RecordMiss(MissView::FindLanding(gameObject()).point, bow->init_CameraPos);
     co_await Wait(0.7f);
     if (fx) Destroy(fx.get());
     co_await Wait(0.1f);

@@ -63,6 +63,10 @@ inline std::string mapStars(int n) {
     if (num.size() < 3) num = std::string(3 - num.size(), '0') + num;
     return "Level." + num + ".StarsCount";
 }
+// int 0/1: while an arrow is drawn the view narrows onto the target; on while absent.
+inline constexpr IntKey DrawZoom{"DrawZoom", 1};
+// int 0/1: the HUD's card of this attempt's hits is shown; on while absent.
+inline constexpr IntKey HitCard{"HitCard", 1};
 
 // The stored value of the key, or its absent value.
 inline int Read(const IntKey& key) { return engine::PlayerPrefs::GetInt(key.name, key.absent); }

@@ -235,10 +235,38 @@ def with_running_score(canvas):
             c["txtRunningScore"] = "Canvas/ScorePanel/txtRunningScore"
     return canvas
 
+# ---------------------------------------------------------------- the HUD's hit card
+# Where this attempt's arrows went, on a small drawing of the face in the bottom-left corner: clear
+# of the aim in the middle, of the limit panel and the back sign above it and of the auto-shoot
+# bar at the bottom centre at 16:9, 4:3 and 20:9 alike. Its HitCard places a dot per arrow.
+HIT_CARD_FACE = 104    # canvas units across the white ring
+HIT_CARD_SIZE = 140    # the backdrop, with room on its rim for the marks of misses
+
+
+def with_hit_card(canvas):
+    from scenery_parts import RINGS
+    outer = RINGS[-1][1]
+    def disc(name, size, colour):
+        return obj(name, components=[{"type": "RectTransform", "sizeDelta": [size, size]},
+                                     {"type": "Image", "color": colour, "cornerRadius": size / 2, "raycastTarget": False}])
+    # Outer ring first: each smaller disc is drawn over the one before.
+    rings = [disc(name + "Ring", round(HIT_CARD_FACE * radius / outer, 2), colour) for name, radius, colour in reversed(RINGS)]
+    canvas["children"].append(safe(obj("HitCard", components=[
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [HIT_CARD_SIZE / 2 + 14, HIT_CARD_SIZE / 2 + 26],
+         "sizeDelta": [HIT_CARD_SIZE, HIT_CARD_SIZE]},
+        {"type": "Image", "color": "#0D1B2ACC", "cornerRadius": HIT_CARD_SIZE / 2, "raycastTarget": False},
+        {"type": "HitCard", "face": "Canvas/HitCard/face", "marks": "Canvas/HitCard/marks"}], children=[
+        obj("face", components=[{"type": "RectTransform", "sizeDelta": [HIT_CARD_FACE, HIT_CARD_FACE]}], children=rings),
+        obj("marks", components=[{"type": "RectTransform", "sizeDelta": [HIT_CARD_FACE, HIT_CARD_FACE]}]),
+    ])))
+    return canvas
+
+
 def camera():
     return obj("Main Camera", pos=[0, 1.6, 0], tag="MainCamera", components=[
         {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 400, "keepWidthBelowAspect": KEEP_WIDTH},
         LEVESTART,
+        {"type": "DrawZoom"},
     ], children=[
         obj("hitArea", pos=[0, -0.3, 1.109], components=[{"type": "BoxCollider", "isTrigger": True, "size": [4.0, 3.0, 0.01]}]),
         obj("BACK", pos=BACK_POS, children=[
@@ -285,7 +313,7 @@ def scene():
         # Streamers along the left of the range, where the bow leaves the view free.
         wind_flag("RangeFlagNear", FLAG_NEAR),
         wind_flag("RangeFlagFar", FLAG_FAR, height=4.2, pieces=7, piece=0.3, width=0.42),
-        with_running_score(hud()),
+        with_hit_card(with_running_score(hud())),
     ]}
 
 def main():

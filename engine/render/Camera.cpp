@@ -50,12 +50,19 @@ float Camera::aspect() const {
     return w / h;
 }
 
-float Camera::verticalFieldOfView() const {
+float Camera::unzoomedVerticalFieldOfView() const {
     float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
     float a = aspect();
     if (keepWidthBelowAspect <= 0 || a >= keepWidthBelowAspect) return fov;
     float half = std::atan(std::tan(glm::radians(fov) * 0.5f) * keepWidthBelowAspect / a);
     return std::clamp(glm::degrees(2.0f * half), 1.0f, 179.0f);
+}
+
+float Camera::verticalFieldOfView() const {
+    float fov = unzoomedVerticalFieldOfView();
+    if (zoom <= 1.0f) return fov;
+    float half = std::atan(std::tan(glm::radians(fov) * 0.5f) / zoom);
+    return std::clamp(glm::degrees(2.0f * half), 0.1f, 179.0f);
 }
 
 namespace {
@@ -73,6 +80,19 @@ glm::mat4 Camera::ProjectionMatrix() const {
     float n = std::max(1e-4f, nearClipPlane);
     float f = std::max(n * 1.001f, farClipPlane);
     return glm::perspective(glm::radians(verticalFieldOfView()), aspect(), n, f);
+}
+
+glm::mat4 Camera::ViewModelSqueeze() const {
+    if (zoom <= 1.0f) return glm::mat4(1.0f);
+    // The projection's x and y rows scale with 1 / tan(half the field): narrowing the field by the
+    // zoom is the same as scaling the camera-space x and y by it, so scaling them back first
+    // leaves the picture of these points as the unzoomed view had it. Exact for the window's
+    // shape too, since both fields share it.
+    const float tanZoomed = std::tan(glm::radians(verticalFieldOfView()) * 0.5f);
+    const float tanWide = std::tan(glm::radians(unzoomedVerticalFieldOfView()) * 0.5f);
+    const float k = tanZoomed / tanWide;
+    glm::mat4 frame = glm::translate(glm::mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
+    return frame * glm::scale(glm::mat4(1.0f), glm::vec3(k, k, 1.0f)) * glm::inverse(frame);
 }
 
 Ray Camera::ScreenPointToRay(glm::vec2 pixel) const {

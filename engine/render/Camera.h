@@ -22,6 +22,10 @@ public:
     // vertical field instead, so the view is as wide as at this aspect and gains height: what is
     // laid out for 16:9 stays in view at 4:3. Wider windows are unchanged (they see more at the sides).
     float keepWidthBelowAspect = 0.0f;
+    // Magnification of the view: above 1 the picture of the scene narrows onto its middle by this
+    // factor (a telescopic sight). What a renderer marks as the view model (a bow held in front of
+    // the eye) keeps the unzoomed view, so it keeps its size and place on screen.
+    float zoom = 1.0f;
     float nearClipPlane = 0.1f;
     float farClipPlane = 500.0f;
     int depth = 0;              // among several enabled cameras the lowest depth is drawn
@@ -34,12 +38,19 @@ public:
     static const std::vector<Camera*>& All();
 
     float aspect() const;
-    // The vertical field of view in force for the window, degrees (see keepWidthBelowAspect).
+    // The vertical field of view in force for the window, degrees (see keepWidthBelowAspect),
+    // narrowed by the zoom.
     float verticalFieldOfView() const;
+    // The same without the zoom: the view model's.
+    float unzoomedVerticalFieldOfView() const;
     // Right-handed GL view matrix (camera looks down -Z in view space) and the projection.
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix() const;
     glm::mat4 ViewProjection() const { return ProjectionMatrix() * ViewMatrix(); }
+    // What a view model's world points go through so that the zoomed view shows them as the
+    // unzoomed one would: a squeeze toward the line of sight by 1 / zoom across it, nothing along
+    // it (so their depth is kept). The identity without zoom.
+    glm::mat4 ViewModelSqueeze() const;
 
     // A ray from the camera through a pixel (bottom-left origin): it starts on the near plane.
     Ray ScreenPointToRay(glm::vec2 pixel) const;

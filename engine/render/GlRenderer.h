@@ -60,12 +60,15 @@ private:
     struct Lists {
         std::vector<Opaque> opaque;
         std::vector<MeshRenderer*> transparent, overlay, casters, still, stillCasters, movingCasters, moving;
+        // Opaque view-model meshes while the camera zooms, drawn one by one through its squeeze.
+        std::vector<MeshRenderer*> viewModel;
         std::vector<std::pair<float, Opaque>> order;
         std::vector<std::pair<float, MeshRenderer*>> byDistance;
         uint64_t stillSignature = 0, stillCasterSignature = 0;
         void Clear() {
             opaque.clear();
-            for (auto* v : {&transparent, &overlay, &casters, &still, &stillCasters, &movingCasters, &moving}) v->clear();
+            for (auto* v : {&transparent, &overlay, &casters, &still, &stillCasters, &movingCasters, &moving, &viewModel})
+                v->clear();
             order.clear();
         }
     };
@@ -88,7 +91,8 @@ private:
     void DrawBlended(const Camera& cam);
     void ResolveScene(int width, int height);
 
-    void DrawMesh(MeshRenderer& r);
+    // squeeze: what the model matrix goes through first (a view model under a zoomed camera).
+    void DrawMesh(MeshRenderer& r, const glm::mat4* squeeze = nullptr);
 
     unsigned sceneTarget() const { return samples_ > 0 ? msaaFbo_ : 0; }
 
@@ -102,6 +106,7 @@ private:
     int skyRotVp_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skyToLight_ = -1, skySun_ = -1;
     GpuMesh skyDome_;
     Lists lists_;
+    glm::mat4 viewModelSqueeze_{1.0f};
     // Streamed buffers rotate over a few frames (GlStream.h).
     int ring_ = 0;
     unsigned whiteTex_ = 0;  // what unlit draws without a picture sample

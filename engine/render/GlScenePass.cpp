@@ -76,6 +76,8 @@ void GlRenderer::GatherMeshes(const Camera& cam) {
     // so the camera turning does not rebuild it; its signature does not depend on order.
     Lists& l = lists_;
     l.Clear();
+    const bool zoomed = cam.zoom > 1.0f;
+    viewModelSqueeze_ = cam.ViewModelSqueeze();
     uint64_t stillSum = 0, stillXor = 0, casterSum = 0, casterXor = 0;
     for (MeshRenderer* r : RenderList<MeshRenderer>::All()) {
         if (!Drawn(r) || meshes_.HandleFor(*r) <= 0) continue;
@@ -96,6 +98,11 @@ void GlRenderer::GatherMeshes(const Camera& cam) {
                 casterSum += key * 0x9E3779B97F4A7C15ull;
                 casterXor ^= key;
             }
+        }
+        // While the camera zooms the view model keeps out of the batches: it is drawn squeezed.
+        if (zoomed && r->viewModel && !r->material.overlay && !r->material.transparent) {
+            l.viewModel.push_back(r);
+            continue;
         }
         if (isPlain && !moves) {
             l.still.push_back(r);
@@ -185,6 +192,7 @@ void GlRenderer::DrawOpaque(const glm::vec3& eye) {
         for (size_t i = 0; i < l.still.size(); ++i) l.still[i] = l.byDistance[i].second;
     }
     batches_.DrawStill(l.still, l.stillSignature, meshes_, programs_, stats_);
+    for (MeshRenderer* r : l.viewModel) DrawMesh(*r, &viewModelSqueeze_);
 }
 
 void GlRenderer::DrawSky(const Camera& cam, const RenderSettings& rs, const Sun& sun) {
@@ -239,7 +247,7 @@ void GlRenderer::DrawBlended(const Camera& cam) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void GlRenderer::DrawMesh(MeshRenderer& r) {
+void GlRenderer::DrawMesh(MeshRenderer& r, const glm::mat4* squeeze) {
     const GpuMesh& m = meshes_.gpu(r.meshHandle);
     const Material& mat = r.material;
     unsigned tex = textures_.NameOf(mat.texture, mat.textureId);
@@ -250,7 +258,9 @@ void GlRenderer::DrawMesh(MeshRenderer& r) {
     glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     // A mirrored object (negative scale) turns its triangles around on screen.
     programs_.SetFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
-    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+    // Squeezed, it is lit as it stands (the normals are those of its own pose).
+    const glm::mat4 placed = squeeze ? *squeeze * model : model;
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(placed));
     glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
     glUniform4f(u.color, mat.color.r, mat.color.g, mat.color.b, mat.transparent ? mat.color.a : 1.0f);
     glUniform3f(u.emission, mat.emission.r, mat.emission.g, mat.emission.b);

@@ -41,6 +41,10 @@ void StreamPass::Build(const Camera& cam, GlTextures& textures, unsigned spot, R
     for (LineRenderer* l : RenderList<LineRenderer>::All()) {
         if (!Drawn(l) || l->positions.size() < 2) continue;
         std::vector<glm::vec3> pts = l->WorldPoints();
+        if (l->viewModel && cam.zoom > 1.0f) {
+            const glm::mat4 squeeze = cam.ViewModelSqueeze();
+            for (glm::vec3& p : pts) p = glm::vec3(squeeze * glm::vec4(p, 1.0f));
+        }
         Run d;
         d.first = int(vertices_.size());
         d.depthWrite = l->startColor.a >= 1.0f && l->endColor.a >= 1.0f;

@@ -19,6 +19,8 @@ public:
     float endWidth = 0.01f;
     Color startColor = Color::white();
     Color endColor = Color::white();
+    // Part of the view model (a bow string): see MeshRenderer::viewModel. Set by the game.
+    bool viewModel = false;
 
     void fields(Fields& f) override;
 

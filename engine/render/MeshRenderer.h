@@ -19,6 +19,9 @@ public:
     Material material;
     bool castShadows = true;
     bool receiveShadows = true;
+    // Part of the view model (a bow held in front of the eye): while the camera zooms it is drawn
+    // as the unzoomed view shows it (see Camera::ViewModelSqueeze). Set by the game, not stored.
+    bool viewModel = false;
 
     void fields(Fields& f) override;
 

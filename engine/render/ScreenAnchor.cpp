@@ -42,7 +42,8 @@ void ScreenAnchor::Place() {
     float w = float(std::max(1, e->screenWidth)), h = float(std::max(1, e->screenHeight));
     glm::vec2 p = ScreenPoint();
     glm::vec2 ndc(p.x / w * 2.0f - 1.0f, p.y / h * 2.0f - 1.0f);
-    float tanV = std::tan(glm::radians(cam->verticalFieldOfView()) * 0.5f);
+    // Drawn with the view model, so placed by its (unzoomed) view.
+    float tanV = std::tan(glm::radians(cam->unzoomedVerticalFieldOfView()) * 0.5f);
     float tanH = tanV * cam->aspect();
     glm::vec3 local(ndc.x * tanH * distance, ndc.y * tanV * distance, distance);
     // In the camera's frame without its scale: the camera's own axes and position.

@@ -160,6 +160,8 @@ TEST_P(ReticleLook, ShowsWholeAndOutlinedAtTheAimPointOnTheTargetCentre) {
     GameObject* centre = Find("yello");
     ASSERT_NE(centre, nullptr);
     ASSERT_LT(qf::AimReticleAt(*bow, centre->transform().position()), 0.05f) << "the aim is on the centre";
+    StepSeconds(1.0f);  // the view settles into the draw's zoom on the target
+    ASSERT_LT(glm::length(bow->laserEndPos - centre->transform().position()), 0.05f) << "the aim stayed on the centre";
 
     auto* arrow = bow->currentArrow->GetComponent<bollet>();
     ASSERT_TRUE(arrow && arrow->reticalPointer);

@@ -95,6 +95,30 @@ TEST_P(CameraMath, AnotherPoseProjectsAsTheCameraMovedThere) {
     }
 }
 
+// A zoom narrows the picture onto its middle; a view model's points, squeezed, land where the
+// unzoomed view put them, at the same depth (the bow stays put while the scene is magnified).
+TEST_P(CameraMath, ZoomMagnifiesTheSceneAndTheSqueezeUndoesItForTheViewModel) {
+    const CameraCase& c = GetParam();
+    const glm::vec3 fwd = go->transform().forward(), right = go->transform().right(), up = go->transform().up();
+    const glm::vec3 points[] = {c.position + fwd * 0.98f + right * 0.35f - up * 0.37f,
+                                c.position + fwd * 20.0f + right * 1.5f + up * 0.4f};
+    std::vector<glm::vec3> before;
+    for (glm::vec3 p : points) before.push_back(cam->WorldToScreenPoint(p));
+    EXPECT_EQ(cam->ViewModelSqueeze(), glm::mat4(1.0f)) << "no squeeze without a zoom";
+    cam->zoom = 3.5f;
+    const glm::vec2 middle(c.width * 0.5f, c.height * 0.5f);
+    const glm::mat4 squeeze = cam->ViewModelSqueeze();
+    for (size_t i = 0; i < before.size(); ++i) {
+        glm::vec3 zoomed = cam->WorldToScreenPoint(points[i]);
+        EXPECT_NEAR(glm::length(glm::vec2(zoomed) - middle), 3.5f * glm::length(glm::vec2(before[i]) - middle), 0.05f)
+            << c.name;
+        glm::vec3 kept = cam->WorldToScreenPoint(glm::vec3(squeeze * glm::vec4(points[i], 1.0f)));
+        EXPECT_NEAR(kept.x, before[i].x, 0.02f) << c.name;
+        EXPECT_NEAR(kept.y, before[i].y, 0.02f) << c.name;
+        EXPECT_NEAR(kept.z, before[i].z, 1e-3f) << c.name << ": the depth is kept";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cameras, CameraMath,
     ::testing::Values(CameraCase{"default", {0, 0, 0}, {0, 0, 0}, 60, 1280, 720},
