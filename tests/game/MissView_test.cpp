@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "gameplay/Bow.h"
 #include "gameplay/LevelManager.h"
@@ -14,6 +15,7 @@
 #include "progression/MapManager.h"
 #include "support/Aim.h"
 #include "support/SceneFixture.h"
+#include "support/UiRects.h"
 
 namespace {
 using engine::GameObject;
@@ -94,6 +96,15 @@ TEST_P(MissShown, MarksTheLandingSaysMissAndLooksDownAtLandingAndTarget) {
     EXPECT_TRUE(InPicture(*cam, ring, c.width, c.height)) << "the target is in sight";
     EXPECT_LT(cam->transform().forward().y, -0.2f) << "the view looks down at the ground, not at the sky";
     EXPECT_TRUE(SaysMiss());
+    // The word sits under the HUD's top panels, over none of them.
+    if (GameObject* word = Find("missText")) {
+        const engine::UiRect box = word->GetComponent<engine::RectTransform>()->ScreenBounds();
+        for (const char* panel : {"ArrowPanel", "TargetPanel", "ScorePanel", "SettingButton"})
+            if (GameObject* p = Find(panel))
+                EXPECT_FALSE(qf::Meet(box, p->GetComponent<engine::RectTransform>()->ScreenBounds())) << "\"Miss\" over " << panel;
+    } else {
+        ADD_FAILURE() << "no missText";
+    }
     // The bow dropped out of view at the shot and stays out of the miss view too.
     for (GameObject* part : {&Bow::_instance->gameObject(), Bow::_instance->topAnchor, Bow::_instance->bottomAnchor}) {
         ASSERT_NE(part, nullptr);
