@@ -20,6 +20,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "gameplay/AimDrag.h"
+#include "gameplay/BowFlex.h"
 #include "gameplay/GamePlayUIData.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/UIManager.h"
@@ -119,6 +120,7 @@ void Bow::Start() {
             Transform* t1 = model->transform().GetChild(1);
             topAnchor = t0 ? &t0->gameObject() : nullptr;
             bottomAnchor = t1 ? &t1->gameObject() : nullptr;
+            flex_.Capture(&model->transform());
         }
     }
 }
@@ -185,6 +187,8 @@ void Bow::Update() {
 }
 
 void Bow::drawStringTo(const glm::vec3& nock) {
+    // The limbs bend first: the string's ends ride on their tips.
+    flex_.DrawTo(nock);
     if (line1) {
         line1->SetPosition(0, WorldPos(topAnchor));
         line1->SetPosition(1, nock);
@@ -196,6 +200,7 @@ void Bow::drawStringTo(const glm::vec3& nock) {
 }
 
 void Bow::stringAtRest() {
+    flex_.Rest();
     glm::vec3 top = WorldPos(topAnchor), bottom = WorldPos(bottomAnchor);
     if (line1) {
         line1->SetPosition(0, top);

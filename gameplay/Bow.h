@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/TweenHandle.h"
+#include "gameplay/BowFlex.h"
 #include "gameplay/GameTypes.h"
 
 namespace engine {
@@ -111,6 +112,8 @@ public:
 
     // One aim step from this frame's pointer movement (only its sign counts).
     void AimStep(float moveX, float moveY);
+    // The limbs of the bow model in use, bent by the draw.
+    const BowFlex& flex() const { return flex_; }
 
 private:
     // The object the ray from the camera through the pointer hits first, or nullptr when it hits
@@ -129,4 +132,5 @@ private:
     engine::Color bowColour_;
     engine::Color arrowColour_;
     bool hasArrowColour_ = false;
+    BowFlex flex_;
 };

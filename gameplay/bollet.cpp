@@ -34,8 +34,28 @@ using namespace engine;
 GameObject* bollet::arrowBcakEnd = nullptr;
 
 namespace {
-// The camera's turn for the look at a hit: a yaw of 25.77 degrees to the right.
-const glm::quat kLookAtHit(0.9748197f, 0, 0.2229949f, 0);
+// The camera's look at a hit (the end view): close behind the stuck arrow, off to its left and a
+// little above, so that its shaft and vanes show along their length (from straight behind, as the
+// arrow flew, it would show end on, a few pixels), looking just above the point where it went in
+// so that the target's face shows whole below the HUD's top band. Distances in metres, along the
+// arrow's flight seen from above.
+constexpr float kEndViewBack = 2.2f;
+constexpr float kEndViewLeft = 1.3f;
+constexpr float kEndViewRise = 0.4f;
+constexpr float kEndViewLookAbove = 0.2f;
+
+struct EndView {
+    glm::vec3 eye;
+    glm::quat look;
+};
+EndView EndViewOf(const glm::vec3& tip, const glm::vec3& flight) {
+    glm::vec3 ahead(flight.x, 0.0f, flight.z);
+    ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : glm::vec3(0, 0, 1);
+    const glm::vec3 up(0, 1, 0);
+    const glm::vec3 right = glm::cross(up, ahead);
+    const glm::vec3 eye = tip - ahead * kEndViewBack - right * kEndViewLeft + up * kEndViewRise;
+    return {eye, glm::quatLookAtLH(glm::normalize(tip + up * kEndViewLookAbove - eye), up)};
+}
 
 // The first of the level's animated target objects that exists and has an animation.
 GameObject* TargetAnimationObject() {
@@ -266,9 +286,9 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
     if (attachTo) holder->transform().SetParent(attachTo, true);
     gameObject().tag = "Untagged";
 
-    DOLocalRotateQuaternion(cam, kLookAtHit, 0.6f);
-    glm::vec3 a = transform().localPosition();
-    DOMove(cam, glm::vec3(a.x - 1.0f, a.y, a.z - 5.0f), 0.6f);
+    const EndView view = EndViewOf(tipPosition(), transform().up());
+    DOLocalRotateQuaternion(cam, view.look, 0.6f);
+    DOMove(cam, view.eye, 0.6f);
     if (GameObject* go = GameObject::Find("GOEffect")) Destroy(go);
 
     // The hit effect and what the level changes with the hit.
@@ -336,8 +356,7 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
     lm->targetArrow -= 1;
     if (UIManager::_instance) {
         UIManager::_instance->setTargetArrow(lm->targetArrow);
-        const glm::vec3 lookFrom(a.x - 1.0f, a.y, a.z - 5.0f);
-        StartRoutine(UIManager::_instance->scoreEffect(score, hitSpot(*obj, bonuce, lookFrom)));
+        StartRoutine(UIManager::_instance->scoreEffect(score, hitSpot(*obj, bonuce, view.eye, view.look)));
     }
     lm->Score += bonuce ? score + 50.0f : score;
     if (UIManager::_instance) UIManager::_instance->setScore(lm->Score);
@@ -386,13 +405,18 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
     Destroy(this);
 }
 
-HitSpot bollet::hitSpot(const GameObject& hit, bool bonuce, glm::vec3 lookFrom) const {
-    HitSpot at;
+glm::vec3 bollet::tipPosition() const {
     // The tip is as far in front of the arrow's middle as its back end is behind.
-    at.point = transform().position();
-    if (const Transform* end = transform().Find("end")) at.point += at.point - end->position();
-    at.eye = lookFrom;
-    at.look = kLookAtHit;
+    glm::vec3 tip = transform().position();
+    if (const Transform* end = transform().Find("end")) tip += tip - end->position();
+    return tip;
+}
+
+HitSpot bollet::hitSpot(const GameObject& hit, bool bonuce, glm::vec3 eye, glm::quat look) const {
+    HitSpot at;
+    at.point = tipPosition();
+    at.eye = eye;
+    at.look = look;
     at.ring = hit.name;
     at.bonus = bonuce;
     return at;

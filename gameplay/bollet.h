@@ -45,6 +45,8 @@ private:
     void StopFlight();
     // Where the pop-up of a hit on `hit` goes: the arrow's tip as seen from the camera's pose for
     // the look at the hit.
-    HitSpot hitSpot(const engine::GameObject& hit, bool bonuce, glm::vec3 lookFrom) const;
+    HitSpot hitSpot(const engine::GameObject& hit, bool bonuce, glm::vec3 eye, glm::quat look) const;
+    // The arrow's tip (world).
+    glm::vec3 tipPosition() const;
     float restSeconds_ = 0;  // how long the arrow in flight has lain still
 };

@@ -77,6 +77,7 @@ void WebViewObject::Awake() {
     if (!root.GetComponent<RectTransform>()) Stretch(&root);
     canvas_ = root.AddComponent<Canvas>();
     canvas_->sortOrder = kSortOrder;
+    canvas_->screenMatchMode = Canvas::kExpand;  // scaled as the game's own screens are
 
     page_ = GameObject::Create("WebViewPage", &root.transform());
     pageRect_ = Stretch(page_);
@@ -144,17 +145,22 @@ void WebViewObject::SetVisibility(bool visible) {
     if (visible) Place();
 }
 
-// Margins are screen pixels; the canvas lays out in canvas units.
+// Margins are screen pixels counted from the screen's safe area (a notch or a rounded corner
+// never covers the page); the canvas lays out in canvas units.
 void WebViewObject::Place() {
     Engine* engine = Engine::Current();
     if (!engine || !pageRect_) return;
     const int w = engine->screenWidth, h = engine->screenHeight;
-    if (w == placedW_ && h == placedH_) return;
+    if (w == placedW_ && h == placedH_ && engine->safeArea == placedSafe_) return;
     placedW_ = w;
     placedH_ = h;
+    placedSafe_ = engine->safeArea;
+    float lo[2], hi[2];
+    engine->safeArea.SafeCorners(float(w), float(h), lo, hi);
     float scale = canvas_->ScaleFor(float(w), float(h));
     if (scale <= 0) scale = 1;
-    const float l = margins_[0] / scale, t = margins_[1] / scale, r = margins_[2] / scale, b = margins_[3] / scale;
+    const float l = (lo[0] + margins_[0]) / scale, t = (float(h) - hi[1] + margins_[1]) / scale;
+    const float r = (float(w) - hi[0] + margins_[2]) / scale, b = (lo[1] + margins_[3]) / scale;
     pageRect_->sizeDelta = {-(l + r), -(t + b)};
     pageRect_->anchoredPosition = {(l - r) * 0.5f, (b - t) * 0.5f};
     fittedWidth_ = -1;

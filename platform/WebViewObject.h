@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Config.h"
 
 namespace engine {
 class Canvas;
@@ -91,7 +92,8 @@ private:
     bool loading_ = false;
     bool transparent_ = false;
     unsigned generation_ = 0;        // which load a finished fetch belongs to
-    int placedW_ = 0, placedH_ = 0;  // screen size the margins were last applied for
+    int placedW_ = 0, placedH_ = 0;  // screen size and safe area the margins were last applied for
+    engine::SafeAreaInsets placedSafe_;
     float fittedWidth_ = -1;
 
     engine::Canvas* canvas_ = nullptr;

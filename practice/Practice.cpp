@@ -463,20 +463,25 @@ void Practice::Shoot() {
 void Practice::drawString(bool toArrow) {
     if (!bowString || !bowModel || !bow || bowString->positionCount() < 3) return;
     Transform& model = bowModel->transform();
+    if (flex_.model() != &model) flex_.Capture(&model);
     Transform* top = model.GetChild(0);
     Transform* bottom = model.GetChild(1);
     if (!top || !bottom) return;
     Transform& b = bow->transform();
-    glm::vec3 a = b.InverseTransformPoint(top->position()), z = b.InverseTransformPoint(bottom->position());
-    glm::vec3 middle = 0.5f * (a + z);
     if (toArrow && currentArrow) {
-        // The arrow's back end: the rear of its box along its length.
+        // The arrow's back end: the rear of its box along its length. The limbs bend to it first,
+        // since the string's ends ride on their tips.
         float half = 0;
         if (auto* box = currentArrow->GetComponent<BoxCollider>()) half = 0.5f * box->size.y;
-        middle = b.InverseTransformPoint(currentArrow->transform().TransformPoint(glm::vec3(0, -half, 0)));
+        glm::vec3 nock = currentArrow->transform().TransformPoint(glm::vec3(0, -half, 0));
+        flex_.DrawTo(nock);
+        bowString->SetPosition(1, b.InverseTransformPoint(nock));
+    } else {
+        flex_.Rest();
     }
+    glm::vec3 a = b.InverseTransformPoint(top->position()), z = b.InverseTransformPoint(bottom->position());
+    if (!(toArrow && currentArrow)) bowString->SetPosition(1, 0.5f * (a + z));
     bowString->SetPosition(0, a);
-    bowString->SetPosition(1, middle);
     bowString->SetPosition(2, z);
 }
 

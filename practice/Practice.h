@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/TweenHandle.h"
+#include "gameplay/BowFlex.h"
 #include "practice/PracticeTypes.h"
 
 namespace engine {
@@ -138,6 +139,9 @@ public:
     // One drag step from this frame's pointer movement (only its sign counts).
     void DragStep(float moveX, float moveY);
 
+    // The limbs of the bow model, bent by the draw.
+    const BowFlex& flex() const { return flex_; }
+
 private:
     // A ray from the camera through the pointer has its first hit on the aiming plane.
     bool pointerOnAimingPlane() const;
@@ -153,4 +157,5 @@ private:
 
     WindCurve X_val_{};
     WindCurve Y_val_{};
+    BowFlex flex_;
 };

@@ -81,6 +81,22 @@ def limb_path(shape):
     return arcs, p, a, rear
 
 
+def limb_root(shape):
+    """Where the limb comes out of the riser (the first point of its centre line that reaches
+    RISER_HALF out from the grip): the limb bends about this point as the string is drawn."""
+    arcs, tip, _, _ = limb_path(shape)
+    for start, a, radius, turn, _ in arcs:
+        side = 1.0 if turn > 0 else -1.0
+        n = [-math.sin(a) * side, math.cos(a) * side]
+        c = [start[0] + radius * n[0], start[1] + radius * n[1]]
+        for k in range(0, 97):
+            b = a + math.radians(turn) * k / 96
+            q = [c[0] + radius * math.sin(b) * side, c[1] - radius * math.cos(b) * side]
+            if q[0] >= RISER_HALF:
+                return q
+    return tip
+
+
 def shift(shape):
     """The offset along v that puts the limb's rearmost point on the string at rest."""
     _, _, _, rear = limb_path(shape)
@@ -113,6 +129,7 @@ def build(p, frame, U, body=UNPAINTED):
     side_axis = norm(cross(up, fwd))
     shape = p["shape"]
     arcs, tip, tip_angle, rear = limb_path(shape)
+    root = limb_root(shape)
     dv = -BRACE - rear[1]  # the limbs' rearmost points meet the string at rest
 
     def at(sign, uv):
@@ -132,7 +149,8 @@ def build(p, frame, U, body=UNPAINTED):
             parts.append(node(f"sweep{k}", centre, quat_from_axes(x, t, cross(x, t)), scale=[1, 1, 1.7], components=[
                 mesh("torus", body, radius=round(radius * U, 8), tubeRadius=round(tube * U, 8), arc=abs(turn),
                      segments=96)]))
-        return node(name, grip, children=parts)
+        # The limb's own origin is its root, so that the game can bend it there during the draw.
+        return node(name, at(sign, root), children=parts)
 
     def anchor(name, sign):
         end = at(sign, tip)

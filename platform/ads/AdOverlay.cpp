@@ -50,8 +50,8 @@ GameObject* ButtonObject(GameObject* parent, const char* name, const std::string
     Label(go, "caption", caption, {0, 0}, size, size.y * 0.45f);
     return go;
 }
-// The close buttons hang from the screen's top right corner, so a narrower window (4:3) keeps
-// them on screen.
+// The close buttons hang from the top right corner of the screen's safe area, so a narrower window
+// (4:3) or a notch keeps them on screen and in reach.
 constexpr glm::vec2 kCloseCorner = {1.0f, 1.0f};
 constexpr glm::vec2 kClosePos = {-70, -60};  // canvas units from the corner to the button's centre
 constexpr glm::vec2 kCloseSize = {80, 80};
@@ -64,7 +64,10 @@ AdOverlay* AdOverlay::Create(Kind kind, const std::string& caption, float second
     GameObject* root = GameObject::Create(rootName);
     DontDestroyOnLoad(root);
     root->AddComponent<RectTransform>();
-    root->AddComponent<Canvas>()->sortOrder = kOverlaySortOrder + (kind == Kind::Banner ? 0 : 1);
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->sortOrder = kOverlaySortOrder + (kind == Kind::Banner ? 0 : 1);
+    // Scaled as the game's own screens are: never narrower nor lower than 1280 x 720 units.
+    canvas->screenMatchMode = Canvas::kExpand;
 
     GameObject* back = GameObject::Create("AdBackdrop", &root->transform());
     auto* overlay = root->AddComponent<AdOverlay>();
@@ -72,8 +75,8 @@ AdOverlay* AdOverlay::Create(Kind kind, const std::string& caption, float second
     overlay->seconds_ = seconds;
     overlay->started_ = Time::time();
     if (kind == Kind::Banner) {
-        // 500 x 50 at the top centre.
-        Rect(back, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -25}, {500, 50});
+        // 500 x 50 at the top centre of the safe area.
+        Rect(back, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -25}, {500, 50})->safeArea = true;
         back->AddComponent<Image>()->color = Color(0.95f, 0.95f, 0.9f, 1);
         Text* t = Label(back, "AdBannerText", caption, {0, 0}, {490, 44}, 20);
         t->color = Color(0.1f, 0.1f, 0.1f, 1);
@@ -82,22 +85,25 @@ AdOverlay* AdOverlay::Create(Kind kind, const std::string& caption, float second
     if (Engine* engine = Engine::Current()) engine->input().covered = true;
     Rect(back, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     back->AddComponent<Image>()->color = Color(0.03f, 0.03f, 0.06f, 1);  // opaque: the game's texts would show through its labels
-    Label(back, "AdTitle", caption, {0, 120}, {1000, 90}, 56);
-    Text* note = Label(back, "AdNote", "Test ad", {0, 40}, {600, 50}, 26);
+    // The backdrop covers the whole screen; what is read and touched keeps to its safe area.
+    GameObject* safe = GameObject::Create("AdSafeArea", &back->transform());
+    Rect(safe, {0, 0}, {1, 1}, {0, 0}, {0, 0})->safeArea = true;
+    Label(safe, "AdTitle", caption, {0, 120}, {1000, 90}, 56);
+    Text* note = Label(safe, "AdNote", "Test ad", {0, 40}, {600, 50}, 26);
     note->color = Color(0.7f, 0.75f, 0.8f, 1);
-    overlay->countdown_ = Label(back, "AdCountdown", "", {0, -40}, {800, 60}, 34);
+    overlay->countdown_ = Label(safe, "AdCountdown", "", {0, -40}, {800, 60}, 34);
     if (kind == Kind::Interstitial) {
-        overlay->close_ = ButtonObject(back, "AdClose", "\u2715", kClosePos, kCloseSize, Color(0.8f, 0.3f, 0.25f, 1),
+        overlay->close_ = ButtonObject(safe, "AdClose", "\u2715", kClosePos, kCloseSize, Color(0.8f, 0.3f, 0.25f, 1),
                                        kCloseCorner);
         overlay->close_->SetActive(seconds <= 0);
-        GameObject* more = ButtonObject(back, "AdLearnMore", "Learn more", {0, -160}, {300, 80},
+        GameObject* more = ButtonObject(safe, "AdLearnMore", "Learn more", {0, -160}, {300, 80},
                                         Color(0.27f, 0.48f, 0.62f, 1));
         Ref<AdOverlay> self(overlay);
         more->GetComponent<Button>()->onClick.AddListener([self] {
             if (self && self->onLeftApplication) self->onLeftApplication();
         });
     } else {
-        overlay->close_ = ButtonObject(back, "AdVideoClose", "\u2715", kClosePos, kCloseSize,
+        overlay->close_ = ButtonObject(safe, "AdVideoClose", "\u2715", kClosePos, kCloseSize,
                                        Color(0.8f, 0.3f, 0.25f, 1), kCloseCorner);
     }
     Ref<AdOverlay> self(overlay);

@@ -23,6 +23,7 @@
 #include "gameplay/bollet.h"
 #include "progression/MapManager.h"
 #include "progression/PrefKeys.h"
+#include "support/LimbTips.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -177,6 +178,44 @@ TEST_F(BowInLevel, StringDrawsBackWithTheArrowAndSnapsForwardAtTheShot) {
             ASSERT_LT(StringBend(bow), 1e-3f) << "frame " << i + 1 << " after the shot";
             EXPECT_LT(glm::distance(bow.line1->GetPosition(0), bow.topAnchor->transform().position()), 1e-4f)
                 << "the string stays on the bow as it follows through";
+        }
+    }
+}
+
+// The limbs bend back as the draw comes up and are straight back at rest the moment the arrow
+// leaves, for a longbow and a recurve.
+TEST_F(BowInLevel, LimbsBendWithTheDrawAndSpringBackAtTheShot) {
+    for (int pattern : {1, 4}) {
+        SCOPED_TRACE("pattern " + std::to_string(pattern));
+        ASSERT_TRUE(StartLevel(pattern));
+        GameObject* model = ShownModel();
+        ASSERT_NE(model, nullptr);
+        const qf::LimbTipGauge gauge(model->transform());
+        const qf::LimbTips rest = gauge.Now();
+
+        ASSERT_TRUE(Press("hitArea"));
+        std::vector<float> forward;  // the upper tip, frame by frame of the draw
+        while (Bow::_gameStatus == GameStatus::BowGetUp && forward.size() < 60) {
+            Step();
+            forward.push_back(gauge.Now().tip[0].y);
+        }
+        ASSERT_EQ(Bow::_gameStatus, GameStatus::AdjustArrow);
+        for (size_t i = 1; i < forward.size(); ++i)
+            EXPECT_LE(forward[i], forward[i - 1] + 1e-4f) << "the bend grows with the draw, frame " << i;
+        const qf::LimbTips drawn = gauge.Now();
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_LT(drawn.tip[i].y, rest.tip[i].y - 0.04f) << (i ? "lower" : "upper") << " tip bends back";
+            EXPECT_LT(drawn.tip[i].x, rest.tip[i].x) << (i ? "lower" : "upper") << " tip comes in";
+        }
+        EXPECT_LT(drawn.span, rest.span - 0.01f) << "tip to tip shortens at full draw";
+
+        Release();
+        ASSERT_EQ(Bow::_gameStatus, GameStatus::ShootArrow);
+        for (int frame = 0; frame < 10; ++frame) {
+            const qf::LimbTips now = gauge.Now();
+            for (size_t i = 0; i < 2; ++i)
+                ASSERT_LT(glm::distance(now.tip[i], rest.tip[i]), 1e-4f) << "frame " << frame << " after the shot";
+            Step();
         }
     }
 }

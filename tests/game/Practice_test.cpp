@@ -23,6 +23,7 @@
 #include "practice/Practice.h"
 #include "practice/Practice_Arrow.h"
 #include "progression/PrefKeys.h"
+#include "support/LimbTips.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -298,6 +299,24 @@ TEST_F(PracticeRange, TheStringFollowsTheDrawAndSnapsForwardAtTheShot) {
         Step();
         ASSERT_LT(now().bend(), 1e-3f) << "frame " << i + 1 << " after the shot";
     }
+}
+
+TEST_F(PracticeRange, TheLimbsBendWithTheDrawAndSpringBackAtTheShot) {
+    Open();
+    Begin();
+    CalmTheWind();
+    ASSERT_NE(p->bowModel, nullptr);
+    const qf::LimbTipGauge gauge(p->bowModel->transform());
+    const qf::LimbTips rest = gauge.Now();
+    Draw();
+    const qf::LimbTips drawn = gauge.Now();
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_LT(drawn.tip[i].y, rest.tip[i].y - 0.04f) << (i ? "lower" : "upper") << " tip bends back";
+    EXPECT_LT(drawn.span, rest.span - 0.01f) << "tip to tip shortens at full draw";
+    Release();
+    ASSERT_EQ(p->P_state, PracticeState::shootArrow);
+    const qf::LimbTips after = gauge.Now();
+    for (size_t i = 0; i < 2; ++i) EXPECT_LT(glm::distance(after.tip[i], rest.tip[i]), 1e-4f) << "straight back at the shot";
 }
 
 TEST_F(PracticeRange, AReleaseOffTheAimingPlaneDoesNothing) {

@@ -25,6 +25,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "online/AppInfo.h"
+#include "platform/ads/AdOverlay.h"
 #include "progression/Loadingbar.h"
 #include "progression/MapManager.h"
 #include "support/SceneFixture.h"
@@ -284,7 +285,8 @@ protected:
             }
     }
 
-    // Opens a dialog, lets its opening end, checks the screen and removes the dialog again.
+    // Opens a dialog (or a screen of its own over the game, such as an ad), lets its opening end,
+    // checks the screen and removes the dialog again.
     void CheckDialog(const std::string& label, const std::function<void()>& open) {
         std::vector<GameObject*> before;
         for (engine::Canvas* c : engine::Canvas::Enabled()) Collect(c->gameObject(), before);
@@ -299,6 +301,7 @@ protected:
     }
 
     static void Collect(GameObject& root, std::vector<GameObject*>& out) {
+        if (!root.transform().parent()) out.push_back(&root);
         for (engine::Transform* k : root.transform().children()) {
             out.push_back(&k->gameObject());
             for (engine::Transform* kk : k->children()) out.push_back(&kk->gameObject());
@@ -335,6 +338,11 @@ TEST_P(ScreenLayout, EverythingFitsTheShape) {
                  {"UnderConstruction", [] { Loader().Dialod_UnderConstruction(); }},
                  {"GameWin", [] { Loader().Dialod_GameWin(); }},
                  {"GameOver", [] { Loader().Dialod_GameOver(); }},
+                 // The ads shown in play: after a won level and for a continue.
+                 {"AdInterstitial", [] { platform::ads::AdOverlay::Create(platform::ads::AdOverlay::Kind::Interstitial,
+                                                                          "Advertisement", 0); }},
+                 {"AdRewardedVideo", [] { platform::ads::AdOverlay::Create(platform::ads::AdOverlay::Kind::RewardedVideo,
+                                                                           "Rewarded video", 30); }},
                  {"loading", [] {
                       Loader().SceneName = "1";
                       Loader().Dialog_Loading();
@@ -383,7 +391,12 @@ TEST_P(ScreenLayout, EverythingFitsTheShape) {
                  {"GameModeDialog", [] { Loader().GameModeDialog(); }},
                  {"OurApps", [] { Loader().Dialod_OurApp(); }},
                  {"UpdateAvailbleDialog", [] { Loader().Dialog_UpdateApp(); }},
-                 {"pravicypolicyDialog", [] { Loader().Dialog_PrivacyPolicy(); }}})
+                 {"pravicypolicyDialog", [] { Loader().Dialog_PrivacyPolicy(); }},
+                 // Online, the page shows in the web view over the dialog.
+                 {"pravicypolicyDialog, online", [] {
+                      Loader().isInternetAvailbale = true;
+                      Loader().Dialog_PrivacyPolicy();
+                  }}})
             CheckDialog("home, " + label, open);
     } else {
         ASSERT_TRUE(LoadScene("Practice"));
