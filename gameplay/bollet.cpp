@@ -262,7 +262,7 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
     Bow* bow = Bow::_instance;
     LevelManager* lm = LevelManager::_instance;
     if (!bow || !bow->mainCam || !lm) co_return;
-    if (HitCard::_instance) HitCard::_instance->RecordHit(hitSpot(*obj, bonuce, {}).point, *obj);
+    if (HitCard::_instance) HitCard::_instance->RecordHit(hitSpot(*obj, bonuce, {}, {}).point, *obj);
     Transform& cam = bow->mainCam->transform();
     const int level = MapManager::currentlevel;
     const LevelQuirks& quirks = QuirksOf(level);
