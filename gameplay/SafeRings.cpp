@@ -16,7 +16,7 @@ namespace {
 constexpr unsigned kDigitSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
 // Digit size on the face (m): a ring's band is 0.15 wide.
-constexpr float kHeight = 0.075f, kWidth = 0.042f, kStroke = 0.012f, kGap = 0.016f;
+constexpr float kHeight = 0.09f, kWidth = 0.05f, kStroke = 0.014f, kGap = 0.018f;
 
 // Dark figures on a light face, light ones on a dark face.
 Color InkOn(const Color& c) {

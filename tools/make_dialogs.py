@@ -149,8 +149,8 @@ def game_win():
     # The level's records in this mode, and a badge when the win set one.
     kids += [label("txtRecord", "Best: no win yet", (0, -95), (w - 60, 30), 17, MUTED, True),
              {"name": "newBest", "active": False,
-              "components": [rect(pos=(188, 68), size=(96, 36)), image(STOP, 12, raycast=False)],
-              "children": [label("caption", "New best!", (0, 0), (88, 30), 17, "#FFFFFF", True)]}]
+              "components": [rect(pos=(184, 68), size=(92, 36)), image(STOP, 12, raycast=False)],
+              "children": [label("caption", "New best!", (0, 0), (84, 30), 17, "#FFFFFF", True)]}]
     kids += [button("Back", "Map", "GameWin.btn_BackAndClose", (-150, -151), (130, 52), NEUTRAL, 22),
              button("Restart", "Again", "GameWin.btn_Restart", (0, -151), (130, 52), VIDEO, 22),
              button("Next", "Next", "GameWin.btn_Next", (150, -151), (130, 52), GO, 22)]
@@ -295,19 +295,19 @@ def option_row(key, caption, pos):
     """A caption on the left and, on the right, a switch named after its key (its caption tells
     On or Off), or for the aim speed a slower and a faster button around the value."""
     if key == "AimSensitivity":
-        control = [button("AimSlower", "\u2212", "Setting.OnAimSlower", (40, 0), (90, 90), NEUTRAL, 48),
-                   label("value", "1.0x", (128, 0), (80, 64), 34, "#FFFFFF", True),
-                   button("AimFaster", "+", "Setting.OnAimFaster", (216, 0), (90, 90), NEUTRAL, 48)]
+        control = [button("AimSlower", "\u2212", "Setting.OnAimSlower", (24, 0), (90, 90), NEUTRAL, 48),
+                   label("value", "1.0x", (112, 0), (80, 64), 34, "#FFFFFF", True),
+                   button("AimFaster", "+", "Setting.OnAimFaster", (200, 0), (90, 90), NEUTRAL, 48)]
     else:
-        control = [button(key, "Off", "Setting.On" + key, (178, 0), (164, 90), "#5C677D", 40)]
+        control = [button(key, "Off", "Setting.On" + key, (164, 0), (164, 90), "#5C677D", 40)]
     # The buttons are 90 tall: 45 px at a level's half scale, still a finger's width.
-    return {"name": key + "Row", "components": [rect(pos=pos, size=(530, 100)), image(INSET, 24, raycast=False)],
-            "children": [label("caption", caption, (-135, 0), (240, 70), 34, BODY, True, align=3)] + control}
+    return {"name": key + "Row", "components": [rect(pos=pos, size=(500, 100)), image(INSET, 24, raycast=False)],
+            "children": [label("caption", caption, (-130, 0), (220, 70), 34, BODY, True, align=3)] + control}
 
 
 def options_page(w, h):
     """The "Play your way" page: it covers the first page (its face is opaque and takes the taps)."""
-    rows = [option_row(key, caption, (-268 + 536 * (i // 4), 132 - 108 * (i % 4)))
+    rows = [option_row(key, caption, (-258 + 516 * (i // 4), 130 - 108 * (i % 4)))
             for i, (key, caption) in enumerate(OPTION_ROWS)]
     kids = [label("title", "Play your way", (0, 246), (560, 100), 64, TITLE, True),
             button("OptionsBack", "\u2039 Back", "Setting.OnOptionsBack", (-w / 2 + 150, h / 2 - 66), (220, 96),
