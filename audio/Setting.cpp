@@ -10,7 +10,11 @@
 #include "engine/core/SceneManager.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Slider.h"
+#include "progression/PlayStyle.h"
 #include "progression/PrefKeys.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include <cstdio>
 
 using namespace engine;
 
@@ -24,11 +28,27 @@ void Setting::fields(Fields& f) {
     f("btnSoundOn", btnSoundOn);
     f("btnSoundOff", btnSoundOff);
     f("soundSlider", soundSlider);
+    f("options", options);
+    f("aimValue", aimValue);
 }
 
 namespace {
 void Show(GameObject* obj, bool on) {
     if (obj) obj->SetActive(on);
+}
+
+// The switches of the second page, by their keys (which name their buttons).
+const PrefKeys::IntKey* const kSwitches[] = {&PrefKeys::ShotTrace, &PrefKeys::LeftHanded, &PrefKeys::ColourSafeRings,
+                                            &PrefKeys::ReducedMotion};
+const char* const kOnColour = "#2A9D8F";
+const char* const kOffColour = "#5C677D";
+
+std::string AimText(float factor) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.2f", double(factor));
+    std::string s = buf;
+    if (s.back() == '0') s.pop_back();  // 1.0, 0.5, 0.75
+    return s + "x";
 }
 }  // namespace
 
@@ -52,6 +72,55 @@ void Setting::Start() {
         Show(btnSoundOn, sound->soundOn);
         Show(btnSoundOff, !sound->soundOn);
     }
+    Show(options, false);
+    for (const PrefKeys::IntKey* key : kSwitches) showSwitch(key->name);
+    showAim();
+}
+
+void Setting::OnOptions() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    Show(options, true);
+}
+
+void Setting::OnOptionsBack() {
+    if (SoundManager::_instance) SoundManager::_instance->OnButtonTap();
+    Show(options, false);
+}
+
+void Setting::showSwitch(const char* key) {
+    if (!options) return;
+    Transform* button = options->transform().Find(std::string(key) + "Row/" + key);
+    if (!button) return;
+    const bool on = PlayerPrefs::GetInt(key, 0) == 1;
+    Color colour;
+    if (auto* image = button->gameObject().GetComponent<Image>(); image && Color::Parse(on ? kOnColour : kOffColour, colour))
+        image->SetColor(colour);
+    if (Transform* caption = button->Find("caption"))
+        if (auto* text = caption->gameObject().GetComponent<Text>()) text->SetText(on ? "On" : "Off");
+}
+
+void Setting::flip(const char* key) {
+    PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key, 0) == 1 ? 0 : 1);
+    showSwitch(key);
+}
+
+void Setting::OnShotTrace() { flip(PrefKeys::ShotTrace.name); }
+void Setting::OnLeftHanded() { flip(PrefKeys::LeftHanded.name); }
+void Setting::OnColourSafeRings() { flip(PrefKeys::ColourSafeRings.name); }
+void Setting::OnReducedMotion() { flip(PrefKeys::ReducedMotion.name); }
+
+void Setting::showAim() {
+    if (aimValue) aimValue->SetText(AimText(PlayStyle::AimSensitivity()));
+}
+
+void Setting::OnAimSlower() {
+    PlayerPrefs::SetFloat(PrefKeys::AimSensitivity, PlayStyle::StepAim(PlayStyle::AimSensitivity(), -1));
+    showAim();
+}
+
+void Setting::OnAimFaster() {
+    PlayerPrefs::SetFloat(PrefKeys::AimSensitivity, PlayStyle::StepAim(PlayStyle::AimSensitivity(), +1));
+    showAim();
 }
 
 float Setting::sliderValue() const {

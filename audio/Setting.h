@@ -9,6 +9,7 @@ class DialogLoader;
 
 namespace engine {
 class Slider;
+class Text;
 }
 
 class Setting : public engine::Component, public ClosableDialog {
@@ -22,6 +23,10 @@ public:
     engine::GameObject* btnSoundOn = nullptr;
     engine::GameObject* btnSoundOff = nullptr;
     engine::Slider* soundSlider = nullptr;  // the shared volume, 0..1
+    // The second page, "Play your way": a switch per way of playing and the aim speed. Each
+    // switch is a button named after its key, its caption child telling "On" or "Off".
+    engine::GameObject* options = nullptr;
+    engine::Text* aimValue = nullptr;       // the aim speed, "1.0x"
 
     void fields(engine::Fields& f) override;
     void Start() override;
@@ -34,6 +39,14 @@ public:
     void share();
     void rate();
     void Feedback();
+    void OnOptions();      // shows the second page
+    void OnOptionsBack();  // back to the first
+    void OnShotTrace();
+    void OnLeftHanded();
+    void OnColourSafeRings();
+    void OnReducedMotion();
+    void OnAimSlower();
+    void OnAimFaster();
 
     // The back key closes the dialog as its close button does, without the tap.
     void CloseDialog() override;
@@ -42,5 +55,8 @@ private:
     engine::Routine closeRoutine();
     float sliderValue() const;  // the stored volume when the template has no slider
     void link(engine::Routine (DialogLoader::*routine)(), const char* what);
+    void flip(const char* key);                // a 0/1 key of the second page
+    void showSwitch(const char* key);          // its button as the store has it
+    void showAim();
     bool closing_ = false;
 };

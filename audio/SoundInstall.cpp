@@ -22,6 +22,14 @@ void InstallSounds() {
     UiActions::Register<Setting>("Setting", "share", &Setting::share);
     UiActions::Register<Setting>("Setting", "rate", &Setting::rate);
     UiActions::Register<Setting>("Setting", "Feedback", &Setting::Feedback);
+    UiActions::Register<Setting>("Setting", "OnOptions", &Setting::OnOptions);
+    UiActions::Register<Setting>("Setting", "OnOptionsBack", &Setting::OnOptionsBack);
+    UiActions::Register<Setting>("Setting", "OnShotTrace", &Setting::OnShotTrace);
+    UiActions::Register<Setting>("Setting", "OnLeftHanded", &Setting::OnLeftHanded);
+    UiActions::Register<Setting>("Setting", "OnColourSafeRings", &Setting::OnColourSafeRings);
+    UiActions::Register<Setting>("Setting", "OnReducedMotion", &Setting::OnReducedMotion);
+    UiActions::Register<Setting>("Setting", "OnAimSlower", &Setting::OnAimSlower);
+    UiActions::Register<Setting>("Setting", "OnAimFaster", &Setting::OnAimFaster);
     // Names the game does not make (a WAV path, an engine sound) fall through to the engine.
     engine::AudioClip::SetProvider([](const std::string& name) -> std::shared_ptr<engine::AudioClip> {
         return GameSounds::Has(name) ? GameSounds::Clip(name) : nullptr;

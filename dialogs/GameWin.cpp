@@ -29,6 +29,8 @@ namespace {
 // The tilt each star settles at, about z.
 const glm::quat kStarTilt[3] = {glm::quat(0.9999523f, 0, 0, -0.009773729f), glm::quat(1, 0, 0, 0),
                                 glm::quat(0.9999452f, 0, 0, 0.01047177f)};
+
+LIMIT Mode() { return DialogLoader::_instance ? DialogLoader::_instance->mode : LIMIT::time; }
 }  // namespace
 
 void GameWin::fields(Fields& f) {
@@ -36,6 +38,8 @@ void GameWin::fields(Fields& f) {
     f("txtUsedArrow", txtUsedArrow);
     f("txtGems", txtGems);
     f("stars", stars);
+    f("txtRecord", txtRecord);
+    f("newBest", newBest);
 }
 
 void GameWin::OnEnable() {
@@ -57,6 +61,8 @@ void GameWin::OnEnable() {
         GemController::Gems = result.PaidInto(PlayerPrefs::GetInt(PrefKeys::gems));
         PlayerPrefs::SetInt(PrefKeys::gems, GemController::Gems);
     }
+    news_ = Records::Store(level, Mode(), {int(std::lround(lm->Score)), lm->totalUsedArrowInLevel,
+                                           Records::WholeSeconds(lm->playSeconds)});
     Log::Info("Level " + std::to_string(level) + " won: " + std::to_string(lm->starcount) + " stars, " +
               std::to_string(result.reward) + " gems");
     if (AnalyticsController::_instance)
@@ -82,6 +88,8 @@ void GameWin::Start() {
         if (txtUsedArrow) txtUsedArrow->text = std::to_string(lm->usedArrow);
     }
     if (txtGems) txtGems->text = "+" + std::to_string(reward_);
+    if (newBest) newBest->SetActive(news_.any());
+    if (txtRecord) txtRecord->text = "Best: " + Records::Describe(Records::Read(MapManager::currentlevel, Mode()));
     if (Bow::_instance) Bow::_instance->resetBow();
     StartRoutine(waitToScaledDialog());
 }

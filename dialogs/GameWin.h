@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "gameplay/LevelResult.h"
+#include "progression/Records.h"
 
 namespace engine {
 class Text;
@@ -17,6 +18,8 @@ public:
     engine::Text* txtUsedArrow = nullptr;
     engine::Text* txtGems = nullptr;         // the gems this win paid
     std::vector<engine::GameObject*> stars;  // three star images in their start pose
+    engine::Text* txtRecord = nullptr;       // the level's records in this mode
+    engine::GameObject* newBest = nullptr;   // "New best!", shown when the win set a record
     bool gamewinInterstitial = false;        // an interstitial shown from here has not closed yet
     bool next = false;                       // where that interstitial leads: next level or map
 
@@ -39,5 +42,6 @@ private:
     engine::Routine waitToScaledDialog();
     bool recorded_ = false;  // the win is stored once, when the dialog first appears
     int reward_ = 0;         // the gems it paid
+    RecordNews news_;        // the records the win set
     bool leaving_ = false;   // a button was taken; the others do nothing more
 };

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "gameplay/LevelFile.h"
 #include "progression/MapManager.h"
+#include "progression/Records.h"
 
 using namespace engine;
 
@@ -30,12 +31,17 @@ void LevelInfoDialog::fields(Fields& f) {
     f("target", target);
     f("ArrowLimitLabel", ArrowLimitLabel);
     f("ArrowLimitvalue", ArrowLimitvalue);
+    f("txtRecord", txtRecord);
 }
 
 void LevelInfoDialog::Start() { LoadDataFromLocalForLevelInfo(MapManager::currentlevel); }
 
 void LevelInfoDialog::LoadDataFromLocalForLevelInfo(int currentLevel) {
     if (levelnumber) levelnumber->text = std::to_string(currentLevel);
+    if (txtRecord) {
+        const LIMIT mode = DialogLoader::_instance ? DialogLoader::_instance->mode : LIMIT::time;
+        txtRecord->text = "Best: " + Records::Describe(Records::Read(currentLevel, mode));
+    }
     std::string path = "Level/" + std::to_string(currentLevel);
     levelFile_ = "Level file " + path + ".txt";
     auto text = Resources::LoadText(path);

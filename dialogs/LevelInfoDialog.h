@@ -15,6 +15,7 @@ public:
     engine::Text* target = nullptr;
     engine::Text* ArrowLimitLabel = nullptr;  // "Arrow" or "Time"
     engine::Text* ArrowLimitvalue = nullptr;
+    engine::Text* txtRecord = nullptr;        // the level's records in the mode in force
 
     void fields(engine::Fields& f) override;
     void Start() override;

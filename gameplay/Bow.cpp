@@ -28,6 +28,7 @@
 #include "gameplay/ShotReplay.h"
 #include "gameplay/ShotTrace.h"
 #include "gameplay/bollet.h"
+#include "progression/PlayStyle.h"
 #include "progression/PrefKeys.h"
 #include "progression/SceneList.h"
 
@@ -218,7 +219,7 @@ void Bow::AimStep(float moveX, float moveY) {
     const int md = moveDistance;
     LevelManager* lm = LevelManager::_instance;
     const float ms = lm ? lm->mouseSpped : 0.0f;
-    const float as = lm ? lm->autoSpeed : 0.0f;
+    const float as = (lm ? lm->autoSpeed : 0.0f) * aimSensitivity;
     float L[4] = {0, 0, 0, 0};
     if (lm)
         for (int i = 0; i < 4; ++i) L[i] = float(lm->lookingEndPoint[size_t(i)]);
@@ -443,6 +444,7 @@ void Bow::OnGetUpComplete() {
     cam_Pitch_Rot = camRot.y;
     x_Positive = x_Negitive = y_Positive = y_Negitive = 0;
     speedX_positive = speedX_negative = speedY_positive = speedY_negative = 0.5f;
+    aimSensitivity = PlayStyle::AimSensitivity();
     _gameStatus = GameStatus::AdjustArrow;
 }
 

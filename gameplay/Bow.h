@@ -73,6 +73,9 @@ public:
     int moveDistance = 5;
     int x_Positive = 0, x_Negitive = 0, y_Positive = 0, y_Negitive = 0;
     float speedX_positive = 0.5f, speedX_negative = 0.5f, speedY_positive = 0.5f, speedY_negative = 0.5f;
+    // The player's factor on the turning speed (the settings' aim speed), read as each arrow is
+    // raised; 1.0 turns as the game always has.
+    float aimSensitivity = 1.0f;
     bool isCollide = false;
     AirMode airmode = AirMode::left_bottom;
 

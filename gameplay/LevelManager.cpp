@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/ParticleSystem.h"
@@ -22,6 +23,8 @@
 #include "gameplay/UIManager.h"
 #include "gameplay/ShotReplay.h"
 #include "gameplay/WindCues.h"
+#include "gameplay/SafeRings.h"
+#include "progression/PlayStyle.h"
 #include "gameplay/WindParticles.h"
 #include "progression/MapManager.h"
 #include "progression/SceneList.h"
@@ -47,8 +50,11 @@ void LevelManager::Start() {
     starcount = centerThroughCount = missThroughCount = rightThroughCount = 0;
     usedArrow = totalUsedArrowInLevel = 0;
     Score = 0;
+    playSeconds = 0;
     Input::SetMultiTouchEnabled(false);
     isAnyDialog = false;
+    // The scenery was placed when the scene woke: its rings take the player's colours now.
+    if (PlayStyle::ColourSafeRings()) SafeRings::Apply();
     LoadDataFromLocal(MapManager::currentlevel);
 }
 
@@ -57,6 +63,19 @@ void LevelManager::OnDestroy() {
 }
 
 void LevelManager::Update() {
+    // The records' clock: it runs while an arrow can be readied, drawn or flown, and stops at the
+    // hit that wins (the target reaches 0) or the loss.
+    switch (Bow::_gameStatus) {
+        case GameStatus::GeneratingArrow:
+        case GameStatus::GenratedArrow:
+        case GameStatus::BowGetUp:
+        case GameStatus::AdjustArrow:
+        case GameStatus::ShootArrow:
+        case GameStatus::LoseArrow:
+            if (!isAnyDialog && targetArrow > 0) playSeconds += engine::Time::deltaTime();
+            break;
+        default: break;
+    }
     // The back key waits while the instant replay plays (the level stands still).
     if (Input::GetKeyDown(KeyCode::Escape) && !ShotReplay::Running()) BackButton();
 }

@@ -43,6 +43,7 @@ public:
     int rightThroughCount = 0;
     bool isGameOver = false;
     bool isAnyDialog = false;
+    float playSeconds = 0;                 // seconds of play until the last required hit, dialogs not counted
 
     int ExecutionOrder() const override { return -50; }
     void fields(engine::Fields& f) override;

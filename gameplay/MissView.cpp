@@ -156,7 +156,7 @@ Pose Framing(const std::vector<Keep>& keep, const glm::vec3& archer, float fovY,
     return {centre - fwd * back + up * lift, glm::quatLookAtLH(fwd, glm::vec3(0, 1, 0))};
 }
 
-void Show(const GameObject& arrow, Transform& cam, const glm::vec3& archer) {
+void Show(const GameObject& arrow, Transform& cam, const glm::vec3& archer, bool cut) {
     const Landing l = FindLanding(arrow);
     PlaceMarker(l, archer);
     ShowMissText();
@@ -172,6 +172,11 @@ void Show(const GameObject& arrow, Transform& cam, const glm::vec3& archer) {
     const Pose pose = Framing(keep, archer, camera->fieldOfView, camera->aspect());
     // The chase (and a hold after it) end here: this flight is the camera's only move now.
     KillTweens(cam);
+    if (cut) {
+        cam.SetPosition(pose.position);
+        cam.SetRotation(pose.rotation);
+        return;
+    }
     DOMove(cam, pose.position, kFlySeconds);
     DORotateQuaternion(cam, pose.rotation, kFlySeconds);
 }

@@ -45,7 +45,8 @@ Pose Framing(const std::vector<Keep>& keep, const glm::vec3& archer, float fovY,
 // The miss as the player sees it, started with the miss routine: places the marker, shows "Miss"
 // and flies the camera to the framing of the landing point and the nearest target. The routine's
 // own return of the camera to the archer follows as before.
-void Show(const engine::GameObject& arrow, engine::Transform& cam, const glm::vec3& archer);
+// With `cut` the camera is put there at once (reduced motion).
+void Show(const engine::GameObject& arrow, engine::Transform& cam, const glm::vec3& archer, bool cut = false);
 
 // Seconds the camera takes to reach the miss view.
 constexpr float kFlySeconds = 0.3f;

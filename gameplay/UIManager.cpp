@@ -19,6 +19,8 @@
 #include "engine/ui/Text.h"
 #include "gameplay/Bow.h"
 #include "gameplay/GamePlayUIData.h"
+#include "engine/render/ScreenAnchor.h"
+#include "progression/PlayStyle.h"
 
 using namespace engine;
 
@@ -68,6 +70,24 @@ Routine UIManager::waitForHud() {
     if (hud->timePanel) hud->timePanel->SetActive(time);
     if (arrowPanel) arrowPanel->SetActive(!time);
     if (LevelManager::_instance) setScore(LevelManager::_instance->Score);
+    if (PlayStyle::LeftHanded()) MirrorHud(gameObject());
+}
+
+void UIManager::MirrorHud(GameObject& canvas) {
+    for (Transform* child : canvas.transform().children()) {
+        auto* rt = child->gameObject().GetComponent<RectTransform>();
+        if (!rt) continue;
+        const float minX = rt->anchorMin.x;
+        rt->anchorMin.x = 1.0f - rt->anchorMax.x;
+        rt->anchorMax.x = 1.0f - minX;
+        rt->pivot.x = 1.0f - rt->pivot.x;
+        rt->anchoredPosition.x = -rt->anchoredPosition.x;
+    }
+    if (GameObject* back = GameObject::Find("BACK"))
+        if (auto* anchor = back->GetComponent<ScreenAnchor>()) {
+            anchor->anchor.x = 1.0f - anchor->anchor.x;
+            anchor->offset.x = -anchor->offset.x;
+        }
 }
 
 void UIManager::setAvailableArrow(int val) {

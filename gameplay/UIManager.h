@@ -38,6 +38,9 @@ public:
     // middle of it when no pop-up was placed at a hit).
     glm::vec3 bonusSpot(engine::Transform& parent) const;
     void OnSetting();
+    // The HUD for the left hand: every panel and button of the canvas, and the back sign, moves
+    // to the other side of the screen (what each one holds keeps its own order).
+    static void MirrorHud(engine::GameObject& canvas);
 
 private:
     engine::Routine waitForHud();

@@ -13,6 +13,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -27,6 +28,7 @@
 #include "gameplay/MissView.h"
 #include "gameplay/ShotReplay.h"
 #include "gameplay/UIManager.h"
+#include "progression/PlayStyle.h"
 #include "progression/MapManager.h"
 
 using namespace engine;
@@ -56,6 +58,9 @@ EndView EndViewOf(const glm::vec3& tip, const glm::vec3& flight) {
     const glm::vec3 eye = tip - ahead * kEndViewBack - right * kEndViewLeft + up * kEndViewRise;
     return {eye, glm::quatLookAtLH(glm::normalize(tip + up * kEndViewLookAbove - eye), up)};
 }
+// The room the reduced-motion view holds around the target's centre (m): the rings and a little
+// of the stand.
+constexpr float kCutRoom = 1.6f;
 
 // The first of the level's animated target objects that exists and has an animation.
 GameObject* TargetAnimationObject() {
@@ -152,13 +157,52 @@ void bollet::Start() {
     arrowBcakEnd = end ? &end->gameObject() : nullptr;
     rgd = GetComponent<Rigidbody>();
     if (laserLine) laserLine->SetActive(false);
+    reducedMotion_ = PlayStyle::ReducedMotion();
+}
+
+void bollet::CutToTarget(Transform& cam) {
+    cut_ = true;
+    Bow* bow = Bow::_instance;
+    const Camera* camera = cam.gameObject().GetComponent<Camera>();
+    if (!bow || !camera || !rgd) return;
+    // The target the arrow is flying at: the one nearest to where the launch points, 15 m out.
+    const glm::vec3 v = rgd->velocity();
+    const glm::vec3 ahead = transform().position() + (glm::length(v) > 1e-3f ? glm::normalize(v) : transform().up()) * 15.0f;
+    const auto target = MissView::NearestTarget(ahead);
+    if (!target) return;  // nothing to look at: the view stays with the archer
+    const MissView::Pose pose = MissView::Framing({{*target, kCutRoom}}, bow->init_CameraPos, camera->fieldOfView,
+                                                  camera->aspect());
+    KillTweens(cam);
+    cam.SetParent(nullptr, true);
+    cam.SetPosition(pose.position);
+    cam.SetRotation(pose.rotation);
+}
+
+void bollet::MoveCamera(Transform& cam, const glm::vec3& to, const glm::quat& turn, float seconds, bool local) const {
+    if (reducedMotion_) {
+        KillTweens(cam);
+        cam.SetPosition(to);
+        if (local) cam.SetLocalRotation(turn);
+        else cam.SetRotation(turn);
+        return;
+    }
+    DOMove(cam, to, seconds);
+    if (local) DOLocalRotateQuaternion(cam, turn, seconds);
+    else DORotateQuaternion(cam, turn, seconds);
 }
 
 void bollet::Update() {
     Bow* bow = Bow::_instance;
     if (!bow || !bow->mainCam) return;
     Transform& cam = bow->mainCam->transform();
-    if (Bow::_gameStatus == GameStatus::ShootArrow && rgd && !bow->isCameraFree) {
+    if (Bow::_gameStatus == GameStatus::ShootArrow && rgd && reducedMotion_) {
+        if (!cut_) CutToTarget(cam);
+        glm::vec3 v = rgd->velocity();
+        if (glm::length(v) > 1e-4f) {
+            glm::vec3 up = Flight::SlerpDirection(transform().up(), glm::normalize(v), Flight::kArrowTurn * Time::deltaTime());
+            transform().SetRotation(glm::rotation(glm::vec3(0, 1, 0), up));
+        }
+    } else if (Bow::_gameStatus == GameStatus::ShootArrow && rgd && !bow->isCameraFree) {
         // Each frame the chase restarts from where the camera is towards a point just behind and
         // above the arrow as it is now (ArrowChase); the previous frame's tween has been
         // overwritten by this one and goes quietly (its kill callback belongs to the chase as a
@@ -287,8 +331,7 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
     gameObject().tag = "Untagged";
 
     const EndView view = EndViewOf(tipPosition(), transform().up());
-    DOLocalRotateQuaternion(cam, view.look, 0.6f);
-    DOMove(cam, view.eye, 0.6f);
+    MoveCamera(cam, view.eye, view.look, 0.6f, true);
     if (GameObject* go = GameObject::Find("GOEffect")) Destroy(go);
 
     // The hit effect and what the level changes with the hit.
@@ -375,8 +418,7 @@ Routine bollet::rightThrough(GameObject* objRaw, float score, bool bonuce) {
         }
         HideArrow(gameObject());
     }
-    DOMove(cam, bow->init_CameraPos, 0.5f);
-    DOLocalRotateQuaternion(cam, glm::quat(1, 0, 0, 0), 0.5f);
+    MoveCamera(cam, bow->init_CameraPos, glm::quat(1, 0, 0, 0), 0.5f, true);
     if (animObj) {
         if (quirks.hidesTargetPartWhileStopped && animObj->name == "Target")
             if (Transform* c1 = animObj->transform().GetChild(1)) c1->gameObject().SetActive(true);
@@ -441,7 +483,7 @@ Routine bollet::WrongThrow() {
         DOScale(fx->transform(), glm::vec3(1), 0.2f);
     }
     if (GameObject* go = GameObject::Find("GOEffect")) Destroy(go);
-    MissView::Show(gameObject(), cam, bow->init_CameraPos);
+    MissView::Show(gameObject(), cam, bow->init_CameraPos, reducedMotion_);
     if (HitCard::_instance) HitCard::_instance->RecordMiss(MissView::FindLanding(gameObject()).point, bow->init_CameraPos);
     co_await Wait(0.7f);
     if (fx) Destroy(fx.get());
@@ -449,8 +491,7 @@ Routine bollet::WrongThrow() {
 
     if (!Bow::_instance || !LevelManager::_instance) co_return;
     cam.SetParent(nullptr, true);
-    DOMove(cam, bow->init_CameraPos, 0.5f);
-    DOLocalRotateQuaternion(cam, glm::quat(1, 0, 0, 0), 0.5f);
+    MoveCamera(cam, bow->init_CameraPos, glm::quat(1, 0, 0, 0), 0.5f, true);
     co_await Wait(0.55f);
 
     if (!Bow::_instance || !LevelManager::_instance) co_return;

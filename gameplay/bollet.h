@@ -48,5 +48,11 @@ private:
     HitSpot hitSpot(const engine::GameObject& hit, bool bonuce, glm::vec3 eye, glm::quat look) const;
     // The arrow's tip (world).
     glm::vec3 tipPosition() const;
+    // Reduced motion: the camera does not fly after the arrow; it cuts once to a view of the
+    // target, and the looks at a hit and back to the archer are cuts too.
+    void CutToTarget(engine::Transform& cam);
+    void MoveCamera(engine::Transform& cam, const glm::vec3& to, const glm::quat& turn, float seconds, bool local) const;
     float restSeconds_ = 0;  // how long the arrow in flight has lain still
+    bool reducedMotion_ = false;  // read when the arrow is created
+    bool cut_ = false;            // the view has cut to the target for this flight
 };

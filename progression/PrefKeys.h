@@ -68,6 +68,26 @@ inline constexpr IntKey DrawZoom{"DrawZoom", 1};
 // int 0/1: the HUD's card of this attempt's hits is shown; on while absent.
 inline constexpr IntKey HitCard{"HitCard", 1};
 
+// int 0/1: the shot's flight path stays drawn until the next arrow leaves (off while absent).
+inline constexpr IntKey ShotTrace{"ShotTrace", 0};
+// float: a factor on the aim's turning speed, one of the settings' steps (0.5 .. 2.0); 1.0, the
+// game's own speed, while absent.
+inline constexpr FloatKey AimSensitivity{"AimSensitivity", 1.0f};
+// int 0/1: the level HUD mirrored for the left hand (off while absent).
+inline constexpr IntKey LeftHanded{"LeftHanded", 0};
+// int 0/1: target rings in colours that stay apart for colour-blind eyes, each with its points
+// written on it (off while absent).
+inline constexpr IntKey ColourSafeRings{"ColourSafeRings", 0};
+// int 0/1: no camera flight after the arrow: the view cuts to the target (off while absent).
+inline constexpr IntKey ReducedMotion{"ReducedMotion", 0};
+// The records of the wins of level n in a mode ("arcade" or "time"); 0 while absent = no win yet.
+// int: the best score ("bestscore12arcade").
+inline std::string bestscore(int n, const std::string& mode) { return "bestscore" + std::to_string(n) + mode; }
+// int: the fewest arrows shot in a win ("fewestarrows12time").
+inline std::string fewestarrows(int n, const std::string& mode) { return "fewestarrows" + std::to_string(n) + mode; }
+// int: the fewest whole seconds of play a win took, counted up ("fastesttime12arcade").
+inline std::string fastesttime(int n, const std::string& mode) { return "fastesttime" + std::to_string(n) + mode; }
+
 // The stored value of the key, or its absent value.
 inline int Read(const IntKey& key) { return engine::PlayerPrefs::GetInt(key.name, key.absent); }
 inline float Read(const FloatKey& key) { return engine::PlayerPrefs::GetFloat(key.name, key.absent); }

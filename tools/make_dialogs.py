@@ -138,21 +138,27 @@ def star_slot(i, x):
 
 
 def game_win():
-    w, h = 480, 350
-    kids = [label("title", "Level complete!", (0, 136), (w - 60, 48), 32, TITLE, True)]
+    w, h = 480, 380
+    kids = [label("title", "Level complete!", (0, 151), (w - 60, 48), 32, TITLE, True)]
     kids += [star_slot(i, x) for i, x in enumerate((-96, 0, 96))]
     for k in kids[1:]:
-        k["components"][0]["anchoredPosition"][1] += 52
+        k["components"][0]["anchoredPosition"][1] += 67
     # Score, arrows used and the gems the win paid, side by side.
-    kids += [stat("txtScore", "SCORE", (-148, -46), 136), stat("txtUsedArrow", "ARROWS USED", (0, -46), 136),
-             stat("txtGems", "GEMS EARNED", (148, -46), 136, "#C39BD3")]
-    kids += [button("Back", "Map", "GameWin.btn_BackAndClose", (-150, -136), (130, 52), NEUTRAL, 22),
-             button("Restart", "Again", "GameWin.btn_Restart", (0, -136), (130, 52), VIDEO, 22),
-             button("Next", "Next", "GameWin.btn_Next", (150, -136), (130, 52), GO, 22)]
+    kids += [stat("txtScore", "SCORE", (-148, -31), 136), stat("txtUsedArrow", "ARROWS USED", (0, -31), 136),
+             stat("txtGems", "GEMS EARNED", (148, -31), 136, "#C39BD3")]
+    # The level's records in this mode, and a badge when the win set one.
+    kids += [label("txtRecord", "Best: no win yet", (0, -95), (w - 60, 30), 17, MUTED, True),
+             {"name": "newBest", "active": False,
+              "components": [rect(pos=(184, 68), size=(92, 36)), image(STOP, 12, raycast=False)],
+              "children": [label("caption", "New best!", (0, 0), (84, 30), 17, "#FFFFFF", True)]}]
+    kids += [button("Back", "Map", "GameWin.btn_BackAndClose", (-150, -151), (130, 52), NEUTRAL, 22),
+             button("Restart", "Again", "GameWin.btn_Restart", (0, -151), (130, 52), VIDEO, 22),
+             button("Next", "Next", "GameWin.btn_Next", (150, -151), (130, 52), GO, 22)]
     comp = {"type": "GameWin", "txtScore": "GameWin/panel/face/txtScoreBox/txtScore",
             "txtUsedArrow": "GameWin/panel/face/txtUsedArrowBox/txtUsedArrow",
             "txtGems": "GameWin/panel/face/txtGemsBox/txtGems",
-            "stars": ["GameWin/panel/face/slot%d/star%d" % (i, i) for i in (1, 2, 3)]}
+            "stars": ["GameWin/panel/face/slot%d/star%d" % (i, i) for i in (1, 2, 3)],
+            "txtRecord": "GameWin/panel/face/txtRecord", "newBest": "GameWin/panel/face/newBest"}
     write("GameWin", dialog("GameWin", comp, panel((w, h), kids, 1.5),
                             "the level won dialog: stars, score, arrows used, gems earned; Next, Again, Map"))
 
@@ -198,11 +204,13 @@ def level_info():
                           label("levelnumber", "1", (90, 0), (120, 70), 50, "#FFFFFF", True)]},
             close_cross("LevelInfoDialog.Close", (w / 2 - 44, h / 2 - 44), name="Close"),
             limit, target,
-            button("Play", "Play", "LevelInfoDialog.Play", (0, -140), (260, 86), GO, 40)]
+            label("txtRecord", "Best: no win yet", (0, -82), (w - 80, 36), 26, MUTED, True),
+            button("Play", "Play", "LevelInfoDialog.Play", (0, -150), (260, 86), GO, 40)]
     comp = {"type": "LevelInfoDialog", "levelnumber": "LevelInfoDialog/panel/face/title/levelnumber",
             "target": "LevelInfoDialog/panel/face/targetBox/target",
             "ArrowLimitLabel": "LevelInfoDialog/panel/face/ArrowLimitvalueBox/ArrowLimitLabel",
-            "ArrowLimitvalue": "LevelInfoDialog/panel/face/ArrowLimitvalueBox/ArrowLimitvalue"}
+            "ArrowLimitvalue": "LevelInfoDialog/panel/face/ArrowLimitvalueBox/ArrowLimitvalue",
+            "txtRecord": "LevelInfoDialog/panel/face/txtRecord"}
     write("LevelInfoDialog", dialog("LevelInfoDialog", comp, panel((w, h), kids),
                                     "the level card: number, limit and target from the level file"))
 
@@ -278,6 +286,37 @@ def switch(holder, action, caption, colour, pos, shown):
             "children": [button(action, caption, "Setting." + action, (0, 0), (260, 104), colour, 46)]}
 
 
+# The second page's rows: two columns of four; the last two places are free for later ways.
+OPTION_ROWS = [("AimSensitivity", "Aim speed"), ("ShotTrace", "Shot trace"), ("LeftHanded", "Left-handed"),
+               ("ColourSafeRings", "Colour-safe rings"), ("ReducedMotion", "Reduced motion")]
+
+
+def option_row(key, caption, pos):
+    """A caption on the left and, on the right, a switch named after its key (its caption tells
+    On or Off), or for the aim speed a slower and a faster button around the value."""
+    if key == "AimSensitivity":
+        control = [button("AimSlower", "\u2212", "Setting.OnAimSlower", (24, 0), (90, 90), NEUTRAL, 48),
+                   label("value", "1.0x", (112, 0), (80, 64), 34, "#FFFFFF", True),
+                   button("AimFaster", "+", "Setting.OnAimFaster", (200, 0), (90, 90), NEUTRAL, 48)]
+    else:
+        control = [button(key, "Off", "Setting.On" + key, (164, 0), (164, 90), "#5C677D", 40)]
+    # The buttons are 90 tall: 45 px at a level's half scale, still a finger's width.
+    return {"name": key + "Row", "components": [rect(pos=pos, size=(500, 100)), image(INSET, 24, raycast=False)],
+            "children": [label("caption", caption, (-130, 0), (220, 70), 34, BODY, True, align=3)] + control}
+
+
+def options_page(w, h):
+    """The "Play your way" page: it covers the first page (its face is opaque and takes the taps)."""
+    rows = [option_row(key, caption, (-258 + 516 * (i // 4), 130 - 108 * (i % 4)))
+            for i, (key, caption) in enumerate(OPTION_ROWS)]
+    kids = [label("title", "Play your way", (0, 246), (560, 100), 64, TITLE, True),
+            button("OptionsBack", "\u2039 Back", "Setting.OnOptionsBack", (-w / 2 + 150, h / 2 - 66), (220, 96),
+                   NEUTRAL, 40),
+            close_cross("Setting.close", (w / 2 - 66, h / 2 - 66), radius=52)] + rows
+    return {"name": "optionsPage", "active": False,
+            "components": [rect((0, 0), (1, 1), size=(0, 0)), image("#1B263B", 51.4)], "children": kids}
+
+
 def setting():
     # End scale 1 on the home screen and the map, 0.5 in a level: drawn large, yet at 1 it still
     # fits a 4:3 window.
@@ -310,11 +349,16 @@ def setting():
             button("share", "Share", "Setting.share", (-126, -222), (236, 104), NEUTRAL, 42),
             button("Feedback", "Feedback", "Setting.Feedback", (126, -222), (236, 104), NEUTRAL, 42),
             button("Back", "Leave", "Setting.Back", (378, -222), (236, 104), STOP, 42)]
+    # The second page opens from the top left corner, opposite the close cross.
+    kids += [button("options", "Play your way", "Setting.OnOptions", (-w / 2 + 190, h / 2 - 66), (300, 96), NEUTRAL,
+                    36),
+             options_page(w, h)]
     comp = {"type": "Setting", "btnback": "Setting/panel/face/Back", "btnrate": "Setting/panel/face/rate",
             "btnshare": "Setting/panel/face/share", "btnfeedback": "Setting/panel/face/Feedback",
             "btnMusicOn": "Setting/panel/face/btnMusicOn", "btnMusicOff": "Setting/panel/face/btnMusicOff",
             "btnSoundOn": "Setting/panel/face/btnSoundOn", "btnSoundOff": "Setting/panel/face/btnSoundOff",
-            "soundSlider": "Setting/panel/face/soundSlider"}
+            "soundSlider": "Setting/panel/face/soundSlider", "options": "Setting/panel/face/optionsPage",
+            "aimValue": "Setting/panel/face/optionsPage/AimSensitivityRow/value"}
     write("Setting", dialog("Setting", comp, panel((w, h), kids, 0.7),
                             "music and sound switches, the shared volume, rate/share/feedback and leave"))
 

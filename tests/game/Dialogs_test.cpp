@@ -369,6 +369,81 @@ TEST_F(Dialogs, AReplayWithFewerStarsKeepsTheBestButStoresTheLevelAndPays) {
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::gems), 20 + kLevel1Gems[0]);
 }
 
+// The level's records (best score, fewest arrows, fastest time) only improve, each on its own,
+// per mode; the won dialog tells "New best!" when the win set one and shows the records, they
+// outlive a restart of the game, and the map's level card shows them.
+TEST_F(Dialogs, RecordsOnlyImproveAndShowOnTheWonDialogAndTheCard) {
+    struct Attempt {
+        const char* what;
+        LIMIT mode;
+        float score;
+        int arrows;
+        float seconds;
+        bool newBest;
+        const char* shown;  // the records afterwards
+    };
+    const Attempt attempts[] = {
+        {"the first win sets all three", LIMIT::arcade, 120, 4, 30.2f, true, "Best: 120 points \u00B7 4 arrows \u00B7 00:31"},
+        {"a worse win keeps them", LIMIT::arcade, 90, 6, 40, false, "Best: 120 points \u00B7 4 arrows \u00B7 00:31"},
+        {"fewer arrows alone", LIMIT::arcade, 100, 3, 50, true, "Best: 120 points \u00B7 3 arrows \u00B7 00:31"},
+        {"faster and a better score", LIMIT::arcade, 150, 5, 20, true, "Best: 150 points \u00B7 3 arrows \u00B7 00:20"},
+        {"time mode keeps its own", LIMIT::time, 60, 7, 45, true, "Best: 60 points \u00B7 7 arrows \u00B7 00:45"},
+    };
+    for (const Attempt& a : attempts) {
+        SCOPED_TRACE(a.what);
+        StartLevel(a.mode);
+        lm->Score = a.score;
+        lm->totalUsedArrowInLevel = a.arrows;
+        lm->playSeconds = a.seconds;
+        lm->targetArrow = 0;
+        GameWin* win = Win();
+        ASSERT_NE(win, nullptr);
+        GameObject* badge = win->newBest;
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->activeSelf(), a.newBest);
+        auto* line = Get<engine::Text>("txtRecord");
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text, a.shown);
+    }
+    // After a fresh start of the game (the store is the file's) the card on the map shows the
+    // records of the mode in force.
+    ASSERT_TRUE(Restart());
+    ASSERT_TRUE(LoadScene("Map"));
+    Step(2);
+    ASSERT_NE(DialogLoader::_instance, nullptr);
+    for (const auto& [mode, shown] : {std::pair{LIMIT::arcade, "Best: 150 points \u00B7 3 arrows \u00B7 00:20"},
+                                      std::pair{LIMIT::time, "Best: 60 points \u00B7 7 arrows \u00B7 00:45"}}) {
+        DialogLoader::_instance->mode = mode;
+        for (const auto& [level, card] : {std::pair{1, shown}, std::pair{2, "Best: no win yet"}}) {
+            MapManager::currentlevel = level;
+            DialogLoader::_instance->Dialod_LevelInfo();
+            StepSeconds(0.5f);
+            auto* line = Get<engine::Text>("txtRecord");
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->text, card) << "level " << level;
+            ASSERT_TRUE(Tap("Close"));
+            StepSeconds(0.5f);
+        }
+    }
+}
+
+// The records' clock counts the play up to the winning hit, not a dialog's time and not the look
+// at the last hit.
+TEST_F(Dialogs, TheRecordClockStopsForDialogsAndAtTheWinningHit) {
+    StartLevel();
+    const float start = lm->playSeconds;
+    StepSeconds(1.0f);
+    EXPECT_NEAR(lm->playSeconds - start, 1.0f, 0.05f);
+    dl->Dialod_Setting();
+    StepSeconds(1.0f);
+    EXPECT_NEAR(lm->playSeconds - start, 1.0f, 0.05f) << "the settings dialog pauses it";
+    lm->isAnyDialog = false;
+    lm->targetArrow = 0;
+    const float atWin = lm->playSeconds;
+    StepSeconds(1.0f);
+    EXPECT_EQ(lm->playSeconds, atWin);
+}
+
 // A saved best outside 0..3 (an edited or damaged store) counts as none: the win stores its own,
 // which the map then accepts.
 class WinOverOutOfRangeStars : public Dialogs, public ::testing::WithParamInterface<int> {};

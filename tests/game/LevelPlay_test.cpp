@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "dialogs/DialogLoader.h"
 #include "dialogs/GameOver.h"
@@ -25,7 +26,10 @@
 #include "gameplay/Bow.h"
 #include "gameplay/GamePlayUIData.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/SafeRings.h"
 #include "gameplay/bollet.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/RectTransform.h"
 #include "progression/MapManager.h"
 #include "progression/PrefKeys.h"
 #include "support/Aim.h"
@@ -510,3 +514,139 @@ TEST_F(TimeLevelPlay, TimeRunningOutBeforeTheAutoShotLeavesNoShotInFlight) {
 }
 
 }  // namespace
+
+// --- the player's own ways to play ------------------------------------------------------------
+
+// The aim speed multiplies every turn of the aim rule; at 1.0 (and with nothing stored) the aim
+// turns exactly as it always has, and the counting of the drag is the same at every speed.
+TEST_F(LevelPlay, AimSpeedScalesTheTurnAndOneLeavesItAsItWas) {
+    struct Run {
+        float yaw, pitch;
+        int xCount;
+    };
+    auto aim = [this](std::optional<float> factor) -> Run {
+        if (factor) engine::PlayerPrefs::SetFloat(PrefKeys::AimSensitivity, *factor);
+        StartLevel();
+        Raise();
+        for (int i = 0; i < 8; ++i) Move(4, 0, 1);  // right, no upward drag: the aim also sinks
+        Step(4);
+        return {bow->cam_X_Rot, bow->cam_Pitch_Rot, bow->x_Positive};
+    };
+    const Run game = aim(std::nullopt);
+    ASSERT_GT(game.yaw, 0.0f);
+    ASSERT_GT(game.pitch, 0.0f);
+    for (float factor : {1.0f, 0.5f, 2.0f}) {
+        SCOPED_TRACE(factor);
+        const Run r = aim(factor);
+        EXPECT_FLOAT_EQ(r.yaw, game.yaw * factor);
+        EXPECT_FLOAT_EQ(r.pitch, game.pitch * factor);
+        EXPECT_EQ(r.xCount, game.xCount);
+    }
+}
+
+// Reduced motion: once the arrow flies the view cuts to the target and holds still there (the
+// target in the picture); without it the camera chases the arrow frame by frame.
+TEST_F(LevelPlay, ReducedMotionCutsToTheTargetInsteadOfTheChase) {
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "chase");
+        engine::PlayerPrefs::SetInt(PrefKeys::ReducedMotion, reduced ? 1 : 0);
+        StartLevel();
+        Raise();
+        AimAt(RingCentre("yello"));
+        auto& cam = bow->mainCam->transform();
+        const glm::vec3 archer = cam.position();
+        Shoot();
+        Step(2);
+        const glm::vec3 first = cam.position();
+        Step(8);
+        const glm::vec3 later = cam.position();
+        ASSERT_EQ(Bow::_gameStatus, GameStatus::ShootArrow) << "still in flight";
+        if (reduced) {
+            EXPECT_GT(glm::length(first - archer), 1.0f) << "the view has cut away from the archer";
+            EXPECT_LT(glm::length(later - first), 1e-4f) << "and holds still while the arrow flies";
+            auto* camera = bow->mainCam->GetComponent<engine::Camera>();
+            glm::vec3 seen = camera->WorldToScreenPoint(RingCentre("yello"));
+            EXPECT_GT(seen.z, 0.0f);
+            seen.x /= float(engine().screenWidth);
+            seen.y /= float(engine().screenHeight);
+            EXPECT_TRUE(seen.x > 0.2f && seen.x < 0.8f && seen.y > 0.2f && seen.y < 0.8f)
+                << "the target is in the picture at " << seen.x << ", " << seen.y;
+        } else {
+            EXPECT_GT(glm::length(later - first), 0.5f) << "the camera follows the arrow";
+        }
+        ASSERT_TRUE(RunUntil([this] { return lm->rightThroughCount == 1; }, 2)) << "the shot still scores";
+    }
+}
+
+// Colour-safe rings: every ring face of the level takes the palette's colour and carries its
+// points in figures; switched off (as it is while absent) the faces keep the scenery's colours
+// and carry nothing.
+TEST_F(LevelPlay, ColourSafeRingsRecolourAndNumberEveryRingOnlyWhenOn) {
+    const char* const kSceneryColours[5] = {"#F2C230", "#D0302A", "#2F6FD0", "#222222", "#F4F1E8"};
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        engine::PlayerPrefs::SetInt(PrefKeys::ColourSafeRings, on ? 1 : 0);
+        StartLevel();
+        for (size_t i = 0; i < SafeRings::kRings.size(); ++i) {
+            const std::string ring = SafeRings::kRings[i];
+            SCOPED_TRACE(ring);
+            GameObject* face = Find(ring + "Face");
+            ASSERT_NE(face, nullptr);
+            auto* mr = face->GetComponent<engine::MeshRenderer>();
+            ASSERT_NE(mr, nullptr);
+            engine::Color scenery;
+            ASSERT_TRUE(engine::Color::Parse(kSceneryColours[i], scenery));
+            const engine::Color want = on ? SafeRings::kPalette[i] : scenery;
+            EXPECT_NEAR(mr->material.color.r, want.r, 1e-3);
+            EXPECT_NEAR(mr->material.color.g, want.g, 1e-3);
+            EXPECT_NEAR(mr->material.color.b, want.b, 1e-3);
+            engine::Transform* number = face->transform().Find("ringNumber");
+            ASSERT_EQ(number != nullptr, on);
+            if (!number) continue;
+            // The figures of its points, left to right.
+            std::string figures;
+            for (engine::Transform* d : number->children()) figures += d->gameObject().name.substr(5);
+            EXPECT_EQ(figures, std::to_string(SafeRings::kPoints[i]));
+        }
+        if (on) {
+            // A hit still scores by the ring's name.
+            Raise();
+            AimAt(RingCentre("yello"));
+            Shoot();
+            ASSERT_TRUE(RunUntil([this] { return lm->rightThroughCount == 1; }, 2));
+            EXPECT_FLOAT_EQ(lm->Score, 100.0f);
+        }
+    }
+}
+
+// Left-handed: every panel and button of the HUD, and the back sign, sits mirrored across the
+// screen's middle; what each shows stays as it was.
+TEST_F(LevelPlay, LeftHandedMirrorsEveryHudPanelAndTheBackSign) {
+    auto places = [this]() {
+        std::vector<std::pair<std::string, glm::vec2>> at;
+        GameObject* canvas = Find("Canvas");
+        for (engine::Transform* c : canvas->transform().children())
+            if (auto* rt = c->gameObject().GetComponent<engine::RectTransform>(); rt && c->gameObject().activeSelf())
+                at.emplace_back(c->gameObject().name, rt->ScreenCenter());
+        at.emplace_back("BACK", *ScreenPosition("BACK"));
+        return at;
+    };
+    StartLevel();
+    const auto right = places();
+    EXPECT_EQ(GamePlayUIData::_instance->txtLeftArrow->text, "9");
+    engine::PlayerPrefs::SetInt(PrefKeys::LeftHanded, 1);
+    StartLevel();
+    Step();
+    const auto left = places();
+    ASSERT_EQ(left.size(), right.size());
+    const float w = float(engine().screenWidth);
+    for (size_t i = 0; i < left.size(); ++i) {
+        SCOPED_TRACE(left[i].first);
+        EXPECT_NEAR(left[i].second.x, w - right[i].second.x, 1.0f);
+        EXPECT_NEAR(left[i].second.y, right[i].second.y, 1.0f);
+    }
+    EXPECT_EQ(GamePlayUIData::_instance->txtLeftArrow->text, "9");
+    // The back sign still leaves the level from its new corner.
+    ASSERT_TRUE(Tap("BACK"));
+    EXPECT_TRUE(RunUntil([this] { return Find("LevelExit") != nullptr; }, 1));
+}

@@ -32,6 +32,11 @@ const KeyCase kKeys[] = {
     {PrefKeys::enableUpdateDialog, "enableUpdateDialog", 0},
     {PrefKeys::ServerDateTimeUpdateDialog, "ServerDateTimeUpdateDialog", 0},
     {PrefKeys::nextadsinUpdateDialog, "nextadsinUpdateDialog", 0},
+    {PrefKeys::ShotTrace, "ShotTrace", 0},
+    {PrefKeys::AimSensitivity, "AimSensitivity", 1.0f},
+    {PrefKeys::LeftHanded, "LeftHanded", 0},
+    {PrefKeys::ColourSafeRings, "ColourSafeRings", 0},
+    {PrefKeys::ReducedMotion, "ReducedMotion", 0},
 };
 
 class PrefKeyTable : public ::testing::Test {

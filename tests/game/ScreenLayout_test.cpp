@@ -28,6 +28,8 @@
 #include "platform/ads/AdOverlay.h"
 #include "progression/Loadingbar.h"
 #include "progression/MapManager.h"
+#include "progression/PrefKeys.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -321,7 +323,9 @@ void HoldLoadingBar() {
 TEST_P(ScreenLayout, EverythingFitsTheShape) {
     const std::string scene = std::get<1>(GetParam());
     SetShape();
-    if (scene == "Level") {
+    if (scene == "Level" || scene == "LevelLeftHanded") {
+        // Left-handed, the HUD is mirrored: it must fit every shape just as well.
+        if (scene == "LevelLeftHanded") engine::PlayerPrefs::SetInt(PrefKeys::LeftHanded, 1);
         MapManager::currentlevel = 1;
         ASSERT_TRUE(LoadScene("1"));
         ASSERT_TRUE(RunUntilLog("Level start", 8));
@@ -331,6 +335,11 @@ TEST_P(ScreenLayout, EverythingFitsTheShape) {
         for (auto& [label, open] : std::vector<std::pair<std::string, std::function<void()>>>{
                  {"LevelExit", [] { Loader().Dialod_LevelExit(); }},
                  {"Setting", [] { Loader().Dialod_Setting(); }},
+                 {"Setting, play your way", [this] {
+                      Loader().Dialod_Setting();
+                      StepSeconds(0.6f);
+                      Tap("options");
+                  }},
                  {"Shop", [] { Loader().Dialod_Shop(); }},
                  {"GemNotEnugh", [] { Loader().Dialog_GemNotEnugh(); }},
                  {"network", [] { Loader().Dialod_networkNotReachable(); }},
@@ -370,6 +379,11 @@ TEST_P(ScreenLayout, EverythingFitsTheShape) {
                  {"BowPatternDialog", [] { Loader().Dialod_BowPattern(); }},
                  {"Shop", [] { Loader().Dialod_Shop(); }},
                  {"Setting", [] { Loader().Dialod_Setting(); }},
+                 {"Setting, play your way", [this] {
+                      Loader().Dialod_Setting();
+                      StepSeconds(0.6f);
+                      Tap("options");
+                  }},
                  {"GemNotEnugh", [] { Loader().Dialog_GemNotEnugh(); }},
                  {"network", [] { Loader().Dialod_networkNotReachable(); }},
                  {"AdsNotLoad", [] { Loader().Dialog_adsNotLoad(); }},
@@ -418,7 +432,8 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<Shape, std::strin
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenLayout,
                          ::testing::Combine(::testing::ValuesIn(kShapes),
                                             ::testing::Values(std::string("Home"), std::string("Map"),
-                                                              std::string("Practice"), std::string("Level"))),
+                                                              std::string("Practice"), std::string("Level"),
+                                                              std::string("LevelLeftHanded"))),
                          CaseName);
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "gameplay/Bow.h"
 #include "gameplay/LevelManager.h"
 #include "progression/MapManager.h"
+#include "engine/ui/Text.h"
 #include "progression/PrefKeys.h"
 #include "support/SceneFixture.h"
 
@@ -384,6 +385,55 @@ TEST_F(Sound, TheSwitchesPlayNoTapAndShowTheStoredStateWhenReopened) {
     ASSERT_TRUE(Tap("OnSound"));
     ASSERT_TRUE(Tap("OnSound"));
     EXPECT_TRUE(Started("buttonTap", mark).empty());
+}
+
+// The second page: each switch flips its stored key and tells On or Off (the key absent reads
+// Off); the aim speed steps between 0.5x and 2.0x and stops at both ends; the page shows what is
+// stored when the dialog opens again.
+TEST_F(Sound, PlayYourWayPageFlipsEachKeyAndStepsTheAimSpeed) {
+    ASSERT_TRUE(LoadScene("Map"));
+    Step();
+    ASSERT_NE(OpenSettings("OnSetting"), nullptr);
+    EXPECT_FALSE(Shown("optionsPage"));
+    ASSERT_TRUE(Tap("options"));
+    ASSERT_TRUE(Shown("optionsPage"));
+    auto caption = [this](const std::string& key) {
+        return Find("optionsPage")->transform().Find(key + "Row/" + key + "/caption")->gameObject().GetComponent<engine::Text>()->text;
+    };
+    for (const PrefKeys::IntKey& key : {PrefKeys::ShotTrace, PrefKeys::LeftHanded, PrefKeys::ColourSafeRings,
+                                        PrefKeys::ReducedMotion}) {
+        SCOPED_TRACE(key.name);
+        EXPECT_FALSE(PlayerPrefs::HasKey(key.name));
+        EXPECT_EQ(caption(key.name), "Off");
+        ASSERT_TRUE(Tap(key.name));
+        EXPECT_EQ(PlayerPrefs::GetInt(key.name), 1);
+        EXPECT_EQ(caption(key.name), "On");
+        ASSERT_TRUE(Tap(key.name));
+        EXPECT_EQ(PlayerPrefs::GetInt(key.name), 0);
+        EXPECT_EQ(caption(key.name), "Off");
+    }
+    ASSERT_TRUE(Tap("LeftHanded"));  // left on for the reopened dialog
+    auto* value = Find("AimSensitivityRow")->transform().Find("value")->gameObject().GetComponent<engine::Text>();
+    EXPECT_EQ(value->text, "1.0x");
+    for (const char* want : {"1.25x", "1.5x", "2.0x", "2.0x"}) {
+        ASSERT_TRUE(Tap("AimFaster"));
+        EXPECT_EQ(value->text, want);
+    }
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(PrefKeys::AimSensitivity), 2.0f);
+    for (const char* want : {"1.5x", "1.25x", "1.0x", "0.75x", "0.5x", "0.5x"}) {
+        ASSERT_TRUE(Tap("AimSlower"));
+        EXPECT_EQ(value->text, want);
+    }
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(PrefKeys::AimSensitivity), 0.5f);
+    ASSERT_TRUE(Tap("OptionsBack"));
+    EXPECT_FALSE(Shown("optionsPage"));
+    ASSERT_TRUE(Tap("close"));
+    StepSeconds(0.5f);
+    ASSERT_NE(OpenSettings("OnSetting"), nullptr);
+    ASSERT_TRUE(Tap("options"));
+    EXPECT_EQ(caption("LeftHanded"), "On");
+    EXPECT_EQ(caption("ReducedMotion"), "Off");
+    EXPECT_EQ(Find("AimSensitivityRow")->transform().Find("value")->gameObject().GetComponent<engine::Text>()->text, "0.5x");
 }
 
 struct SceneButtons {
