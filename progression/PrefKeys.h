@@ -54,21 +54,21 @@ inline constexpr IntKey enableUpdateDialog{"enableUpdateDialog", 0};
 inline constexpr IntKey ServerDateTimeUpdateDialog{"ServerDateTimeUpdateDialog", 0};
 // int, Unix time: earliest time the update notice may show again.
 inline constexpr IntKey nextadsinUpdateDialog{"nextadsinUpdateDialog", 0};
-// int 0/1: levels draw the last shot's trace beside its windless path (the practice range always
-// does); off while absent.
-inline constexpr IntKey ShotTrace{"ShotTrace", 0};
 // int 0..3: the level map's own copy of a level's best stars ("Level.007.StarsCount").
 inline std::string mapStars(int n) {
     std::string num = std::to_string(n);
     if (num.size() < 3) num = std::string(3 - num.size(), '0') + num;
     return "Level." + num + ".StarsCount";
 }
+
+// The player's settings beyond sound and music.
 // int 0/1: while an arrow is drawn the view narrows onto the target; on while absent.
 inline constexpr IntKey DrawZoom{"DrawZoom", 1};
 // int 0/1: the HUD's card of this attempt's hits is shown; on while absent.
 inline constexpr IntKey HitCard{"HitCard", 1};
 
-// int 0/1: the shot's flight path stays drawn until the next arrow leaves (off while absent).
+// int 0/1: levels draw the last shot's trace beside its windless path until the next arrow
+// leaves (the practice range always does); off while absent.
 inline constexpr IntKey ShotTrace{"ShotTrace", 0};
 // float: a factor on the aim's turning speed, one of the settings' steps (0.5 .. 2.0); 1.0, the
 // game's own speed, while absent.
