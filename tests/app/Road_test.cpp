@@ -551,8 +551,10 @@ TEST_P(RoadKills, AtRandomMomentsLeaveEachEventWholeOrAbsent) {
         const double at = std::uniform_real_distribution<double>(0.0, seconds)(draw);
         char when[32];
         std::snprintf(when, sizeof when, "%.3f", std::max(0.01, at));
-        // SIGKILL at that moment; a run that ends first is left alone.
-        RunStatus(run, more, store, "", std::string("-s KILL ") + when);
+        // SIGKILL at that moment, to the game alone, and timeout waits until it is gone (without
+        // --foreground it would kill its own group, itself included, and return while the game
+        // is still dying with the store open); a run that ends first is left alone.
+        RunStatus(run, more, store, "", std::string("--foreground -s KILL ") + when);
         wrong += Check(run, store, seen);
     }
     std::printf("[ kills ] %s at random moments | %d | %zu\n", GetParam().name, kills, size_t(std::count(wrong.begin(), wrong.end(), '\n')));
