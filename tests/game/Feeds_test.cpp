@@ -627,7 +627,8 @@ TEST_F(Feeds, AServerAndANetworkThatFlipBetweenUpAndDownAreRecoveredFrom) {
     server.Set(kVersionPath, Version("15"));
     server.Set(kListPath, Json(List({App("Sling", "s", "", "https://s/d?id=com.other.sling")})));
     ASSERT_TRUE(Await([] { return !dl().jsonVersionCode.empty() && !dl().arrlstOurApps.empty(); }, "both documents", 30));
-    EXPECT_TRUE(dl().isInternetAvailbale);
+    // The flag is sampled once a second, the documents may come sooner.
+    EXPECT_TRUE(Await([] { return dl().isInternetAvailbale; }, "the network flag", 3));
     ExpectNoSlowFrame();
 }
 
