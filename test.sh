@@ -2,6 +2,12 @@
 # Installs what is missing, builds everything (game, tests, benchmarks) and runs every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
+# --- ./test.sh --proof: the long attacks and their table (scripts/proof.sh) ----------------------
+if [ "${1:-}" = "--proof" ]; then
+  shift
+  exec "$root/scripts/proof.sh" "$@"
+fi
+# --- end of --proof ---------------------------------------------------------------------------------
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh"
 cd "$root/build"

@@ -52,9 +52,12 @@ float FrameDriver::NextDelta() {
 bool FrameDriver::Frame() {
     if (stopped()) return false;
     float dt = NextDelta();
+    const auto t0 = std::chrono::steady_clock::now();
     engine_.Frame(dt);
+    lastWall_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ++frames_;
     seconds_ += dt;
+    if (observer_) observer_();
     return true;
 }
 

@@ -68,6 +68,11 @@ public:
     size_t logStart() const { return logStart_; }
     bool HasLogSinceStart(const std::string& text) const;
 
+    // Called after every frame (the soak's watchdog and counters); empty: none.
+    void SetFrameObserver(std::function<void()> fn) { observer_ = std::move(fn); }
+    // Wall-clock seconds the engine spent in the latest frame.
+    double lastFrameWallSeconds() const { return lastWall_; }
+
     bool quit() const { return engine_.quitRequested(); }
     bool limitReached() const { return maxFrames_ > 0 && frames_ >= maxFrames_; }
     bool stopped() const { return quit() || limitReached(); }
@@ -87,6 +92,8 @@ private:
     size_t logStart_;
     size_t untilCursor_;
     float pacing_ = 0;
+    std::function<void()> observer_;
+    double lastWall_ = 0;
     bool realClockStarted_ = false;
     std::chrono::steady_clock::time_point last_;
 };

@@ -3,10 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 namespace {
@@ -45,7 +47,49 @@ struct HttpClient::Running {
     }
 };
 
+namespace {
+
+// The frame meter: main thread only.
+struct FrameMeter {
+    uint64_t frame = ~uint64_t(0);
+    double ms = 0;          // this frame's network work so far
+    bool counted = false;   // this frame is already among the slow ones
+    uint64_t slow = 0;
+    double worst = 0;
+};
+FrameMeter& Meter() {
+    static FrameMeter m;
+    return m;
+}
+
+// Adds the time from its making to its end to the frame's network work.
+class MainThreadWork {
+public:
+    MainThreadWork() : t0_(std::chrono::steady_clock::now()) {}
+    ~MainThreadWork() {
+        FrameMeter& m = Meter();
+        const uint64_t frame = Time::frameCount();
+        if (frame != m.frame) m = {frame, 0, false, m.slow, m.worst};
+        m.ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0_).count();
+        m.worst = std::max(m.worst, m.ms);
+        if (!m.counted && m.ms > HttpClient::kSlowFrameMs) {
+            m.counted = true;
+            ++m.slow;
+        }
+    }
+
+private:
+    std::chrono::steady_clock::time_point t0_;
+};
+
+}  // namespace
+
+uint64_t HttpClient::slowFrames() { return Meter().slow; }
+double HttpClient::worstFrameMs() { return Meter().worst; }
+void HttpClient::ResetFrameMeter() { Meter() = FrameMeter(); }
+
 void HttpClient::Deliver(const std::shared_ptr<HttpTransfer>& t) {
+    MainThreadWork work;
     t->delivered = true;
     if (!t->onDone || t->cancelled.load()) return;
     auto done = std::move(t->onDone);
@@ -83,6 +127,7 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::Submit(std::shared_ptr<HttpTransfer> transfer) {
+    MainThreadWork work;
     if (!multi_) {
         transfer->result.url = transfer->url;
         transfer->result.error = "The HTTP client is not running";

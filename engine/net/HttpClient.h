@@ -36,6 +36,14 @@ public:
     // or its owner is gone.
     static void Deliver(const std::shared_ptr<HttpTransfer>& transfer);
 
+    // What the network costs the frame loop: the main thread's time in handing transfers over and
+    // in delivering results (their callbacks included), added up per frame. slowFrames() counts
+    // the frames where that passed kSlowFrameMs; worstFrameMs() is the most any frame spent.
+    static constexpr double kSlowFrameMs = 50;
+    static uint64_t slowFrames();
+    static double worstFrameMs();
+    static void ResetFrameMeter();
+
 private:
     struct Running;
     void Run();

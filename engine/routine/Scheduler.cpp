@@ -100,6 +100,7 @@ RoutineHandle Scheduler::Start(Routine routine, Component* owner, RoutineState* 
 
 void Scheduler::Resume(const std::shared_ptr<RoutineState>& s) {
     if (!s->handle || s->done || s->stopped) return;
+    if (s->ownerRaw && !s->owner.get()) ++orphanResumes_;
     s->running = true;
     s->wait = WaitKind::None;
     s->pred = nullptr;

@@ -38,6 +38,9 @@ public:
 
     size_t liveRoutines() const;
     size_t liveInvokes() const;
+    // Routines resumed after their owner was destroyed: never more than 0 unless a path resumes a
+    // routine without looking at its owner (the soak watches it).
+    size_t orphanResumes() const { return orphanResumes_; }
 
     // The clock in force right now, used by the awaitables.
     uint64_t frame() const { return clock_.frameCount; }
@@ -66,6 +69,7 @@ private:
     const TimeState& clock_;
     uint64_t eofGeneration_ = 0;
     bool inEndOfFrame_ = false;
+    size_t orphanResumes_ = 0;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -134,10 +136,10 @@ protected:
     }
     // Runs the game to its end, bounded by `timeout`; the status as std::system gives it.
     int RunStatus(const std::string& run, const std::vector<std::string>& more, const fs::path& store = {},
-                  const std::string& env = "") const {
+                  const std::string& env = "", const std::string& timeout = "240") const {
         // A run caught in a loop that logs on every turn stops at the size limit of its files
         // (64 MB or more, in the shell's blocks) long before it fills the disk or the memory.
-        std::string cmd = "ulimit -f 131072; " + env + " timeout 240";
+        std::string cmd = "ulimit -f 131072; " + env + " timeout " + timeout;
         for (const std::string& a : Args(run, more, store)) cmd += " '" + a + "'";
         cmd += " >'" + (dir_ / (run + ".out")).string() + "' 2>&1";
         return std::system(cmd.c_str());
@@ -373,14 +375,11 @@ struct StoredEvent {
     const char* name;
     std::vector<std::pair<std::string, std::optional<int>>> keys;
 };
-const StoredEvent kRoadEvents[] = {
-    {"first launch",
-     {{"ApplicationsLaunched", 1}, {"pattern1", 1}, {"pattern2", 0}, {"pattern3", 0}, {"pattern4", 0},
-      {"pattern5", 0}, {"selectedpattern1", 1}, {"selectedpattern2", 0}, {"selectedpattern3", 0},
-      {"selectedpattern4", 0}, {"selectedpattern5", 0}, {"gems", std::nullopt}}},
-    // Three centre hits on a fresh store: three stars and level 1's three-star reward.
-    {"win of level 1", {{"currentlevel", 1}, {"currentlevel1star", 3}, {"gems", 16}}},
-};
+const StoredEvent kFirstLaunch = {
+    "first launch",
+    {{"ApplicationsLaunched", 1}, {"pattern1", 1}, {"pattern2", 0}, {"pattern3", 0}, {"pattern4", 0},
+     {"pattern5", 0}, {"selectedpattern1", 1}, {"selectedpattern2", 0}, {"selectedpattern3", 0},
+     {"selectedpattern4", 0}, {"selectedpattern5", 0}, {"gems", std::nullopt}}};
 
 // How many of the event's keys hold what the event stores.
 size_t KeysHeld(const StoredEvent& event, const std::map<std::string, int>& ints) {
@@ -392,56 +391,177 @@ size_t KeysHeld(const StoredEvent& event, const std::map<std::string, int>& ints
     return held;
 }
 
-// The road to the first win, killed at each sync of the store in turn (SQLite syncs once a commit,
-// so every commit on the road is cut short once, just before it is made durable). Whatever the
-// kill leaves in the file, each event's values are there all together or not at all.
-TEST_F(Road, AKillAtAnySyncOfTheRoadLeavesEachEventWholeOrAbsent) {
+// One arrow into the grass (see tests/app/LevelScript_test.cpp): a sure miss.
+std::string ArrowIntoTheGround() {
+    return "press hitArea\nframes 20\nmove 0 -40 30\nrelease\nuntil Arrow touched \"borderGround\" 3\nwait 1.6\n";
+}
+
+// A road a player takes that ends in stores worth keeping: the store it starts from, the script,
+// and the events whose keys must be kept together.
+struct KillRoad {
+    const char* name;
+    std::vector<std::pair<std::string, int>> before;  // the store at the start (empty: a fresh one)
+    std::vector<std::string> args;                     // besides the script
+    std::string script;
+    std::vector<StoredEvent> events;
+};
+void PrintTo(const KillRoad& r, std::ostream* os) { *os << r.name; }
+
+std::vector<std::pair<std::string, int>> Launched(int gems) {
+    std::vector<std::pair<std::string, int>> keys = {{"ApplicationsLaunched", 1}, {"gems", gems}};
+    for (int n = 1; n <= 5; ++n) {
+        keys.push_back({"pattern" + std::to_string(n), n == 1});
+        keys.push_back({"selectedpattern" + std::to_string(n), n == 1});
+    }
+    return keys;
+}
+
+std::vector<KillRoad> KillRoads() {
+    std::string lossAndContinue = "until Level start 10\n";
+    for (int i = 0; i < 9; ++i) lossAndContinue += ArrowIntoTheGround();
+    lossAndContinue += "until Level 1 lost after 9 arrows, 0 hits 3\nwait 0.6\ntap buyArrow\n"
+                       "until Level continued with 3 arrows 2\nframes 30\n";
+    return {
+        // Three centre hits on a fresh store: three stars and level 1's three-star reward.
+        {"Win", {}, {}, RoadToTheWin(),
+         {kFirstLaunch, {"win of level 1", {{"currentlevel", 1}, {"currentlevel1star", 3}, {"gems", 16}}}}},
+        // Pattern 2 bought on the pattern card for 40 of 100 gems.
+        {"Purchase", Launched(100), {"--scene", "Map"},
+         "wait 1.5\ntap Level1\nwait 1\ntap Play\nwait 1\ntap gem\nwait 0.5\ntap unLockBow\nframes 30\n",
+         {{"purchase of pattern 2", {{"gems", 60}, {"pattern2", 1}}}}},
+        // Level 1 lost in arcade mode and continued for 5 gems.
+        {"Continue", Launched(5), {"--scene", "1", "--mode", "arcade"}, lossAndContinue,
+         {{"continue", {{"gems", 0}}}}},
+        // The shop's rewarded video: 50 gems and the cool-down they start.
+        {"Reward", Launched(10), {"--scene", "Map", "--ads", "fill=1,delay=0.2,video=1"},
+         "wait 1.5\ntap OnShop\nwait 1\ntap watch\nwait 4\nexpect-pref gems 60\nframes 30\n",
+         {{"rewarded video", {{"gems", 60}, {"enableSpin", 2}, {"nextadsin", std::nullopt}}}}},
+    };
+}
+
+class RoadKills : public Road, public ::testing::WithParamInterface<KillRoad> {
+protected:
+    void Seed(const fs::path& store) const {
+        if (GetParam().before.empty()) return;
+        auto s = engine::PrefStore::Open(store.string());
+        ASSERT_TRUE(s);
+        for (const auto& [key, value] : GetParam().before) s->SetInt(key, value);
+    }
+    // What a kill left: the file passes SQLite's integrity check, each event is whole or absent,
+    // and the next launch opens it without calling it damaged (and it is still sound after).
+    // Returns what went wrong ("" for nothing); `seen` collects which side of each event it was.
+    std::string Check(const std::string& run, const fs::path& store, std::map<std::string, std::set<std::string>>& seen) const {
+        std::string wrong;
+        if (fs::exists(store)) {
+            const std::string integrity = Sql(store, "PRAGMA integrity_check");
+            if (integrity != "ok") wrong += "\n" + run + ": the store as the kill left it fails its check: " + integrity;
+        }
+        const auto ints = StoredInts(store);
+        for (const StoredEvent& event : GetParam().events) {
+            const size_t held = KeysHeld(event, ints);
+            if (held == 0 || held == event.keys.size()) {
+                seen[event.name].insert(held == 0 ? "absent" : "whole");
+                continue;
+            }
+            wrong += "\n" + run + ": the " + event.name + " is stored by halves:";
+            for (const auto& [key, value] : event.keys) {
+                auto it = ints.find(key);
+                wrong += " " + key + "=" + (it == ints.end() ? std::string("absent") : std::to_string(it->second));
+            }
+        }
+        const std::string again = run + "-again";
+        const int status = RunStatus(again, {"--scene", "Map", "--max-frames", "30"}, store);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) wrong += "\n" + run + ": the next launch failed" + Why(again);
+        if (ReadFile(LogFile(again)).find("damaged") != std::string::npos) wrong += "\n" + run + ": the next launch found it damaged";
+        const std::string after = Sql(store, "PRAGMA integrity_check");
+        if (after != "ok") wrong += "\n" + run + ": after the next launch the store fails its check: " + after;
+        return wrong;
+    }
+    std::vector<std::string> More() const {
+        std::vector<std::string> more = GetParam().args;
+        more.insert(more.end(), {"--script", WriteScript("road.txt", GetParam().script), "--max-frames", "6000"});
+        return more;
+    }
+};
+
+// The road killed at each sync of the store in turn (SQLite syncs once a commit, so every commit on
+// the road is cut short once, just before it is made durable). Whatever the kill leaves in the
+// file, each event's values are there all together or not at all, and the file stays sound.
+TEST_P(RoadKills, AtAnySyncLeaveEachEventWholeOrAbsent) {
     const std::string lib = QF_KILL_AT_SYNC_LIB;
     ASSERT_TRUE(fs::exists(lib)) << lib << " is not built";
-    const std::string script = WriteScript("win.txt", RoadToTheWin());
-    const std::vector<std::string> more = {"--script", script, "--max-frames", "6000"};
+    const std::vector<std::string> more = More();
     // The library goes first; a sanitizer build must not take that for a broken link order.
     const std::string preload = "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='" + lib + "'";
 
     // A whole road first, counting its syncs.
     const fs::path count = dir_ / "syncs";
+    Seed(dir_ / "count.sqlite");
     const int whole =
         RunStatus("count", more, dir_ / "count.sqlite", preload + " QF_SYNC_COUNT='" + count.string() + "'");
     ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0) << Why("count");
     const int syncs = std::atoi(ReadFile(count).c_str());
     ASSERT_GT(syncs, 0) << "no sync was counted: the library did not take the game's syncs";
-    ASSERT_EQ(KeysHeld(kRoadEvents[1], StoredInts(dir_ / "count.sqlite")), kRoadEvents[1].keys.size())
-        << "the road did not win" << Why("count");
+    for (const StoredEvent& event : GetParam().events)
+        ASSERT_EQ(KeysHeld(event, StoredInts(dir_ / "count.sqlite")), event.keys.size())
+            << "the road did not store the " << event.name << Why("count");
 
-    std::string mixed;
+    std::string wrong;
     std::map<std::string, std::set<std::string>> seen;  // event name -> "whole", "absent"
     for (int n = 1; n <= syncs; ++n) {
         const std::string run = "kill" + std::to_string(n);
         const fs::path store = dir_ / (run + ".sqlite");
+        Seed(store);
         const int status = RunStatus(run, more, store, preload + " QF_KILL_AT_SYNC=" + std::to_string(n));
         // The shell reports a child killed by a signal as 128 + the signal.
         const bool killed = (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
                             (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL);
         ASSERT_TRUE(killed) << "the run meant to be killed at sync " << n << " was not (status " << status << ")"
                             << Why(run);
-        const auto ints = StoredInts(store);
-        for (const StoredEvent& event : kRoadEvents) {
-            const size_t held = KeysHeld(event, ints);
-            if (held == 0 || held == event.keys.size()) {
-                seen[event.name].insert(held == 0 ? "absent" : "whole");
-                continue;
-            }
-            mixed += "\nkilled at sync " + std::to_string(n) + ": the " + event.name + " is stored by halves:";
-            for (const auto& [key, value] : event.keys) {
-                auto it = ints.find(key);
-                mixed += " " + key + "=" + (it == ints.end() ? std::string("absent") : std::to_string(it->second));
-            }
-        }
+        wrong += Check(run, store, seen);
     }
-    EXPECT_EQ(mixed, "");
+    // For ./test.sh --proof, which tabulates these lines.
+    std::printf("[ kills ] %s at every sync | %d | %zu\n", GetParam().name, syncs, size_t(std::count(wrong.begin(), wrong.end(), '\n')));
+    EXPECT_EQ(wrong, "");
     // The kills fell on both sides of each event, so the road's commits were all met.
-    for (const StoredEvent& event : kRoadEvents)
+    for (const StoredEvent& event : GetParam().events)
         EXPECT_EQ(seen[event.name], (std::set<std::string>{"absent", "whole"})) << event.name;
 }
+
+// The same roads killed at random moments of the run rather than at a sync (QF_RANDOM_KILLS runs
+// per road, 3 by default; the seed is the kill's number, so a failure repeats).
+TEST_P(RoadKills, AtRandomMomentsLeaveEachEventWholeOrAbsent) {
+    const char* env = std::getenv("QF_RANDOM_KILLS");
+    const int kills = env ? std::max(1, std::atoi(env)) : 3;
+    const std::vector<std::string> more = More();
+    // How long a whole road runs here, on this machine, to spread the kills over.
+    Seed(dir_ / "timed.sqlite");
+    const auto t0 = std::chrono::steady_clock::now();
+    const int whole = RunStatus("timed", more, dir_ / "timed.sqlite");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0) << Why("timed");
+
+    std::string wrong;
+    std::map<std::string, std::set<std::string>> seen;
+    std::mt19937 draw(17);
+    for (int k = 1; k <= kills; ++k) {
+        const std::string run = "random" + std::to_string(k);
+        const fs::path store = dir_ / (run + ".sqlite");
+        Seed(store);
+        const double at = std::uniform_real_distribution<double>(0.0, seconds)(draw);
+        char when[32];
+        std::snprintf(when, sizeof when, "%.3f", std::max(0.01, at));
+        // SIGKILL at that moment, to the game alone, and timeout waits until it is gone (without
+        // --foreground it would kill its own group, itself included, and return while the game
+        // is still dying with the store open); a run that ends first is left alone.
+        RunStatus(run, more, store, "", std::string("--foreground -s KILL ") + when);
+        wrong += Check(run, store, seen);
+    }
+    std::printf("[ kills ] %s at random moments | %d | %zu\n", GetParam().name, kills, size_t(std::count(wrong.begin(), wrong.end(), '\n')));
+    EXPECT_EQ(wrong, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RoadKills, ::testing::ValuesIn(KillRoads()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,8 +1,10 @@
 #pragma once
 // The maker's feed server as the feed scenarios need it: a cpp-httplib server on 127.0.0.1 (a
 // free port) whose answer per path the test sets and changes while the game runs, counting the
-// requests per path. An answer can be late (the handler waits, then answers) or a long stream
-// without a length (only a cap on the client's side ends it).
+// requests per path. An answer can be late (the handler waits, then answers), a long stream with
+// or without a length (only a cap on the client's side ends it), a drip of one byte at a time, or
+// a redirect.
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -18,6 +20,9 @@ struct Reply {
     std::string type = "application/json";
     int delayMs = 0;          // waits this long before answering
     size_t streamBytes = 0;   // > 0: sends this many bytes in chunks, no length announced
+    bool announceLength = false;  // with streamBytes: the length is announced first
+    int dripMs = 0;           // > 0: sends the body's first bytes one every dripMs, no length announced, then drops
+    std::string location;     // with a 3xx status: where the redirect points
 };
 
 class FeedServer {
@@ -57,6 +62,27 @@ private:
         // Released only when the server goes: a late answer then is not sent at all.
         if (http_.WaitForRelease(std::chrono::milliseconds(reply.delayMs))) return;
         res.status = reply.status;
+        if (!reply.location.empty()) res.set_header("Location", reply.location);
+        if (reply.dripMs > 0) {
+            res.set_chunked_content_provider(reply.type, [this, reply](size_t offset, httplib::DataSink& sink) {
+                if (offset >= reply.body.size()) {
+                    sink.done();
+                    return true;
+                }
+                // A few bytes are enough to outlast the client's time-out; the answer is then
+                // dropped, so no handler stays busy long after its client gave up.
+                if (offset >= 3 || http_.WaitForRelease(std::chrono::milliseconds(reply.dripMs))) return false;
+                return sink.write(reply.body.data() + offset, 1);
+            });
+            return;
+        }
+        if (reply.streamBytes > 0 && reply.announceLength) {
+            res.set_content_provider(reply.streamBytes, reply.type, [](size_t, size_t length, httplib::DataSink& sink) {
+                static const std::string chunk(64 << 10, 'z');
+                return sink.write(chunk.data(), std::min(length, chunk.size()));
+            });
+            return;
+        }
         if (reply.streamBytes > 0) {
             const size_t total = reply.streamBytes;
             res.set_chunked_content_provider(reply.type, [total](size_t offset, httplib::DataSink& sink) {

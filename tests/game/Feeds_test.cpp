@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -15,10 +16,12 @@
 #include <vector>
 
 #include "FeedServer.h"
+#include "support/LocalServer.h"
 #include "dialogs/DialogLoader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/net/HttpClient.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -117,6 +120,13 @@ protected:
     }
     bool AwaitLog(const std::string& text, size_t count = 1) {
         return Await([&] { return CountLog(text) >= count; }, text.c_str());
+    }
+
+    // No frame held up by the network; the worst one is printed for ./test.sh --proof.
+    static void ExpectNoSlowFrame() {
+        std::printf("[ network frame ] worst %.2f ms\n", engine::HttpClient::worstFrameMs());
+        EXPECT_EQ(engine::HttpClient::slowFrames(), 0u)
+            << "a frame spent " << engine::HttpClient::worstFrameMs() << " ms on the network";
     }
 
     feedtest::FeedServer server;
@@ -478,21 +488,39 @@ struct FailureCase {
     const char* name;
     Reply reply;
     const char* logged;
+    bool refused = false;  // no server listens at the feeds' address
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class FeedsFailure : public Feeds, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(FeedsFailure, IsLoggedAndRetriedEverySecond) {
+// A port nothing listens on: bound once to learn a free one, then let go.
+std::string RefusingBase() {
+    testsupport::LocalServer gone;
+    gone.Start();
+    return gone.Base();
+}
+
+// Each fault is logged with its reason and retried while the frames go on, none of them made slow
+// by the network; once the server answers properly both documents are taken.
+TEST_P(FeedsFailure, IsLoggedRetriedAndRecoveredFrom) {
     const FailureCase& c = GetParam();
     server.Set(kVersionPath, c.reply);
     server.Set(kListPath, c.reply);
     OpenHome();
     dl().feedTimeoutSeconds = 1;
+    if (c.refused) {
+        const std::string base = RefusingBase();
+        dl().shopPriceAndroidJson_URL = base + kVersionPath;
+        dl().ourAppJson_URL = base + kListPath;
+    }
+    engine::HttpClient::ResetFrameMeter();
     NetworkOn();
     const uint64_t framesBefore = framesRun();
     ASSERT_TRUE(AwaitLog(c.logged, 4));
-    ASSERT_TRUE(Await([&] { return server.Hits(kVersionPath) >= 3 && server.Hits(kListPath) >= 3; }, "retries"));
+    if (!c.refused) {
+        ASSERT_TRUE(Await([&] { return server.Hits(kVersionPath) >= 3 && server.Hits(kListPath) >= 3; }, "retries"));
+    }
     EXPECT_GT(framesRun(), framesBefore + 60) << "the frames went on while the transfers failed";
     EXPECT_FALSE(dl().isPriceJsonDone);
     EXPECT_FALSE(dl().isOurAppJsonDone);
@@ -500,6 +528,15 @@ TEST_P(FeedsFailure, IsLoggedAndRetriedEverySecond) {
     EXPECT_TRUE(dl().arrlstOurApps.empty());
     EXPECT_EQ(Find("UpdateAvailbleDialog"), nullptr);
     EXPECT_FALSE(engine().quitRequested());
+
+    // Healthy again.
+    server.Set(kVersionPath, Version("15"));
+    server.Set(kListPath, Json(List({App("Sling", "s", "", "https://s/d?id=com.other.sling")})));
+    dl().shopPriceAndroidJson_URL = server.Url(kVersionPath);
+    dl().ourAppJson_URL = server.Url(kListPath);
+    ASSERT_TRUE(Await([] { return !dl().jsonVersionCode.empty() && !dl().arrlstOurApps.empty(); }, "both documents", 30));
+    EXPECT_EQ(dl().jsonVersionCode, "15");
+    ExpectNoSlowFrame();
 }
 
 Reply Late() {
@@ -507,9 +544,20 @@ Reply Late() {
     r.delayMs = 3000;
     return r;
 }
-Reply Endless() {
+Reply Endless(bool announced = false) {
     Reply r;
     r.streamBytes = size_t(50) << 20;
+    r.announceLength = announced;
+    return r;
+}
+Reply Drip() {
+    Reply r = Version("16");
+    r.dripMs = 1000;
+    return r;
+}
+Reply Redirect(const std::string& to) {
+    Reply r = Status(302);
+    r.location = to;
     return r;
 }
 
@@ -519,8 +567,70 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"PastTheTimeOut", Late(), "There was an error getting the data: The request timed out"},
                       FailureCase{"BrokenJson", Json(R"({"vCode": "16", "arrlstOurApps": [)"), "is not valid JSON"},
                       FailureCase{"FiftyMegabyteBody", Endless(),
-                                  "There was an error getting the data: The response is larger than"}),
+                                  "There was an error getting the data: The response is larger than"},
+                      FailureCase{"FiftyMegabytesAnnounced", Endless(true),
+                                  "There was an error getting the data: The response is larger than"},
+                      FailureCase{"AByteASecond", Drip(), "There was an error getting the data: The request timed out"},
+                      FailureCase{"Refused", Reply(), "There was an error getting the data: ", true},
+                      FailureCase{"RedirectLoop", Redirect(kVersionPath), "There was an error getting the data: Too many redirects"},
+                      FailureCase{"RedirectToFile", Redirect("file:///etc/passwd"),
+                                  "There was an error getting the data: Only http and https"},
+                      FailureCase{"RedirectToFtp", Redirect("ftp://127.0.0.1:1/x"),
+                                  "There was an error getting the data: Only http and https"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Pictures of the app list that cannot be shown: the entry stays without one, and the frames are
+// not held up by them.
+struct PictureCase {
+    const char* name;
+    std::string bytes;
+};
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
+class FeedsBadPicture : public Feeds, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(FeedsBadPicture, IsRefusedAndTheEntryStaysWithoutOne) {
+    Reply picture = Picture(1, 1);
+    picture.body = GetParam().bytes;
+    server.Set("/p.png", picture);
+    server.Set(kListPath, Json(List({App("Poster", "p", server.Url("/p.png"), "https://s/d?id=com.a")})));
+    OpenHome();
+    engine::HttpClient::ResetFrameMeter();
+    NetworkOn();
+    ASSERT_TRUE(AwaitLog("could not be downloaded: The picture cannot be read"));
+    EXPECT_EQ(dl().appSprites.at(0), nullptr);
+    ExpectNoSlowFrame();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FeedsBadPicture,
+                         ::testing::Values(PictureCase{"TwentyThousandSquare", nettest::PngHeaderOnly(20000, 20000)},
+                                           PictureCase{"CutInHalf", nettest::EncodePng(64, 64).substr(0, nettest::EncodePng(64, 64).size() / 2)},
+                                           PictureCase{"NotAPicture", "<html>502 Bad Gateway</html>"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A server that comes and goes, and a network that does: every failure is retried, and the first
+// whole answer after them is taken.
+TEST_F(Feeds, AServerAndANetworkThatFlipBetweenUpAndDownAreRecoveredFrom) {
+    OpenHome();
+    dl().feedTimeoutSeconds = 1;
+    engine::HttpClient::ResetFrameMeter();
+    NetworkOn();
+    for (int flip = 0; flip < 3; ++flip) {
+        server.Set(kVersionPath, Status(503));
+        server.Set(kListPath, Status(503));
+        ASSERT_TRUE(AwaitLog("There was an error getting the data: HTTP 503", size_t(2 * flip + 2)));
+        platform::Reachability::Force(false);
+        StepSeconds(1.5f);
+        EXPECT_FALSE(dl().isInternetAvailbale);
+        NetworkOn();
+    }
+    server.Set(kVersionPath, Version("15"));
+    server.Set(kListPath, Json(List({App("Sling", "s", "", "https://s/d?id=com.other.sling")})));
+    ASSERT_TRUE(Await([] { return !dl().jsonVersionCode.empty() && !dl().arrlstOurApps.empty(); }, "both documents", 30));
+    // The flag is sampled once a second, the documents may come sooner.
+    EXPECT_TRUE(Await([] { return dl().isInternetAvailbale; }, "the network flag", 3));
+    ExpectNoSlowFrame();
+}
 
 TEST_F(Feeds, AnAppListWithoutItsMembersIsIgnoredAndFetchedAgain) {
     server.Set(kListPath, Json(R"({"arrlstOurApps": []})"));

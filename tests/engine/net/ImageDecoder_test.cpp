@@ -46,32 +46,6 @@ TEST(ImageDecoder, JpegAndGreyPicturesStillGiveFourChannels) {
     }
 }
 
-uint32_t Crc32(const std::string& bytes) {
-    uint32_t c = 0xffffffffu;
-    for (unsigned char b : bytes) {
-        c ^= b;
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-void AppendBigEndian(std::string& s, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) s += char((v >> shift) & 0xff);
-}
-
-// A PNG signature and header chunk claiming the given size, with no pixel data after it.
-std::string PngHeaderOnly(uint32_t w, uint32_t h) {
-    std::string s("\x89PNG\r\n\x1a\n", 8);
-    std::string chunk("IHDR");
-    AppendBigEndian(chunk, w);
-    AppendBigEndian(chunk, h);
-    chunk += std::string("\x08\x06\0\0\0", 5);  // 8 bits, RGBA, no interlace
-    AppendBigEndian(s, 13);
-    s += chunk;
-    AppendBigEndian(s, Crc32(chunk));
-    return s;
-}
-
 // A real JPEG whose frame header is made to claim the given size.
 std::string JpegClaiming(uint16_t w, uint16_t h) {
     std::string s = nettest::EncodeJpeg(16, 16);
@@ -128,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"PngCutInHalf", kPng.substr(0, kPng.size() / 2), ImageDecoder::kMaxPixels},
         BadCase{"SignatureOnly", kPng.substr(0, 8), ImageDecoder::kMaxPixels},
         BadCase{"WiderThanTheSideLimit", nettest::EncodePng(4097, 1), ImageDecoder::kMaxPixels},
-        BadCase{"HeaderClaimsHugeSize", PngHeaderOnly(60000, 60000), ImageDecoder::kMaxPixels},
-        BadCase{"HeaderWithinLimitsButNoData", PngHeaderOnly(4096, 4096), ImageDecoder::kMaxPixels},
+        BadCase{"HeaderClaimsHugeSize", nettest::PngHeaderOnly(60000, 60000), ImageDecoder::kMaxPixels},
+        BadCase{"HeaderWithinLimitsButNoData", nettest::PngHeaderOnly(4096, 4096), ImageDecoder::kMaxPixels},
         BadCase{"JpegCutInHalf", nettest::EncodeJpeg(64, 64).substr(0, nettest::EncodeJpeg(64, 64).size() / 2),
                 ImageDecoder::kMaxPixels},
         // Huffman code counts that sum past the 256 codes a table holds, before the frame header.
@@ -160,9 +134,9 @@ TEST_P(ImageTooLarge, SaysSoWithTheSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImageTooLarge,
-    ::testing::Values(OversizeCase{"Png20000Square", PngHeaderOnly(20000, 20000), ImageDecoder::kMaxPixels, "20000x20000"},
+    ::testing::Values(OversizeCase{"Png20000Square", nettest::PngHeaderOnly(20000, 20000), ImageDecoder::kMaxPixels, "20000x20000"},
                       OversizeCase{"PngOnePastTheSide", nettest::EncodePng(4097, 1), ImageDecoder::kMaxPixels, "4097x1"},
-                      OversizeCase{"PngAtTheFormatsLimit", PngHeaderOnly(0x7fffffff, 1), ImageDecoder::kMaxPixels,
+                      OversizeCase{"PngAtTheFormatsLimit", nettest::PngHeaderOnly(0x7fffffff, 1), ImageDecoder::kMaxPixels,
                                    "2147483647x1"},
                       OversizeCase{"Jpeg20000Square", JpegClaiming(20000, 20000), ImageDecoder::kMaxPixels, "20000x20000"},
                       OversizeCase{"PngOverTheCallersBudget", kPng, 255, "16x16"},

@@ -3,6 +3,22 @@
 #include "engine/image/ImageWriter.h"
 
 namespace nettest {
+namespace {
+
+uint32_t Crc32(const std::string& bytes) {
+    uint32_t c = 0xffffffffu;
+    for (unsigned char b : bytes) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+void AppendBigEndian(std::string& s, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) s += char((v >> shift) & 0xff);
+}
+
+}  // namespace
 
 std::vector<unsigned char> Pattern(int width, int height) {
     std::vector<unsigned char> px(size_t(width) * height * 4);
@@ -33,6 +49,18 @@ std::string EncodePng(int width, int height, int channels) {
 std::string EncodeJpeg(int width, int height) {
     std::vector<unsigned char> px(size_t(width) * height * 3, 128);
     return engine::image::EncodeJpeg(width, height, 3, px.data(), 90);
+}
+
+std::string PngHeaderOnly(uint32_t w, uint32_t h) {
+    std::string s("\x89PNG\r\n\x1a\n", 8);
+    std::string chunk("IHDR");
+    AppendBigEndian(chunk, w);
+    AppendBigEndian(chunk, h);
+    chunk += std::string("\x08\x06\0\0\0", 5);  // 8 bits, RGBA, no interlace
+    AppendBigEndian(s, 13);
+    s += chunk;
+    AppendBigEndian(s, Crc32(chunk));
+    return s;
 }
 
 }  // namespace nettest

@@ -1,5 +1,6 @@
 #pragma once
 // Pictures made in memory for the decoder and download tests.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,5 +12,7 @@ std::string EncodePng(int width, int height);  // Pattern() as PNG
 // Pattern() as a grey PNG of 1 (grey: the red byte) or 2 channels (grey and alpha: red and green).
 std::string EncodePng(int width, int height, int channels);
 std::string EncodeJpeg(int width, int height); // a flat grey JPEG
+// A PNG signature and header chunk claiming the given size, with no pixel data after it.
+std::string PngHeaderOnly(uint32_t width, uint32_t height);
 
 }  // namespace nettest
