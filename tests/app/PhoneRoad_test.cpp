@@ -59,13 +59,11 @@ protected:
         const std::string onTheMap =
             "wait 1.5\n"
             "screenshot " + At(gl, "map.png").string() + "\n"
-            "press 320 120\n"
-            "move 0 160 12\n"  // the map's scroll follows the finger up
-            "release\n"
-            "wait 0.2\n"
+            "press 320 150\n"
+            "move 0 -120 10\n"  // the map's scroll follows the finger while it is held
             "screenshot " + At(gl, "map-dragged.png").string() + "\n"
-            "press 320 280\n"
-            "move 0 -160 12\n"
+            "move 0 120 10\n"  // and back before it lets go
+            "wait 0.3\n"
             "release\n";
         const std::string inTheLevel =
             "lose-context " + At(gl, "before.png").string() + " " + At(gl, "after.png").string() + "\n"
