@@ -46,7 +46,7 @@ protected:
     void SetUp() override {
         dir_ = fs::path(::testing::TempDir()) / ("qf-phone-" + std::to_string(getpid()));
         fs::create_directories(dir_);
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs a display (ctest runs inside xvfb-run)";
+        ASSERT_EQ(std::system("command -v xvfb-run >/dev/null"), 0) << "xvfb-run is not installed";
     }
     void TearDown() override {
         std::error_code ec;
@@ -81,7 +81,9 @@ protected:
                                             << "wait 0.5\n"
                                             << "tap No\n";
         const std::string binary = std::string(QF_BINARY_DIR) + "/quiverfall";
-        std::string cmd = "timeout 280 '" + binary + "' --fixed-dt 0.0166667 --seed 1 --ads fill=0 "
+        // A display of its own: a window of another test opened on a shared one would take the
+        // focus, and the game's clock stops while it is unfocused.
+        std::string cmd = "timeout 280 xvfb-run -a -s '-screen 0 1280x720x24' '" + binary + "' --fixed-dt 0.0166667 --seed 1 --ads fill=0 "
                           "--feeds-base http://127.0.0.1:9 --window 640x360 --gl " + gl +
                           " --prefs '" + (dir_ / (gl + ".sqlite")).string() + "' --log '" + log(gl).string() +
                           "' --script '" + (dir_ / (gl + ".txt")).string() + "' --max-frames 8000 >'" +
