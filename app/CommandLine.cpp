@@ -63,6 +63,8 @@ std::string UsageText() {
            "  --safe-area L,T,R,B   window pixels a notch or rounded corners cover at the left, top,\n"
            "                        right and bottom edge (default 0,0,0,0): buttons and labels stay\n"
            "                        inside the rest\n"
+           "  --gl es|core          OpenGL ES 3.0, as on a phone, or desktop OpenGL 3.3 core (default)\n"
+           "  --dpi N               the screen's density (default: what the display reports)\n"
            "  --fullscreen          start full screen\n"
            "  --help                this text\n"
            "Without --script or --max-frames the game runs until it quits (also when headless).\n";
@@ -98,7 +100,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         static const char* kValued[] = {"--fixed-dt", "--seed",       "--prefs",      "--log",
                                         "--scene",    "--mode",       "--script",     "--max-frames",
                                         "--screenshot", "--feeds-base", "--network", "--window",
-                                        "--ads",      "--analytics",  "--safe-area"};
+                                        "--ads",      "--analytics",  "--safe-area", "--gl",
+                                        "--dpi"};
         bool known = false;
         for (const char* k : kValued) known = known || name == k;
         if (!known) {
@@ -168,6 +171,13 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             o.engine.windowWidth = int(*w);
             o.engine.windowHeight = int(*h);
             o.engine.windowSizeGiven = true;
+        } else if (name == "--gl") {
+            if (value != "es" && value != "core") return fail("--gl must be es or core, not '" + value + "'");
+            o.engine.glEs = value == "es";
+        } else if (name == "--dpi") {
+            auto v = ParseFloat(value);
+            if (!v || !(*v >= 50 && *v <= 1000)) return fail("--dpi must be a density from 50 to 1000, not '" + value + "'");
+            o.engine.dpi = *v;
         } else if (name == "--safe-area") {
             std::optional<uint64_t> v[4];
             size_t at = 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <thread>
 
+#include <SDL.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/ScreenLocator.h"
@@ -121,8 +123,36 @@ std::optional<glm::vec2> FrameDriver::Locate(const std::string& name, std::strin
     return pos;
 }
 
+bool FrameDriver::SetTouch(bool on) {
+    if (on && (engine_.headless || !SDL_WasInit(SDL_INIT_VIDEO))) return false;
+    touch_ = on;
+    return true;
+}
+
+void FrameDriver::PushFinger(uint32_t type, glm::vec2 pos) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.timestamp = SDL_GetTicks();
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 1;
+    const float w = float(std::max(engine_.screenWidth, 1)), h = float(std::max(engine_.screenHeight, 1));
+    // 0..1 of the window from its top-left corner.
+    e.tfinger.x = pos.x / w;
+    e.tfinger.y = 1.0f - pos.y / h;
+    e.tfinger.dx = (pos.x - finger_.x) / w;
+    e.tfinger.dy = -(pos.y - finger_.y) / h;
+    e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    finger_ = pos;
+    SDL_PushEvent(&e);
+}
+
 void FrameDriver::Press(glm::vec2 pos) {
-    engine_.input().PointerDown(0, pos);
+    if (touch_) {
+        finger_ = pos;
+        PushFinger(SDL_FINGERDOWN, pos);
+    } else {
+        engine_.input().PointerDown(0, pos);
+    }
     Frame();
 }
 
@@ -143,22 +173,41 @@ bool FrameDriver::Tap(const std::string& name, std::string* why) {
 
 void FrameDriver::Move(glm::vec2 delta, int frames) {
     frames = std::max(frames, 1);
-    // Moves start where the pointer is (a real mouse may have moved it in a window).
-    const glm::vec2 from = engine_.input().position();
+    // Moves start where the pointer is (a real mouse may have moved it in a window), or where
+    // the finger is.
+    const glm::vec2 from = touch_ ? finger_ : engine_.input().position();
     for (int i = 1; i <= frames; ++i) {
         // Each frame goes to its share of the way from the start, so the total is exact.
-        engine_.input().PointerMove(from + delta * (float(i) / float(frames)));
+        const glm::vec2 to = from + delta * (float(i) / float(frames));
+        if (touch_) PushFinger(SDL_FINGERMOTION, to);
+        else engine_.input().PointerMove(to);
         if (!Frame()) return;
     }
 }
 
 void FrameDriver::Release() {
-    engine_.input().PointerUp(0, engine_.input().position());
+    if (touch_) PushFinger(SDL_FINGERUP, finger_);
+    else engine_.input().PointerUp(0, engine_.input().position());
     Frame();
 }
 
 void FrameDriver::Back() {
-    engine_.input().KeyDown(engine::KeyCode::AndroidBack);
+    if (touch_) {
+        // What SDL's Android activity sends for the system back button.
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.timestamp = SDL_GetTicks();
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = SDLK_AC_BACK;
+        e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+        SDL_PushEvent(&e);
+        SDL_Event up = e;
+        up.type = SDL_KEYUP;
+        up.key.state = SDL_RELEASED;
+        SDL_PushEvent(&up);
+    } else {
+        engine_.input().KeyDown(engine::KeyCode::AndroidBack);
+    }
     Frame();
 }
 

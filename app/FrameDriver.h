@@ -10,6 +10,9 @@
 //   Move         the pointer moves DX, DY pixels (Y up) spread evenly over FRAMES frames
 //   Back         the back key, then one frame
 // Coordinates are window pixels with the origin at the bottom-left.
+// With touch on, the same calls reach the window as a phone's: SDL finger events (one finger)
+// and the Android back key are pushed onto SDL's event queue, and the window turns them into
+// input when the frame polls its events. A move may leave the window (the finger is then lifted).
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -61,6 +64,9 @@ public:
     void Move(glm::vec2 delta, int frames = 1);
     void Release();
     void Back();
+    // False (nothing changes) when touch is asked for without a window.
+    bool SetTouch(bool on);
+    bool touch() const { return touch_; }
 
     // Log lines from here on are "this run's" (expect-log, UntilLog). Defaults to the count of
     // lines when the driver was made.
@@ -80,6 +86,7 @@ public:
     double seconds() const { return seconds_; }
     glm::vec2 pointer() const { return engine_.input().position(); }
     float fixedDt() const { return fixedDt_; }
+    engine::Engine& engine() const { return engine_; }
 
 private:
     float NextDelta();
@@ -91,9 +98,12 @@ private:
     double seconds_ = 0;
     size_t logStart_;
     size_t untilCursor_;
+    void PushFinger(uint32_t type, glm::vec2 pos);
     float pacing_ = 0;
     std::function<void()> observer_;
     double lastWall_ = 0;
+    bool touch_ = false;
+    glm::vec2 finger_{0};  // where the finger is (it may be outside the window)
     bool realClockStarted_ = false;
     std::chrono::steady_clock::time_point last_;
 };

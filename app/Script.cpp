@@ -249,6 +249,24 @@ bool ParseLine(const std::string& op, std::string_view rest, ScriptCommand& cmd,
         cmd.text = key.text;
         return true;
     }
+    if (op == "input") {
+        if (n != 1 || (w[0] != "touch" && w[0] != "mouse")) {
+            error = "'input' is touch or mouse (input touch)";
+            return false;
+        }
+        cmd.op = w[0] == "touch" ? ScriptOp::InputTouch : ScriptOp::InputMouse;
+        return true;
+    }
+    if (op == "lose-context") {
+        if (n != 2) {
+            error = "'lose-context' needs two file names (lose-context BEFORE AFTER)";
+            return false;
+        }
+        cmd.op = ScriptOp::LoseContext;
+        cmd.text = std::string(w[0]);
+        cmd.value = std::string(w[1]);
+        return true;
+    }
     if (op == "screenshot") {
         if (!WholeText(rest, cmd.text, error, "a file name")) return false;
         cmd.op = ScriptOp::Screenshot;

@@ -13,6 +13,11 @@
 //   expect-log TEXT        a line logged since the start of the run contains TEXT
 //   expect-pref KEY VALUE  the stored preference KEY equals VALUE (see ScriptRunner.h)
 //   screenshot FILE        write a PNG of the next rendered frame
+//   input touch|mouse      from here on press, move, release, tap and key back reach the window
+//                          as a phone's finger and back key (SDL finger and key events through
+//                          the event queue; needs a window); mouse (the default) injects them
+//   lose-context BEFORE AFTER  draws the scene as it stands into BEFORE, drops the GL context and
+//                          makes a new one (a phone's lost surface), draws it again into AFTER
 //   quit                   end the script successfully
 //
 // NAME, TEXT, VALUE and FILE are the rest of the line as written (up to a comment, outer spaces
@@ -30,7 +35,8 @@
 
 namespace app {
 
-enum class ScriptOp { Wait, Frames, Tap, PressName, PressAt, Move, Release, KeyBack, Until, ExpectLog, ExpectPref, Screenshot, Quit };
+enum class ScriptOp { Wait, Frames, Tap, PressName, PressAt, Move, Release, KeyBack, Until, ExpectLog, ExpectPref, Screenshot,
+                      InputTouch, InputMouse, LoseContext, Quit };
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Quit;

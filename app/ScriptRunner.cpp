@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 
 namespace app {
@@ -105,6 +106,20 @@ std::string ScriptRunner::Execute(const ScriptCommand& c, bool& quit) {
     case ScriptOp::Screenshot:
         if (!TakeScreenshot(d, c.text, &why)) return "screenshot: " + why;
         return "";
+    case ScriptOp::InputTouch:
+        if (!d.SetTouch(true)) return "input touch: fingers need a window (the game runs headless)";
+        return "";
+    case ScriptOp::InputMouse:
+        d.SetTouch(false);
+        return "";
+    case ScriptOp::LoseContext: {
+        auto* rs = d.engine().GetSystem<engine::RenderSystem>();
+        if (!rs || !rs->window()) return "lose-context: there is no GL context to lose (the game runs headless)";
+        if (!rs->DrawAndCapture(c.text)) return "lose-context: the picture before could not be written";
+        if (!rs->RecreateContext()) return "lose-context: no new GL context to draw with";
+        if (!rs->DrawAndCapture(c.value)) return "lose-context: the picture after could not be written";
+        return "";
+    }
     case ScriptOp::Quit:
         quit = true;
         return "";

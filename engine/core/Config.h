@@ -31,6 +31,8 @@ struct EngineConfig {
     bool fullscreen = false;
     bool windowSizeGiven = false; // --window was passed (overrides the remembered size)
     SafeAreaInsets safeArea;      // --safe-area L,T,R,B
+    bool glEs = false;            // --gl es: an OpenGL ES 3.0 context, as a phone has (QF_GL=es too)
+    float dpi = 0;                // --dpi N: the screen's density; 0: what the display reports
 };
 
 }  // namespace engine

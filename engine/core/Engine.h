@@ -108,6 +108,12 @@ public:
     int screenHeight = 720;
     // The screen's safe area as insets from its edges, window pixels (booted from the config).
     SafeAreaInsets safeArea;
+    // The screen's density in dots per inch: --dpi, else what the display reports, else 160, the
+    // density at which a density-independent unit (dp) is one pixel.
+    float dpi = 160.0f;
+    static constexpr float kDpDensity = 160.0f;
+    float PixelsPerDp() const { return dpi > 0 ? dpi / kDpDensity : 1.0f; }
+    float DpToPixels(float dp) const { return dp * PixelsPerDp(); }
     bool headless = true;
 
 private:

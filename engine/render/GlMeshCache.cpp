@@ -105,3 +105,15 @@ void MeshCache::Release() {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+void MeshCache::ForgetNames() {
+    for (GpuMesh& m : gpu_) m = GpuMesh{};
+}
+
+void MeshCache::Reupload() {
+    for (size_t i = 0; i < gpu_.size(); ++i) gpu_[i] = GpuMesh::Upload(cpu_[i], false);
+}
+
+}  // namespace engine

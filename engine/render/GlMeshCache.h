@@ -27,6 +27,10 @@ public:
     const GpuMesh& gpu(int handle) const { return gpu_[size_t(handle - 1)]; }
     const MeshData& cpu(int handle) const { return cpu_[size_t(handle - 1)]; }
     void Release();
+    // A lost context: forgets the GL names, then uploads every mesh again from its kept vertices
+    // (the renderers' handles stay as they are).
+    void ForgetNames();
+    void Reupload();
 
 private:
     std::vector<GpuMesh> gpu_;  // index = handle - 1

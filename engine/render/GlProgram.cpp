@@ -15,11 +15,19 @@
 
 namespace engine {
 namespace {
+// Desktop GL 3.3 core, or GLSL ES 3.00 on an OpenGL ES 3.0 context (a phone's), which needs
+// every precision said: high for positions, depths and the fog's arithmetic, as on the desktop.
 const char* kPrelude = "#version 330 core\n";
+const char* kPreludeEs =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "precision highp int;\n"
+    "precision mediump sampler2D;\n"
+    "precision highp sampler2DShadow;\n";
 
 GLuint CompileStage(const char* name, GLenum type, const char* defines, const char* body) {
     GLuint s = glCreateShader(type);
-    const char* srcs[3] = {kPrelude, defines, body};
+    const char* srcs[3] = {epoxy_is_desktop_gl() ? kPrelude : kPreludeEs, defines, body};
     glShaderSource(s, 3, srcs, nullptr);
     glCompileShader(s);
     GLint ok = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -63,6 +64,38 @@ bool GlRenderer::Init() {
     return true;
 }
 
+namespace {
+// Back to a fresh object: only while no context is current, so no destructor deletes anything.
+template <class T>
+void Renew(T& t) {
+    std::destroy_at(&t);
+    std::construct_at(&t);
+}
+}  // namespace
+
+void GlRenderer::ForgetGpuObjects() {
+    Renew(programs_);
+    meshes_.ForgetNames();
+    Renew(batches_);
+    Renew(shadow_);
+    Renew(stream_);
+    Renew(ui_);
+    Renew(sky_);
+    skyDome_ = GpuMesh{};
+    Renew(lists_);
+    whiteTex_ = 0;
+    msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+    msaaW_ = msaaH_ = 0;
+    textures_.ForgetNames();
+    ready_ = false;
+}
+
+bool GlRenderer::RestoreContext() {
+    textures_.Restore();
+    meshes_.Reupload();
+    return Init();
+}
+
 void GlRenderer::ChooseSamples() {
     // Multisampling costs a full pass per sample on a software rasteriser, so it is on where a
     // GPU does the work (QF_MSAA=N overrides either way).
@@ -98,7 +131,8 @@ void GlRenderer::CreateBuiltinTextures() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    // A soft round spot for particles.
+    // A soft round spot for particles (kept by the registry over a lost context).
+    if (particleTex_) return;
     const int n = 64;
     std::vector<unsigned char> spot(size_t(n * n * 4));
     for (int y = 0; y < n; ++y)

@@ -40,6 +40,12 @@ public:
     TextureRegistry& Textures() override { return textures_; }
     const RenderStats& stats() const override { return stats_; }
     int samples() const override { return samples_; }
+    // The context went (none is current): every GL name is forgotten, none deleted. The
+    // sources stay: meshes' vertices, textures' and glyph atlases' pixels, shader texts.
+    void ForgetGpuObjects();
+    // On the new context: builds programs, buffers and targets as Init does and uploads the
+    // meshes and textures again under the same handles.
+    bool RestoreContext() override;
 
     int shadowMapSize = 1024;
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -38,29 +39,57 @@ int GlTextures::Create(int width, int height, const unsigned char* rgba) {
         Log::Warning("Texture: refused a texture of " + std::to_string(width) + "x" + std::to_string(height));
         return 0;
     }
-    Tex t{0, width, height};
-    glGenTextures(1, &t.name);
-    glBindTexture(GL_TEXTURE_2D, t.name);
+    Tex t{0, width, height, {}, false};
+    if (rgba) t.pixels.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
+    else t.pixels.assign(size_t(width) * size_t(height) * 4, 0);
+    t.name = Upload(t);
+    int id = next_++;
+    textures_[id] = std::move(t);
+    MemoryTally::Add(MemoryTally::kTextures, TexBytes(width, height));
+    return id;
+}
+
+unsigned GlTextures::Upload(const Tex& t) {
+    unsigned name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    int id = next_++;
-    textures_[id] = t;
-    MemoryTally::Add(MemoryTally::kTextures, TexBytes(width, height));
-    return id;
+    if (t.repeatMipmapped) MakeRepeatMipmapped(name);
+    return name;
+}
+
+void GlTextures::MakeRepeatMipmapped(unsigned name) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+void GlTextures::ForgetNames() {
+    for (auto& [id, t] : textures_) t.name = 0;
+}
+
+void GlTextures::Restore() {
+    for (auto& [id, t] : textures_) t.name = Upload(t);
 }
 
 void GlTextures::Update(int id, int x, int y, int width, int height, const unsigned char* rgba) {
     auto it = textures_.find(id);
     if (it == textures_.end() || width <= 0 || height <= 0) return;
-    const Tex& t = it->second;
+    Tex& t = it->second;
     if (x < 0 || y < 0 || x + width > t.width || y + height > t.height) {
         Log::Warning("Texture: update outside texture " + std::to_string(id) + " ignored");
         return;
     }
+    for (int row = 0; row < height; ++row)
+        std::copy_n(rgba + size_t(row) * size_t(width) * 4, size_t(width) * 4,
+                    &t.pixels[(size_t(y + row) * size_t(t.width) + size_t(x)) * 4]);
     glBindTexture(GL_TEXTURE_2D, t.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -105,11 +134,8 @@ int GlTextures::FromResource(const std::string& path) {
     }
     int id = Create(img.width, img.height, img.rgba.data());
     if (id) {
-        glBindTexture(GL_TEXTURE_2D, glName(id));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glGenerateMipmap(GL_TEXTURE_2D);
+        textures_[id].repeatMipmapped = true;
+        MakeRepeatMipmapped(glName(id));
     }
     byPath_[path] = id;
     return id;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/DrawList2D.h"
 
@@ -25,11 +26,20 @@ public:
     int FromResource(const std::string& path);
     static void SetResourceRoot(const std::string& dir);
 
+    // A lost context: the GL names are gone with it (nothing is deleted). Restore uploads every
+    // texture again from the pixels kept beside it, under the same ids.
+    void ForgetNames();
+    void Restore();
+
 private:
     struct Tex {
         unsigned name = 0;
         int width = 0, height = 0;
+        std::vector<unsigned char> pixels;  // the source, kept for a lost context
+        bool repeatMipmapped = false;       // a PNG resource: repeats and has mipmaps
     };
+    static unsigned Upload(const Tex& t);
+    static void MakeRepeatMipmapped(unsigned name);
     std::unordered_map<int, Tex> textures_;
     std::unordered_map<std::string, int> byPath_;
     int next_ = 1;

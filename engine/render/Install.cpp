@@ -77,6 +77,7 @@ void InstallRender(Engine& engine, const EngineConfig& config) {
     RegisterLocator();
     GlTextures::SetResourceRoot(config.resourceDir);
     engine.safeArea = config.safeArea;
+    if (config.dpi > 0) engine.dpi = config.dpi;
 
     std::unique_ptr<Window> window;
     std::unique_ptr<GlRenderer> gl;
@@ -95,6 +96,10 @@ void InstallRender(Engine& engine, const EngineConfig& config) {
             window.reset();
         }
         if (!gl) Log::Warning("Renderer: no window or OpenGL 3.3 context could be made; running headless");
+        else {
+            GlRenderer* renderer = gl.get();
+            window->SetContextLostListener([renderer] { renderer->ForgetGpuObjects(); });
+        }
     }
     Window* raw = window.get();
     engine.AddSystem(std::make_unique<WindowSystem>(std::move(window)));

@@ -29,6 +29,8 @@ public:
     virtual const RenderStats& stats() const = 0;
     // Multisampling of the 3D scene (0: none).
     virtual int samples() const { return 0; }
+    // After the GL context was lost and a new one made current: builds every GPU object again.
+    virtual bool RestoreContext() { return true; }
 };
 
 }  // namespace engine

@@ -30,6 +30,28 @@ void RenderSystem::OnAnimate(float dt) {
     }
 }
 
+bool RenderSystem::RecreateContext() {
+    if (backend_->IsNull() || !window_ || !window_->isOpen()) return false;
+    if (!window_->RecreateContext()) return false;
+    if (!backend_->RestoreContext()) {
+        Log::Error("Renderer: could not build the GPU objects again on the new context");
+        return false;
+    }
+    Log::Info("Renderer: every GPU object built again on the new context");
+    return true;
+}
+
+bool RenderSystem::DrawAndCapture(const std::string& path) {
+    if (backend_->IsNull() || !window_ || !window_->isOpen()) return false;
+    int w = window_->drawableWidth(), h = window_->drawableHeight();
+    backend_->DrawFrame(w, h);
+    std::vector<uint8_t> rgba;
+    bool ok = backend_->ReadPixels(w, h, rgba) && ScreenshotQueue::WritePng(path, w, h, rgba);
+    window_->Swap();
+    if (ok) Log::Info("Screenshot: wrote " + path + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
+    return ok;
+}
+
 void RenderSystem::OnRender() {
     if (!drawing_ || backend_->IsNull() || !window_ || !window_->isOpen()) return;
     int w = window_->drawableWidth(), h = window_->drawableHeight();

@@ -3,6 +3,7 @@
 // RenderSystem advances particles after tweens and animation (phase 6) and draws, captures a
 // requested screenshot and presents in phase 7. Without a window both run with the null backend.
 #include <memory>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderBackend.h"
@@ -39,6 +40,12 @@ public:
     // requested screenshot waits for the next drawn frame. For runs that look at only a few of
     // their frames (layout checks stepping through seconds of tweens). On by default.
     void SetDrawing(bool on) { drawing_ = on; }
+    // The phone's lost surface: the window drops its GL context and makes a new one, and the
+    // renderer builds every program, buffer, texture and glyph atlas again from their sources.
+    // False (logged) without a window or when the new context cannot draw.
+    bool RecreateContext();
+    // Draws the scene as it stands (no frame runs, nothing moves) and writes it as a PNG.
+    bool DrawAndCapture(const std::string& path);
     bool drawing() const { return drawing_; }
 
 private:

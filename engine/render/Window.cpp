@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -42,31 +44,41 @@ bool Window::Open(Engine& engine, const EngineConfig& config) {
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // The window itself is single-sampled: the renderer multisamples the 3D scene into its own
     // target where that is cheap, and draws the UI (anti-aliased in its shader) on top.
+    // A phone's OpenGL ES 3.0 (--gl es, or QF_GL=es for a whole test run), else desktop 3.3 core.
+    const char* env = std::getenv("QF_GL");
+    es_ = config.glEs || (env && std::strcmp(env, "es") == 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es_ ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const std::string kind = es_ ? "an OpenGL ES 3.0 context" : "an OpenGL 3.3 core context";
     std::string lastError;
     window_ = SDL_CreateWindow("Quiverfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) lastError = SDL_GetError();
     else if (!(context_ = SDL_GL_CreateContext(window_))) lastError = SDL_GetError();
     if (!context_) {
-        Log::Error("Window: cannot create a window with an OpenGL 3.3 core context (" + lastError + ")");
+        Log::Error("Window: cannot create a window with " + kind + " (" + lastError + ")");
         Close();
         return false;
     }
-    if (epoxy_gl_version() < 33) {
-        Log::Error("Window: the OpenGL context is older than 3.3 (" + std::to_string(epoxy_gl_version()) + ")");
+    if (epoxy_is_desktop_gl() == es_ || epoxy_gl_version() < (es_ ? 30 : 33)) {
+        Log::Error("Window: the OpenGL context is not " + kind + " (" + std::to_string(epoxy_gl_version()) + ")");
         Close();
         return false;
     }
     fullscreen_ = config.fullscreen;
+    // Density: what --dpi says, else what the display reports, else the 160 dpi of one pixel a dp.
+    float ddpi = 0;
+    if (config.dpi > 0) ddpi = config.dpi;
+    else if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) != 0 || ddpi <= 0) ddpi = 0;
+    if (ddpi > 0) engine.dpi = ddpi;
     SetVSync(true);
     UpdateSize();
     backgroundListener_ = engine.AddBackgroundListener([this] { SaveSize(); });
     Log::Info("Window: " + std::to_string(drawableW_) + "x" + std::to_string(drawableH_) + " pixels, " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return true;
 }
 
@@ -100,6 +112,22 @@ void Window::SetFullscreen(bool on) {
     }
     fullscreen_ = on;
     UpdateSize();
+}
+
+bool Window::RecreateContext() {
+    if (!window_ || !context_) return false;
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    if (onContextLost_) onContextLost_();
+    // The same attributes as at Open are still set.
+    if (!(context_ = SDL_GL_CreateContext(window_))) {
+        Log::Error(std::string("Window: the OpenGL context could not be made again (") + SDL_GetError() + ")");
+        return false;
+    }
+    SetVSync(true);
+    Log::Info("Window: the OpenGL context was made again");
+    return true;
 }
 
 void Window::MakeCurrent() {
@@ -178,14 +206,16 @@ void Window::Handle(const SDL_Event& e) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         // Finger coordinates are 0..1 of the window, top-left origin.
-        glm::vec2 p(e.tfinger.x * float(drawableW_), float(drawableH_) - e.tfinger.y * float(drawableH_));
+        const float fx = e.tfinger.x, fy = e.tfinger.y;
+        const bool outside = fx < 0 || fy < 0 || fx > 1 || fy > 1;
+        glm::vec2 p(std::clamp(fx, 0.0f, 1.0f) * float(drawableW_), float(drawableH_) - std::clamp(fy, 0.0f, 1.0f) * float(drawableH_));
         if (e.type == SDL_FINGERDOWN) {
-            if (fingerDown_) break;
+            if (fingerDown_ || outside) break;
             fingerDown_ = true;
             primaryFinger_ = int64_t(e.tfinger.fingerId);
             in.PointerDown(0, p);
         } else if (fingerDown_ && int64_t(e.tfinger.fingerId) == primaryFinger_) {
-            if (e.type == SDL_FINGERMOTION) {
+            if (e.type == SDL_FINGERMOTION && !outside) {
                 in.PointerMove(p);
             } else {
                 fingerDown_ = false;
@@ -197,7 +227,8 @@ void Window::Handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
         if (e.key.repeat) break;
         if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) in.KeyDown(KeyCode::Escape);
-        else if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) in.KeyDown(KeyCode::AndroidBack);
+        else if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK || e.key.keysym.sym == SDLK_AC_BACK)
+            in.KeyDown(KeyCode::AndroidBack);
         else if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
             in.KeyDown(KeyCode::F11);
             SetFullscreen(!fullscreen_);

@@ -1,9 +1,11 @@
 #pragma once
-// The game window: SDL2 with an OpenGL 3.3 core context,
+// The game window: SDL2 with an OpenGL 3.3 core context (or OpenGL ES 3.0, a phone's),
 // resizable, high-DPI aware, F11 / --fullscreen, and its last windowed size remembered in the
 // preference store. Turns SDL events into engine input: pointer positions are drawable pixels
-// with the origin at the bottom-left; the first finger down is the primary pointer.
+// with the origin at the bottom-left; the first finger down is the primary pointer, a second is
+// ignored, and the pointer is released where the first finger leaves the window.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/Config.h"
@@ -33,6 +35,12 @@ public:
     // Makes this window's GL context the current one (after another window's was).
     void MakeCurrent();
     void SetVSync(bool on);
+    // Drops the GL context and makes a new one, as a phone does when the app goes to the
+    // background and back: every GPU object goes with the old one. The listener runs between
+    // the two, with no context current. False (logged) when no new context could be made.
+    bool RecreateContext();
+    void SetContextLostListener(std::function<void()> f) { onContextLost_ = std::move(f); }
+    bool es() const { return es_; }
     void SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
 
@@ -62,6 +70,8 @@ private:
     int windowW_ = 0, windowH_ = 0;
     int savedW_ = 0, savedH_ = 0;
     bool fullscreen_ = false;
+    bool es_ = false;
+    std::function<void()> onContextLost_;
     int64_t primaryFinger_ = -1;
     bool fingerDown_ = false;
     bool videoStarted_ = false;
