@@ -38,8 +38,8 @@ void Show(GameObject* obj, bool on) {
 }
 
 // The switches of the second page, by their keys (which name their buttons).
-const PrefKeys::IntKey* const kSwitches[] = {&PrefKeys::ShotTrace, &PrefKeys::LeftHanded, &PrefKeys::ColourSafeRings,
-                                            &PrefKeys::ReducedMotion};
+const PrefKeys::IntKey* const kSwitches[] = {&PrefKeys::ShotTrace,     &PrefKeys::LeftHanded, &PrefKeys::ColourSafeRings,
+                                            &PrefKeys::ReducedMotion, &PrefKeys::DrawZoom,   &PrefKeys::HitCard};
 const char* const kOnColour = "#2A9D8F";
 const char* const kOffColour = "#5C677D";
 
@@ -73,7 +73,7 @@ void Setting::Start() {
         Show(btnSoundOff, !sound->soundOn);
     }
     Show(options, false);
-    for (const PrefKeys::IntKey* key : kSwitches) showSwitch(key->name);
+    for (const PrefKeys::IntKey* key : kSwitches) showSwitch(*key);
     showAim();
 }
 
@@ -87,11 +87,11 @@ void Setting::OnOptionsBack() {
     Show(options, false);
 }
 
-void Setting::showSwitch(const char* key) {
+void Setting::showSwitch(const PrefKeys::IntKey& key) {
     if (!options) return;
-    Transform* button = options->transform().Find(std::string(key) + "Row/" + key);
+    Transform* button = options->transform().Find(std::string(key.name) + "Row/" + key.name);
     if (!button) return;
-    const bool on = PlayerPrefs::GetInt(key, 0) == 1;
+    const bool on = PrefKeys::Read(key) == 1;
     Color colour;
     if (auto* image = button->gameObject().GetComponent<Image>(); image && Color::Parse(on ? kOnColour : kOffColour, colour))
         image->SetColor(colour);
@@ -99,15 +99,17 @@ void Setting::showSwitch(const char* key) {
         if (auto* text = caption->gameObject().GetComponent<Text>()) text->SetText(on ? "On" : "Off");
 }
 
-void Setting::flip(const char* key) {
-    PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key, 0) == 1 ? 0 : 1);
+void Setting::flip(const PrefKeys::IntKey& key) {
+    PlayerPrefs::SetInt(key, PrefKeys::Read(key) == 1 ? 0 : 1);
     showSwitch(key);
 }
 
-void Setting::OnShotTrace() { flip(PrefKeys::ShotTrace.name); }
-void Setting::OnLeftHanded() { flip(PrefKeys::LeftHanded.name); }
-void Setting::OnColourSafeRings() { flip(PrefKeys::ColourSafeRings.name); }
-void Setting::OnReducedMotion() { flip(PrefKeys::ReducedMotion.name); }
+void Setting::OnShotTrace() { flip(PrefKeys::ShotTrace); }
+void Setting::OnLeftHanded() { flip(PrefKeys::LeftHanded); }
+void Setting::OnColourSafeRings() { flip(PrefKeys::ColourSafeRings); }
+void Setting::OnReducedMotion() { flip(PrefKeys::ReducedMotion); }
+void Setting::OnDrawZoom() { flip(PrefKeys::DrawZoom); }
+void Setting::OnHitCard() { flip(PrefKeys::HitCard); }
 
 void Setting::showAim() {
     if (aimValue) aimValue->SetText(AimText(PlayStyle::AimSensitivity()));

@@ -4,6 +4,7 @@
 // restarts it when it closes.
 #include "dialogs/ClosableDialog.h"
 #include "engine/core/Component.h"
+#include "progression/PrefKeys.h"
 
 class DialogLoader;
 
@@ -45,6 +46,8 @@ public:
     void OnLeftHanded();
     void OnColourSafeRings();
     void OnReducedMotion();
+    void OnDrawZoom();
+    void OnHitCard();
     void OnAimSlower();
     void OnAimFaster();
 
@@ -55,8 +58,8 @@ private:
     engine::Routine closeRoutine();
     float sliderValue() const;  // the stored volume when the template has no slider
     void link(engine::Routine (DialogLoader::*routine)(), const char* what);
-    void flip(const char* key);                // a 0/1 key of the second page
-    void showSwitch(const char* key);          // its button as the store has it
+    void flip(const PrefKeys::IntKey& key);        // a 0/1 key of the second page
+    void showSwitch(const PrefKeys::IntKey& key);  // its button as the store has it
     void showAim();
     bool closing_ = false;
 };

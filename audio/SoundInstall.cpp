@@ -28,6 +28,8 @@ void InstallSounds() {
     UiActions::Register<Setting>("Setting", "OnLeftHanded", &Setting::OnLeftHanded);
     UiActions::Register<Setting>("Setting", "OnColourSafeRings", &Setting::OnColourSafeRings);
     UiActions::Register<Setting>("Setting", "OnReducedMotion", &Setting::OnReducedMotion);
+    UiActions::Register<Setting>("Setting", "OnDrawZoom", &Setting::OnDrawZoom);
+    UiActions::Register<Setting>("Setting", "OnHitCard", &Setting::OnHitCard);
     UiActions::Register<Setting>("Setting", "OnAimSlower", &Setting::OnAimSlower);
     UiActions::Register<Setting>("Setting", "OnAimFaster", &Setting::OnAimFaster);
     // Names the game does not make (a WAV path, an engine sound) fall through to the engine.

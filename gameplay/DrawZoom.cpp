@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "gameplay/Bow.h"
 #include "gameplay/HitCard.h"
+#include "progression/PlayStyle.h"
 #include "progression/PrefKeys.h"
 
 using namespace engine;
@@ -42,7 +43,7 @@ void DrawZoom::fields(Fields& f) {
 
 void DrawZoom::Start() {
     camera_ = GetComponent<Camera>();
-    on = PrefKeys::Read(PrefKeys::DrawZoom) != 0;
+    ReadSettings();
 }
 
 std::vector<DrawZoom::Tracked> DrawZoom::Targets() {
@@ -82,6 +83,12 @@ float DrawZoom::ZoomFor(const Target& t, const glm::vec3& eye, const glm::vec3& 
     return std::clamp(std::min(forSize, forView), 1.0f, maxZoom);
 }
 
+void DrawZoom::ReadSettings() {
+    on = PrefKeys::Read(PrefKeys::DrawZoom) != 0;
+    // With reduced motion the view cuts to the zoom and back instead of easing.
+    cut = PlayStyle::ReducedMotion();
+}
+
 float DrawZoom::Goal() {
     const GameStatus s = Bow::_gameStatus;
     const bool drawing = on && camera_ && (s == GameStatus::BowGetUp || s == GameStatus::AdjustArrow);
@@ -118,7 +125,7 @@ float DrawZoom::Goal() {
 void DrawZoom::Update() {
     if (!camera_) return;
     // The setting is read again with each new arrow (it may change in the settings dialog).
-    if (Bow::_gameStatus == GameStatus::GenratedArrow) on = PrefKeys::Read(PrefKeys::DrawZoom) != 0;
+    if (Bow::_gameStatus == GameStatus::GenratedArrow) ReadSettings();
     const float goal = Goal();
     float z = camera_->zoom;
     if (cut) {

@@ -59,6 +59,7 @@ public:
 
 private:
     float Goal();
+    void ReadSettings();
     void MarkViewModel(bool zoomed);
 
     engine::Camera* camera_ = nullptr;

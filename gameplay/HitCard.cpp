@@ -10,6 +10,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "gameplay/SafeRings.h"
+#include "progression/PlayStyle.h"
 #include "progression/PrefKeys.h"
 
 using namespace engine;
@@ -54,7 +56,15 @@ void HitCard::OnDestroy() {
 void HitCard::Start() {
     // Hidden by the player in the settings, or a level of balloons or lamps with no face to draw
     // the hits on.
-    if (PrefKeys::Read(PrefKeys::HitCard) == 0 || !LevelHasFaces()) gameObject().SetActive(false);
+    if (PrefKeys::Read(PrefKeys::HitCard) == 0 || !LevelHasFaces()) {
+        gameObject().SetActive(false);
+        return;
+    }
+    // The drawing wears the rings' colours the player chose.
+    if (PlayStyle::ColourSafeRings() && face)
+        for (size_t i = 0; i < SafeRings::kRings.size(); ++i)
+            if (Transform* disc = face->transform().Find(std::string(SafeRings::kRings[i]) + "Ring"))
+                if (auto* img = disc->gameObject().GetComponent<Image>()) img->color = SafeRings::kPalette[i];
 }
 
 bool HitCard::LevelHasFaces() { return !OuterRings().empty(); }

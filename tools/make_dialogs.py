@@ -286,9 +286,10 @@ def switch(holder, action, caption, colour, pos, shown):
             "children": [button(action, caption, "Setting." + action, (0, 0), (260, 104), colour, 46)]}
 
 
-# The second page's rows: two columns of four; the last two places are free for later ways.
+# The second page's rows: two columns of four.
 OPTION_ROWS = [("AimSensitivity", "Aim speed"), ("ShotTrace", "Shot trace"), ("LeftHanded", "Left-handed"),
-               ("ColourSafeRings", "Colour-safe rings"), ("ReducedMotion", "Reduced motion")]
+               ("ColourSafeRings", "Colour-safe rings"), ("ReducedMotion", "Reduced motion"),
+               ("DrawZoom", "Zoom on aim"), ("HitCard", "Hit card")]
 
 
 def option_row(key, caption, pos):

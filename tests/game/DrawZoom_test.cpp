@@ -166,4 +166,29 @@ TEST_F(Sight, WidensAtTheReleaseAndOnACancelledDraw) {
     EXPECT_EQ(Cam().zoom, 1.0f);
 }
 
+// With reduced motion the view cuts to its zoom on the first frame of the draw and back at the
+// release, where it otherwise eases over a few frames.
+TEST_F(Sight, ReducedMotionCutsTheZoomInsteadOfEasingIt) {
+    float afterOneFrame[2], afterRelease[2];
+    for (int reduced = 0; reduced < 2; ++reduced) {
+        PlayerPrefs::SetInt(PrefKeys::ReducedMotion, reduced);
+        StartLevel(1);
+        Raise();
+        Step(40);
+        const float full = Cam().zoom;
+        ASSERT_GT(full, 1.5f);
+        Release();
+        Step(1);  // the frame after the one that saw the finger lift
+        afterRelease[reduced] = Cam().zoom;
+        StartLevel(1);
+        Press(640, 360);
+        Step(1);
+        afterOneFrame[reduced] = Cam().zoom / full;
+    }
+    EXPECT_LT(afterOneFrame[0], 0.8f) << "eased in";
+    EXPECT_GT(afterOneFrame[1], 0.95f) << "cut in";
+    EXPECT_GT(afterRelease[0], 1.05f) << "eased out";
+    EXPECT_EQ(afterRelease[1], 1.0f) << "cut out";
+}
+
 }  // namespace

@@ -14,6 +14,8 @@
 #include "gameplay/Bow.h"
 #include "gameplay/HitCard.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/SafeRings.h"
+#include "engine/ui/Image.h"
 #include "progression/MapManager.h"
 #include "progression/PrefKeys.h"
 #include "support/Aim.h"
@@ -169,6 +171,33 @@ TEST_F(Card, KeepsClearOfTheAimAndTheHudAtPhoneShapes) {
         }
         const glm::vec3 back = engine::Camera::main()->WorldToScreenPoint(Find("BACK")->transform().position());
         EXPECT_FALSE(card.Contains(glm::vec2(back))) << "the back sign";
+    }
+}
+
+// With the colour-safe rings the drawing wears their palette; with the left-handed HUD it moves to
+// the other corner and still keeps clear of the aim and of every panel.
+TEST_F(Card, FollowsTheColourSafeRingsAndTheLeftHandedHud) {
+    engine::PlayerPrefs::SetInt(PrefKeys::ColourSafeRings, 1);
+    engine::PlayerPrefs::SetInt(PrefKeys::LeftHanded, 1);
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{960, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        StartLevel(1, w, h);
+        Step(2);
+        for (size_t i = 0; i < SafeRings::kRings.size(); ++i) {
+            engine::Transform* disc = HitCard::_instance->face->transform().Find(std::string(SafeRings::kRings[i]) + "Ring");
+            ASSERT_NE(disc, nullptr);
+            EXPECT_EQ(disc->gameObject().GetComponent<engine::Image>()->color.vec(), SafeRings::kPalette[i].vec())
+                << SafeRings::kRings[i];
+        }
+        const engine::UiRect card = Find("HitCard")->GetComponent<RectTransform>()->ScreenBounds();
+        EXPECT_GT(card.x, w * 0.7f) << "in the right-hand corner: " << qf::Str(card);
+        EXPECT_TRUE(qf::Inside(card, engine::UiRect{0, 0, float(w), float(h)})) << qf::Str(card);
+        EXPECT_FALSE(qf::Meet(card, engine::UiRect{w * 0.3f, h * 0.3f, w * 0.4f, h * 0.4f})) << "the aim";
+        for (const char* other : {"ArrowPanel", "TargetPanel", "ScorePanel", "SettingButton", "WindBoard", "AutoShoot"}) {
+            engine::Transform* t = Find("Canvas")->transform().Find(other);
+            ASSERT_NE(t, nullptr) << other;
+            EXPECT_FALSE(qf::Meet(card, t->gameObject().GetComponent<RectTransform>()->ScreenBounds())) << other;
+        }
     }
 }
 

@@ -37,6 +37,8 @@ const KeyCase kKeys[] = {
     {PrefKeys::LeftHanded, "LeftHanded", 0},
     {PrefKeys::ColourSafeRings, "ColourSafeRings", 0},
     {PrefKeys::ReducedMotion, "ReducedMotion", 0},
+    {PrefKeys::DrawZoom, "DrawZoom", 1},
+    {PrefKeys::HitCard, "HitCard", 1},
 };
 
 class PrefKeyTable : public ::testing::Test {

@@ -388,7 +388,7 @@ TEST_F(Sound, TheSwitchesPlayNoTapAndShowTheStoredStateWhenReopened) {
 }
 
 // The second page: each switch flips its stored key and tells On or Off (the key absent reads
-// Off); the aim speed steps between 0.5x and 2.0x and stops at both ends; the page shows what is
+// as its absent value); the aim speed steps between 0.5x and 2.0x and stops at both ends; the page shows what is
 // stored when the dialog opens again.
 TEST_F(Sound, PlayYourWayPageFlipsEachKeyAndStepsTheAimSpeed) {
     ASSERT_TRUE(LoadScene("Map"));
@@ -400,17 +400,21 @@ TEST_F(Sound, PlayYourWayPageFlipsEachKeyAndStepsTheAimSpeed) {
     auto caption = [this](const std::string& key) {
         return Find("optionsPage")->transform().Find(key + "Row/" + key + "/caption")->gameObject().GetComponent<engine::Text>()->text;
     };
+    // The zoom on aim and the hit card are on while absent: their first tap turns them off.
     for (const PrefKeys::IntKey& key : {PrefKeys::ShotTrace, PrefKeys::LeftHanded, PrefKeys::ColourSafeRings,
-                                        PrefKeys::ReducedMotion}) {
+                                        PrefKeys::ReducedMotion, PrefKeys::DrawZoom, PrefKeys::HitCard}) {
         SCOPED_TRACE(key.name);
+        const int absent = key.absent;
+        const char* shown = absent == 1 ? "On" : "Off";
+        const char* flipped = absent == 1 ? "Off" : "On";
         EXPECT_FALSE(PlayerPrefs::HasKey(key.name));
-        EXPECT_EQ(caption(key.name), "Off");
+        EXPECT_EQ(caption(key.name), shown);
         ASSERT_TRUE(Tap(key.name));
-        EXPECT_EQ(PlayerPrefs::GetInt(key.name), 1);
-        EXPECT_EQ(caption(key.name), "On");
+        EXPECT_EQ(PlayerPrefs::GetInt(key.name), 1 - absent);
+        EXPECT_EQ(caption(key.name), flipped);
         ASSERT_TRUE(Tap(key.name));
-        EXPECT_EQ(PlayerPrefs::GetInt(key.name), 0);
-        EXPECT_EQ(caption(key.name), "Off");
+        EXPECT_EQ(PlayerPrefs::GetInt(key.name), absent);
+        EXPECT_EQ(caption(key.name), shown);
     }
     ASSERT_TRUE(Tap("LeftHanded"));  // left on for the reopened dialog
     auto* value = Find("AimSensitivityRow")->transform().Find("value")->gameObject().GetComponent<engine::Text>();
