@@ -504,3 +504,41 @@ TEST_F(GlFixture, StillChunksOutOfViewAreLeftOutAndThePictureIsTheSame) {
         EXPECT_EQ(differ, 0u) << "yaw " << yaw << ": culling drops nothing in view";
     }
 }
+
+TEST_F(GlFixture, SettledGroundTakesTheShadowsOfStillAndMovingCasters) {
+    // As above, but the ground and a post have settled into the still batch before a box starts
+    // moving over the ground: the post's shadow stays, the box's follows it.
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->transform().SetPosition({0, 14, 0});
+    cam->transform().SetEulerAngles({90, 0, 0});
+    cam->AddComponent<Camera>();
+    cam->AddComponent<RenderSettings>()->fog = false;
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform().SetEulerAngles({60, 0, 0});
+    sun->AddComponent<Light>()->shadowStrength = 1.0f;
+    auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
+    ground->shape.kind = "plane";
+    ground->shape.size = {120, 0, 120};
+    ground->material.color = Color(0.7f, 0.7f, 0.7f, 1);
+    GameObject* post = GameObject::Create("Post");
+    post->transform().SetPosition({-4, 1, 0});
+    post->AddComponent<MeshRenderer>();
+    GameObject* box = GameObject::Create("Box");
+    box->transform().SetPosition({3, 1, -3});
+    box->AddComponent<MeshRenderer>();
+    Frames(40);
+
+    auto brightness = [](glm::ivec3 c) { return c.r + c.g + c.b; };
+    for (glm::vec3 at : {glm::vec3(3, 1, -3), glm::vec3(4, 1, 2), glm::vec3(1, 1, 4)}) {
+        box->transform().SetPosition(at);
+        Pixels px = Grab();
+        glm::ivec2 open = Project({0, 0, -5.5f});
+        glm::ivec2 boxShade = Project(at + glm::vec3(0, -1, 1.1f)), postShade = Project({-4, 0, 1.1f});
+        EXPECT_LT(brightness(px.At(boxShade.x, boxShade.y)) * 10, brightness(px.At(open.x, open.y)) * 8)
+            << "the moving box's shadow at " << at.x << ", " << at.z;
+        EXPECT_LT(brightness(px.At(postShade.x, postShade.y)) * 10, brightness(px.At(open.x, open.y)) * 8)
+            << "the still post's shadow";
+    }
+    EXPECT_GT(render_->backend().stats().triangles - render_->backend().stats().perPixelTriangles, 0)
+        << "the open ground is lit per vertex";
+}
