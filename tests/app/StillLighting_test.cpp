@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ namespace {
 struct Case {
     const char* name;
     int level;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << "level " << c.level; }
 };
 
 class StillLighting : public ::testing::TestWithParam<Case> {};
@@ -68,19 +70,32 @@ TEST_P(StillLighting, ArrowInFlightLooksAsWithTheSceneryLitPerPixel) {
     MapManager::currentlevel = level;
     ASSERT_TRUE(a.LoadScene(std::to_string(level))) << a.error();
 
+    // Other tests open windows on the same display beside this one: the game clock would stop
+    // whenever one of them takes the focus, so this window keeps it, as a player's would.
+    auto until = [&](auto condition, int frames) {
+        for (int i = 0; i < frames && !condition(); ++i) {
+            e.SetFocused(true);
+            d.Frame();
+        }
+        return condition();
+    };
     // The first arrow, shot past the target along the range; the picture a few frames into its
     // flight, with the camera chasing it.
-    ASSERT_EQ(d.Until([] { return Bow::_gameStatus == GameStatus::GenratedArrow && Bow::_instance &&
-                                  Bow::_instance->currentArrow; }, 15),
-              app::FrameDriver::WaitResult::Found);
+    ASSERT_TRUE(until([] { return Bow::_gameStatus == GameStatus::GenratedArrow && Bow::_instance &&
+                                  Bow::_instance->currentArrow; }, 900));
+    e.SetFocused(true);
     d.Press(glm::vec2(e.screenWidth / 2.0f, e.screenHeight / 2.0f));
-    ASSERT_EQ(d.Until([] { return Bow::_gameStatus == GameStatus::AdjustArrow; }, 2), app::FrameDriver::WaitResult::Found);
+    ASSERT_TRUE(until([] { return Bow::_gameStatus == GameStatus::AdjustArrow; }, 120));
     Bow::_instance->cam_Pitch_Rot = -2;
     Bow::_instance->cam_X_Rot = -8;
     Bow::_instance->mainCam->transform().SetEulerAngles(glm::vec3(-2, -8, 0));
+    e.SetFocused(true);
     d.Release();
     ASSERT_EQ(Bow::_gameStatus, GameStatus::ShootArrow);
-    d.Frames(8);
+    for (int i = 0; i < 8; ++i) {
+        e.SetFocused(true);
+        d.Frame();
+    }
     ASSERT_TRUE(Bow::_instance->currentArrow && Bow::_instance->currentArrow->GetComponent<engine::Rigidbody>())
         << "the arrow is still in flight";
 
