@@ -14,7 +14,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 floor=${FLOOR_BUILD:-/tmp/floor}
-make -s -C "$root/../shared/bench-baseline" BUILD="$floor" >/dev/null
+# The floor's sources sit in shared/ beside the checkout (two levels up from a worktree).
+floor_src=$root/../shared/bench-baseline
+[ -d "$floor_src" ] || floor_src=$root/../../shared/bench-baseline
+make -s -C "$floor_src" BUILD="$floor" >/dev/null
 bin=${QF_LEVEL_BIN:-$build/bench/bench_level}
 [ -x "$bin" ] || { echo "level_bench: $bin not built" >&2; exit 1; }
 "$bin" headless 1500

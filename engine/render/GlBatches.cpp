@@ -135,7 +135,7 @@ namespace {
 
 // A ground's grid (as MeshBuilder lays it out) cut into cells of at most kCell metres in the
 // world, so that where a shadow may fall is told cell by cell rather than over tens of metres.
-constexpr float kCell = 5.0f;
+constexpr float kCell = 10.0f;
 
 void FineGround(const MeshRenderer& r, std::vector<MeshVertex>& out, std::vector<uint32_t>& indices) {
     const glm::vec3 s = r.shape.size;
@@ -164,6 +164,7 @@ void FineGround(const MeshRenderer& r, std::vector<MeshVertex>& out, std::vector
 void MeshBatches::Merge(const std::vector<MeshRenderer*>& members, const MeshCache& meshes, bool fineGrounds) {
     vertices_.clear();
     indices_.clear();
+    groundTriangle_.clear();
     std::vector<MeshVertex> groundVertices;
     std::vector<uint32_t> groundIndices;
     for (MeshRenderer* r : members) {
@@ -183,6 +184,7 @@ void MeshBatches::Merge(const std::vector<MeshRenderer*>& members, const MeshCac
         for (const MeshVertex& v : *mv)
             vertices_.push_back({glm::vec3(model * glm::vec4(v.position, 1)), glm::normalize(nm * v.normal), v.uv, col});
         for (size_t i = 0; i < mi->size(); i += 3) {
+            groundTriangle_.push_back(r->shape.kind == "plane");
             // World-space triangles of a mirrored object run the other way round.
             indices_.push_back(base + (*mi)[i]);
             indices_.push_back(base + (*mi)[i + (mirrored ? 2 : 1)]);
@@ -244,8 +246,10 @@ void MeshBatches::BuildChunks() {
         c.hi = glm::vec3(-1e30f);
     }
     std::vector<uint32_t> sorted(indices_.size());
+    std::vector<uint8_t> ground(triangles);
     for (size_t t = 0; t < triangles; ++t) {
         Chunk& c = chunks_[size_t(of[t])];
+        ground[size_t((c.first + c.count) / 3)] = groundTriangle_[t];
         for (int k = 0; k < 3; ++k) {
             uint32_t i = indices_[3 * t + size_t(k)];
             sorted[size_t(c.first + c.count++)] = i;
@@ -254,6 +258,7 @@ void MeshBatches::BuildChunks() {
         }
     }
     indices_.swap(sorted);
+    groundTriangle_.swap(ground);
 }
 
 uint64_t MeshBatches::StillKey(uint64_t signature, const StillShading& shading) const {
@@ -305,6 +310,7 @@ void MeshBatches::Classify(const StillShading& shading) {
             ss.depth = std::max(ss.depth, glm::dot(v.pos, sunW_));
             facing = facing || glm::dot(v.normal, shading.toLight) > 0.0f;
         }
+        ss.ground = groundTriangle_[t] != 0;
         // A face turned away from the sun is lit by the sky alone: a shadow changes nothing there.
         ss.lighting = facing ? kOpenToSun : kAwayFromSun;
         if (!facing) continue;
@@ -370,10 +376,9 @@ void MeshBatches::DrawStill(const std::vector<MeshRenderer*>& members, uint64_t 
         }
     if (listsFor != listsFor_) {
         // Per pixel where a shadow may fall (a still caster's, or a moving one's now), per vertex
-        // elsewhere.
+        // elsewhere; objects before grounds, as the batch was merged.
         listsFor_ = listsFor;
-        perVertex_.clear();
-        perPixel_.clear();
+        for (auto& list : lists_) list.clear();
         for (auto& [d, i] : visible_) {
             const Chunk& c = chunks_[size_t(i)];
             for (int k = c.first; k < c.first + c.count; k += 3) {
@@ -387,34 +392,36 @@ void MeshBatches::DrawStill(const std::vector<MeshRenderer*>& members, uint64_t 
                             break;
                         }
                     }
-                auto& list = mapped ? perPixel_ : perVertex_;
+                auto& list = lists_[(ss.ground ? 2 : 0) + (mapped ? 1 : 0)];
                 list.insert(list.end(), stillIndices_.begin() + k, stillIndices_.begin() + k + 3);
             }
         }
-        perVertexCount_ = int(perVertex_.size());
-        perPixelCount_ = int(perPixel_.size());
-        perVertex_.insert(perVertex_.end(), perPixel_.begin(), perPixel_.end());
+        frameIndices_.clear();
+        for (int l = 0; l < 4; ++l) {
+            listCounts_[l] = int(lists_[l].size());
+            frameIndices_.insert(frameIndices_.end(), lists_[l].begin(), lists_[l].end());
+        }
         glBindVertexArray(still_.vao);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(perVertex_.size() * sizeof(uint32_t)), perVertex_.data(),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(frameIndices_.size() * sizeof(uint32_t)), frameIndices_.data(),
                      GL_STREAM_DRAW);
     }
     glBindVertexArray(still_.vao);
-    // The cheap ones first: what they hide of the others is not shaded.
-    if (perVertexCount_ > 0 && programs.Use(ScenePrograms::kVertexLitBatch)) {
-        programs.SetWorldSpaceDraw();
-        programs.SetFrontFace(GL_CW);
-        glDrawElements(GL_TRIANGLES, perVertexCount_, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
+    size_t offset = 0;
+    int perPixel = 0;
+    for (int l = 0; l < 4; ++l) {
+        const int count = listCounts_[l];
+        const bool mapped = l % 2 == 1;
+        if (count > 0 && programs.Use(mapped ? ScenePrograms::kLitBatch : ScenePrograms::kVertexLitBatch)) {
+            programs.SetWorldSpaceDraw();
+            programs.SetFrontFace(GL_CW);
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset * sizeof(uint32_t)));
+            ++stats.drawCalls;
+            stats.triangles += count / 3;
+            if (mapped) perPixel += count / 3;
+        }
+        offset += size_t(count);
     }
-    if (perPixelCount_ > 0 && programs.Use(ScenePrograms::kLitBatch)) {
-        programs.SetWorldSpaceDraw();
-        programs.SetFrontFace(GL_CW);
-        glDrawElements(GL_TRIANGLES, perPixelCount_, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(size_t(perVertexCount_) * sizeof(uint32_t)));
-        ++stats.drawCalls;
-    }
-    stats.triangles += (perVertexCount_ + perPixelCount_) / 3;
-    stats.perPixelTriangles += perPixelCount_ / 3;
+    stats.perPixelTriangles += perPixel;
     stats.meshes += int(members.size());
 }
 

@@ -124,12 +124,15 @@ private:
         glm::vec2 lo, hi;
         float depth;
         Lighting lighting;
+        bool ground;  // of a ground plane: drawn after everything else, as when unsplit
     };
     std::vector<SunSide> sunSide_;
     glm::vec3 sunU_{1, 0, 0}, sunV_{0, 1, 0}, sunW_{0, 0, 1};
-    std::vector<uint32_t> stillIndices_, perVertex_, perPixel_;
+    std::vector<uint32_t> stillIndices_, frameIndices_;
+    std::vector<uint32_t> lists_[4];  // objects per vertex, per pixel; grounds per vertex, per pixel
+    int listCounts_[4] = {};
+    std::vector<uint8_t> groundTriangle_;  // by triangle, while building
     uint64_t listsFor_ = 0;  // what the uploaded per-frame lists were made for
-    int perVertexCount_ = 0, perPixelCount_ = 0;
     std::vector<std::pair<float, int>> visible_;
     struct Motion {
         uint64_t key = 0;
