@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -131,64 +130,23 @@ void MeshBatches::ForgetUnseen() {
         it = frameNumber_ - it->second.seen > 600 ? motion_.erase(it) : std::next(it);
 }
 
-namespace {
-
-// A ground's grid (as MeshBuilder lays it out) cut into cells of at most kCell metres in the
-// world, so that where a shadow may fall is told cell by cell rather than over tens of metres.
-constexpr float kCell = 10.0f;
-
-void FineGround(const MeshRenderer& r, std::vector<MeshVertex>& out, std::vector<uint32_t>& indices) {
-    const glm::vec3 s = r.shape.size;
-    const glm::vec3 scale = glm::abs(r.transform().lossyScale());
-    int n = std::clamp(r.shape.segments / 4, 1, 16);
-    float worldCell = std::max(s.x * scale.x, s.z * scale.z) / float(n);
-    n *= std::clamp(int(std::ceil(worldCell / kCell)), 1, 8);
-    out.clear();
-    indices.clear();
-    float hx = s.x * 0.5f, hz = s.z * 0.5f;
-    for (int i = 0; i <= n; ++i)
-        for (int j = 0; j <= n; ++j) {
-            float u = float(j) / float(n), v = float(i) / float(n);
-            out.push_back({{-hx + u * s.x, 0, -hz + v * s.z}, {0, 1, 0}, {u * s.x, v * s.z}});
-        }
-    uint32_t row = uint32_t(n + 1);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            uint32_t a = uint32_t(i) * row + uint32_t(j);
-            indices.insert(indices.end(), {a, a + row, a + row + 1, a, a + row + 1, a + 1});
-        }
-}
-
-}  // namespace
-
-void MeshBatches::Merge(const std::vector<MeshRenderer*>& members, const MeshCache& meshes, bool fineGrounds) {
+void MeshBatches::Merge(const std::vector<MeshRenderer*>& members, const MeshCache& meshes) {
     vertices_.clear();
     indices_.clear();
-    groundTriangle_.clear();
-    std::vector<MeshVertex> groundVertices;
-    std::vector<uint32_t> groundIndices;
     for (MeshRenderer* r : members) {
         const MeshData& md = meshes.cpu(r->meshHandle);
-        const std::vector<MeshVertex>* mv = &md.vertices;
-        const std::vector<uint32_t>* mi = &md.indices;
-        if (fineGrounds && r->shape.kind == "plane") {
-            FineGround(*r, groundVertices, groundIndices);
-            mv = &groundVertices;
-            mi = &groundIndices;
-        }
         const glm::mat4& model = r->transform().localToWorldMatrix();
         glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
         bool mirrored = glm::determinant(glm::mat3(model)) < 0;
         glm::vec4 col(r->material.color.r, r->material.color.g, r->material.color.b, 1.0f);
         uint32_t base = uint32_t(vertices_.size());
-        for (const MeshVertex& v : *mv)
+        for (const MeshVertex& v : md.vertices)
             vertices_.push_back({glm::vec3(model * glm::vec4(v.position, 1)), glm::normalize(nm * v.normal), v.uv, col});
-        for (size_t i = 0; i < mi->size(); i += 3) {
-            groundTriangle_.push_back(r->shape.kind == "plane");
+        for (size_t i = 0; i < md.indices.size(); i += 3) {
             // World-space triangles of a mirrored object run the other way round.
-            indices_.push_back(base + (*mi)[i]);
-            indices_.push_back(base + (*mi)[i + (mirrored ? 2 : 1)]);
-            indices_.push_back(base + (*mi)[i + (mirrored ? 1 : 2)]);
+            indices_.push_back(base + md.indices[i]);
+            indices_.push_back(base + md.indices[i + (mirrored ? 2 : 1)]);
+            indices_.push_back(base + md.indices[i + (mirrored ? 1 : 2)]);
         }
     }
 }
@@ -198,7 +156,7 @@ void MeshBatches::Draw(GlBatch& b, const std::vector<MeshRenderer*>& members, ui
     if (members.empty()) return;
     if (signature != b.signature) {
         b.signature = signature;
-        Merge(members, meshes, false);
+        Merge(members, meshes);
         b.Upload(vertices_.data(), vertices_.size() * sizeof(SceneVertex), indices_);
     }
     if (!programs.Use(ScenePrograms::kLitBatch)) return;
@@ -246,10 +204,8 @@ void MeshBatches::BuildChunks() {
         c.hi = glm::vec3(-1e30f);
     }
     std::vector<uint32_t> sorted(indices_.size());
-    std::vector<uint8_t> ground(triangles);
     for (size_t t = 0; t < triangles; ++t) {
         Chunk& c = chunks_[size_t(of[t])];
-        ground[size_t((c.first + c.count) / 3)] = groundTriangle_[t];
         for (int k = 0; k < 3; ++k) {
             uint32_t i = indices_[3 * t + size_t(k)];
             sorted[size_t(c.first + c.count++)] = i;
@@ -258,92 +214,18 @@ void MeshBatches::BuildChunks() {
         }
     }
     indices_.swap(sorted);
-    groundTriangle_.swap(ground);
-}
-
-uint64_t MeshBatches::StillKey(uint64_t signature, const StillShading& shading) const {
-    uint64_t h = signature;
-    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-    auto bits = [](float f) {
-        uint32_t b;
-        std::memcpy(&b, &f, 4);
-        return uint64_t(b);
-    };
-    mix(shading.stillCasterSignature);
-    mix(bits(shading.toLight.x) | (bits(shading.toLight.y) << 32));
-    mix(bits(shading.toLight.z) | (uint64_t(lightPerVertex) << 32));
-    return h;
-}
-
-void MeshBatches::Classify(const StillShading& shading) {
-    // Sun space: w along the light's travel, u and v across it.
-    sunW_ = -glm::normalize(shading.toLight);
-    glm::vec3 side = std::abs(sunW_.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
-    sunU_ = glm::normalize(glm::cross(side, sunW_));
-    sunV_ = glm::cross(sunW_, sunU_);
-    // Each still caster throws its shadow within a cylinder along the light around its bounding
-    // sphere (a margin wider for the map's texels and its filter).
-    struct Cylinder {
-        glm::vec2 c;
-        float r, from;
-    };
-    std::vector<Cylinder> casters;
-    if (shading.stillCasters)
-        for (MeshRenderer* r : *shading.stillCasters) {
-            glm::vec3 p = r->transform().position();
-            float radius = WorldBoundingRadius(*r) + 0.3f;
-            casters.push_back({{glm::dot(p, sunU_), glm::dot(p, sunV_)}, radius, glm::dot(p, sunW_) - radius});
-        }
-    const size_t triangles = indices_.size() / 3;
-    sunSide_.resize(triangles);
-    for (size_t t = 0; t < triangles; ++t) {
-        SunSide& ss = sunSide_[t];
-        ss.lo = glm::vec2(1e30f);
-        ss.hi = glm::vec2(-1e30f);
-        ss.depth = -1e30f;
-        bool facing = false;
-        for (int k = 0; k < 3; ++k) {
-            const SceneVertex& v = vertices_[indices_[3 * t + size_t(k)]];
-            glm::vec2 uv(glm::dot(v.pos, sunU_), glm::dot(v.pos, sunV_));
-            ss.lo = glm::min(ss.lo, uv);
-            ss.hi = glm::max(ss.hi, uv);
-            ss.depth = std::max(ss.depth, glm::dot(v.pos, sunW_));
-            facing = facing || glm::dot(v.normal, shading.toLight) > 0.0f;
-        }
-        ss.ground = groundTriangle_[t] != 0;
-        // A face turned away from the sun is lit by the sky alone: a shadow changes nothing there.
-        ss.lighting = facing ? kOpenToSun : kAwayFromSun;
-        if (!facing) continue;
-        for (const Cylinder& c : casters) {
-            glm::vec2 d = glm::max(glm::max(ss.lo - c.c, c.c - ss.hi), glm::vec2(0.0f));
-            if (glm::dot(d, d) < c.r * c.r && c.from < ss.depth) {
-                ss.lighting = kStillShadow;
-                break;
-            }
-        }
-    }
 }
 
 void MeshBatches::DrawStill(const std::vector<MeshRenderer*>& members, uint64_t signature, const MeshCache& meshes,
-                            const ViewFrustum& view, const glm::vec3& eye, const StillShading& shading,
-                            ScenePrograms& programs, RenderStats& stats) {
+                            const ViewFrustum& view, const glm::vec3& eye, ScenePrograms& programs,
+                            RenderStats& stats) {
     if (members.empty()) return;
-    auto bits = [](float f) {
-        uint32_t b;
-        std::memcpy(&b, &f, 4);
-        return uint64_t(b);
-    };
-    const uint64_t builtFor = StillKey(signature, shading);
-    if (builtFor != stillBuiltFor_) {
-        stillBuiltFor_ = builtFor;
+    if (signature != still_.signature) {
+        still_.signature = signature;
         ++stillBuilds_;
-        Merge(members, meshes, lightPerVertex);
+        Merge(members, meshes);
         BuildChunks();
-        Classify(shading);
         still_.Upload(vertices_.data(), vertices_.size() * sizeof(SceneVertex), indices_);
-        // (The moving batch merges into the same scratch room; the frame's lists are cut from these.)
-        stillIndices_ = indices_;
-        listsFor_ = 0;
     }
     // The chunks in view, nearest first: what they hide is then rejected before it is shaded.
     visible_.clear();
@@ -355,73 +237,22 @@ void MeshBatches::DrawStill(const std::vector<MeshRenderer*>& members, uint64_t 
     }
     if (visible_.empty()) return;
     std::stable_sort(visible_.begin(), visible_.end(), [](auto& a, auto& b) { return a.first < b.first; });
-
-    // The moving casters' shadows this frame, as cylinders along the light.
-    struct Cylinder {
-        glm::vec2 c;
-        float r, from;
-    };
-    std::vector<Cylinder> moving;
-    uint64_t listsFor = 1469598103934665603ull;
-    auto mixLists = [&listsFor](uint64_t v) { listsFor = (listsFor ^ v) * 1099511628211ull; };
-    mixLists(uint64_t(shading.shadows) + 2 * uint64_t(lightPerVertex));
-    for (auto& [d, i] : visible_) mixLists(uint64_t(i) + 1);
-    if (shading.shadows && shading.movingCasters)
-        for (MeshRenderer* r : *shading.movingCasters) {
-            glm::vec3 p = r->transform().position();
-            float radius = WorldBoundingRadius(*r) + 0.3f;
-            moving.push_back({{glm::dot(p, sunU_), glm::dot(p, sunV_)}, radius, glm::dot(p, sunW_) - radius});
-            mixLists(bits(moving.back().c.x) | (bits(moving.back().c.y) << 32));
-            mixLists(bits(radius) | (bits(moving.back().from) << 32));
-        }
-    if (listsFor != listsFor_) {
-        // Per pixel where a shadow may fall (a still caster's, or a moving one's now), per vertex
-        // elsewhere; objects before grounds, as the batch was merged.
-        listsFor_ = listsFor;
-        for (auto& list : lists_) list.clear();
-        for (auto& [d, i] : visible_) {
-            const Chunk& c = chunks_[size_t(i)];
-            for (int k = c.first; k < c.first + c.count; k += 3) {
-                const SunSide& ss = sunSide_[size_t(k / 3)];
-                bool mapped = lightPerVertex ? ss.lighting == kStillShadow && shading.shadows : true;
-                if (lightPerVertex && !mapped && ss.lighting == kOpenToSun)
-                    for (const Cylinder& m : moving) {
-                        glm::vec2 dd = glm::max(glm::max(ss.lo - m.c, m.c - ss.hi), glm::vec2(0.0f));
-                        if (glm::dot(dd, dd) < m.r * m.r && m.from < ss.depth) {
-                            mapped = true;
-                            break;
-                        }
-                    }
-                auto& list = lists_[(ss.ground ? 2 : 0) + (mapped ? 1 : 0)];
-                list.insert(list.end(), stillIndices_.begin() + k, stillIndices_.begin() + k + 3);
-            }
-        }
-        frameIndices_.clear();
-        for (int l = 0; l < 4; ++l) {
-            listCounts_[l] = int(lists_[l].size());
-            frameIndices_.insert(frameIndices_.end(), lists_[l].begin(), lists_[l].end());
-        }
-        glBindVertexArray(still_.vao);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(frameIndices_.size() * sizeof(uint32_t)), frameIndices_.data(),
-                     GL_STREAM_DRAW);
+    drawCounts_.clear();
+    drawOffsets_.clear();
+    int triangles = 0;
+    for (auto& [d, i] : visible_) {
+        const Chunk& c = chunks_[size_t(i)];
+        drawCounts_.push_back(c.count);
+        drawOffsets_.push_back(reinterpret_cast<const void*>(size_t(c.first) * sizeof(uint32_t)));
+        triangles += c.count / 3;
     }
+    if (!programs.Use(ScenePrograms::kLitBatch)) return;
+    programs.SetWorldSpaceDraw();
+    programs.SetFrontFace(GL_CW);
     glBindVertexArray(still_.vao);
-    size_t offset = 0;
-    int perPixel = 0;
-    for (int l = 0; l < 4; ++l) {
-        const int count = listCounts_[l];
-        const bool mapped = l % 2 == 1;
-        if (count > 0 && programs.Use(mapped ? ScenePrograms::kLitBatch : ScenePrograms::kVertexLitBatch)) {
-            programs.SetWorldSpaceDraw();
-            programs.SetFrontFace(GL_CW);
-            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset * sizeof(uint32_t)));
-            ++stats.drawCalls;
-            stats.triangles += count / 3;
-            if (mapped) perPixel += count / 3;
-        }
-        offset += size_t(count);
-    }
-    stats.perPixelTriangles += perPixel;
+    glMultiDrawElements(GL_TRIANGLES, drawCounts_.data(), GL_UNSIGNED_INT, drawOffsets_.data(), GLsizei(drawCounts_.size()));
+    ++stats.drawCalls;
+    stats.triangles += triangles;
     stats.meshes += int(members.size());
 }
 

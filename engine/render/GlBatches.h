@@ -5,10 +5,7 @@
 // they move, so a moving target does not make the whole scenery go through the CPU again. What
 // has moved once after it first showed (the bow, every arrow, moving targets) stays with the
 // moving ones for good, so the scenery's batch is not rebuilt when it pauses and moves again.
-// The still batch is split into a few spatial chunks; only those in view are drawn. When it is
-// built it learns which of its triangles a still caster's shadow may reach (grounds are cut into
-// cells of a few metres for that); the others, and those turned away from the sun, are lit once
-// per vertex instead of per pixel, unless a moving caster's shadow may reach them this frame.
+// The still batch is split into a few spatial chunks; only those in view are drawn.
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -29,15 +26,6 @@ struct ViewFrustum {
     // A sphere or a box wholly outside one plane is out of view.
     bool HoldsSphere(const glm::vec3& centre, float radius) const;
     bool HoldsBox(const glm::vec3& lo, const glm::vec3& hi) const;
-};
-
-// What the still batch needs of the sun and its shadow casters this frame.
-struct StillShading {
-    glm::vec3 toLight{0.0f, 1.0f, 0.0f};
-    bool shadows = false;  // the sun throws shadows this frame
-    const std::vector<MeshRenderer*>* stillCasters = nullptr;
-    uint64_t stillCasterSignature = 0;
-    const std::vector<MeshRenderer*>* movingCasters = nullptr;
 };
 
 // A vertex already in world space with its colour: the batches and the stream.
@@ -83,30 +71,19 @@ public:
     }
     // The still batch's chunks that are in view (the batch rebuilt first when the signature changed).
     void DrawStill(const std::vector<MeshRenderer*>& members, uint64_t signature, const MeshCache& meshes,
-                   const ViewFrustum& view, const glm::vec3& eye, const StillShading& shading,
-                   ScenePrograms& programs, RenderStats& stats);
-    // True when DrawStill would build the still batch again (its members then want sorting).
-    bool StillStale(uint64_t signature, const StillShading& shading) const {
-        return StillKey(signature, shading) != stillBuiltFor_;
-    }
+                   const ViewFrustum& view, const glm::vec3& eye, ScenePrograms& programs, RenderStats& stats);
+    uint64_t stillSignature() const { return still_.signature; }
     // How many times the still batch was built since the renderer started.
     int stillBuilds() const { return stillBuilds_; }
     // Off: every chunk is drawn (to compare pictures).
     bool cullChunks = true;
-    // Off: the whole still batch is lit per pixel (to compare pictures).
-    bool lightPerVertex = true;
 
 private:
     void Draw(GlBatch& b, const std::vector<MeshRenderer*>& members, uint64_t signature, const MeshCache& meshes,
               ScenePrograms& programs, RenderStats& stats);
-    // The members' signature with the still casters and the sun the batch is lit for.
-    uint64_t StillKey(uint64_t signature, const StillShading& shading) const;
-    // Fills vertices_ and indices_ with the members in world space (grounds cut finer when
-    // `fineGrounds`).
-    void Merge(const std::vector<MeshRenderer*>& members, const MeshCache& meshes, bool fineGrounds);
+    // Fills vertices_ and indices_ with the members in world space.
+    void Merge(const std::vector<MeshRenderer*>& members, const MeshCache& meshes);
     void BuildChunks();
-    // Which triangles a still caster's shadow may reach, seen along the sun.
-    void Classify(const StillShading& shading);
 
     GlBatch still_, moving_;
     // A part of the still batch: its triangles are indices [first, first + count) of the buffer.
@@ -116,24 +93,9 @@ private:
     };
     std::vector<Chunk> chunks_;
     int stillBuilds_ = 0;
-    uint64_t stillBuiltFor_ = 0;  // the members, the still casters and the sun it was built for
-    // A still triangle as seen along the sun: its extent across the light, how far along it its
-    // furthest corner is, and how it is lit.
-    enum Lighting : uint8_t { kAwayFromSun, kOpenToSun, kStillShadow };
-    struct SunSide {
-        glm::vec2 lo, hi;
-        float depth;
-        Lighting lighting;
-        bool ground;  // of a ground plane: drawn after everything else, as when unsplit
-    };
-    std::vector<SunSide> sunSide_;
-    glm::vec3 sunU_{1, 0, 0}, sunV_{0, 1, 0}, sunW_{0, 0, 1};
-    std::vector<uint32_t> stillIndices_, frameIndices_;
-    std::vector<uint32_t> lists_[4];  // objects per vertex, per pixel; grounds per vertex, per pixel
-    int listCounts_[4] = {};
-    std::vector<uint8_t> groundTriangle_;  // by triangle, while building
-    uint64_t listsFor_ = 0;  // what the uploaded per-frame lists were made for
     std::vector<std::pair<float, int>> visible_;
+    std::vector<int> drawCounts_;
+    std::vector<const void*> drawOffsets_;
     struct Motion {
         uint64_t key = 0;
         uint64_t changed = 0;  // the frame it last changed on

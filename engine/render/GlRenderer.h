@@ -44,8 +44,6 @@ public:
     int shadowMapSize = 1024;
     // Off: every chunk of the still scenery is drawn, in view or not (to compare pictures).
     void SetChunkCulling(bool on) { batches_.cullChunks = on; }
-    // Off: the still scenery is lit per pixel everywhere, as moving meshes are (to compare pictures).
-    void SetLightPerVertex(bool on) { batches_.lightPerVertex = on; }
 
 private:
     // The sun of this frame (a default one when the scene has no light).

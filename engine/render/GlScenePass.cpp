@@ -155,13 +155,7 @@ void GlRenderer::DrawOpaque(const Camera& cam) {
         }
     }
     batches_.DrawMoving(l.moving, movingSig, meshes_, programs_, stats_);
-    StillShading shading;
-    shading.toLight = programs_.frame().toLight;
-    shading.shadows = programs_.frame().shadowStrength > 0;
-    shading.stillCasters = &l.stillCasters;
-    shading.stillCasterSignature = l.stillCasterSignature;
-    shading.movingCasters = &l.movingCasters;
-    if (batches_.StillStale(l.stillSignature, shading)) {
+    if (l.stillSignature != batches_.stillSignature()) {
         // Built nearest first from where the camera is now, ground planes last, as above.
         l.byDistance.clear();
         l.byDistance.reserve(l.still.size());
@@ -169,8 +163,7 @@ void GlRenderer::DrawOpaque(const Camera& cam) {
         std::stable_sort(l.byDistance.begin(), l.byDistance.end(), [](auto& a, auto& b) { return a.first < b.first; });
         for (size_t i = 0; i < l.still.size(); ++i) l.still[i] = l.byDistance[i].second;
     }
-    batches_.DrawStill(l.still, l.stillSignature, meshes_, ViewFrustum(cam.ViewProjection()), eye, shading, programs_,
-                       stats_);
+    batches_.DrawStill(l.still, l.stillSignature, meshes_, ViewFrustum(cam.ViewProjection()), eye, programs_, stats_);
     stats_.stillBuilds = batches_.stillBuilds();
 }
 

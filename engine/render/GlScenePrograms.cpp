@@ -10,10 +10,8 @@ namespace engine {
 
 void ScenePrograms::Define() {
     static const char* defines[kVariants] = {"#define LIT\n", "#define LIT\n#define TEXTURED\n", "#define TEXTURED\n",
-                                             "#define LIT\n#define VERTEX_COLOR\n",
-                                             "#define VERTEX_COLOR\n#define VERTEX_LIT\n"};
-    static const char* names[kVariants] = {"scene (lit)", "scene (lit, textured)", "scene (unlit)", "scene (lit batch)",
-                                           "scene (batch lit per vertex)"};
+                                             "#define LIT\n#define VERTEX_COLOR\n"};
+    static const char* names[kVariants] = {"scene (lit)", "scene (lit, textured)", "scene (unlit)", "scene (lit batch)"};
     for (int v = 0; v < kVariants; ++v) programs_[v].Define(names[v], shaders::kSceneVs, shaders::kSceneFs, defines[v]);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The scene's programs: lit meshes, lit textured meshes, unlit draws (lines, particles, sprites,
-// unlit meshes), the lit batch (world-space vertices with their colour) and the same batch lit per
-// vertex where no shadow can fall. Each is built on its
+// unlit meshes) and the lit batch (world-space vertices with their colour). Each is built on its
 // first use and gets the frame's uniforms (camera, sun, ambient, fog) when it is built or a frame
 // begins. The program in use, the front face and each program's shadow strength are remembered,
 // so a draw sets only what changed.
@@ -13,7 +12,7 @@ namespace engine {
 
 class ScenePrograms {
 public:
-    enum Variant { kLit = 0, kLitTextured = 1, kUnlit = 2, kLitBatch = 3, kVertexLitBatch = 4, kVariants = 5 };
+    enum Variant { kLit = 0, kLitTextured = 1, kUnlit = 2, kLitBatch = 3, kVariants = 4 };
     struct Uniforms {
         int model, viewProj, normalMat, lightVP, color, emission, tex, shadow, shadowStrength, toLight, lightColor,
             ambientSky, ambientGround, eye, fogColor, fogRange;

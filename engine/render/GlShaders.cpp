@@ -2,9 +2,8 @@
 
 namespace engine::shaders {
 
-// Built in five variants by defines: LIT (sun, shadows, ambient) with or without TEXTURED, LIT
-// with VERTEX_COLOR (the merged batch of plain static meshes), VERTEX_COLOR with VERTEX_LIT (the
-// parts of that batch no shadow can reach, lit once per vertex), and unlit TEXTURED (lines,
+// Built in four variants by defines: LIT (sun, shadows, ambient) with or without TEXTURED, LIT
+// with VERTEX_COLOR (the merged batch of plain static meshes), and unlit TEXTURED (lines,
 // particles, sprites, unlit props). Software rasterisers run both
 // sides of a branch and pay for every interpolated value, so what a draw does not need is
 // compiled out, and fog is worked out per vertex (planes are tessellated for it).
@@ -19,12 +18,6 @@ uniform mat3 uNormalMat;
 uniform mat4 uLightVP;  // world to the shadow map's 0..1 (orthographic)
 uniform vec3 uEye;
 uniform vec2 uFogRange;  // start, 1 / (end - start); a start far away turns fog off
-#ifdef VERTEX_LIT
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-#endif
 #ifndef VERTEX_COLOR
 out float vFog;
 #endif
@@ -46,14 +39,7 @@ void main() {
     vNormal = uNormalMat * aNormal;
     vLightPos = (uLightVP * w).xyz;
 #endif
-#ifdef VERTEX_LIT
-    // No shadow falls here: the sun and the sky light it the same over the whole face, so the
-    // light is worked out at the corners (the batch's normals are in world space already).
-    vec3 n = normalize(aNormal);
-    float ndl = max(dot(n, uToLight), 0.0);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vColor = vec4(aColor.rgb * (ambient + uLightColor * ndl), fog);
-#elif defined(VERTEX_COLOR)
+#ifdef VERTEX_COLOR
     // The batch is opaque: its colour's alpha carries the fog (one value less to interpolate).
     vColor = vec4(aColor.rgb, fog);
 #elif !defined(LIT)
