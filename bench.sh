@@ -17,7 +17,10 @@ filter=${1:-}
 floor="$build/floor"
 
 "$root/scripts/build.sh" >/dev/null
-make -s -C "$root/../shared/bench-baseline" BUILD="$floor" >/dev/null
+# The floor's sources sit in shared/ beside the checkout (two levels up from a worktree).
+floor_src=$root/../shared/bench-baseline
+[ -d "$floor_src" ] || floor_src=$root/../../shared/bench-baseline
+make -s -C "$floor_src" BUILD="$floor" >/dev/null
 
 # --- The floor, measured now.
 floor_frame_ms=""

@@ -3,9 +3,13 @@
 // and the peak memory of the run. bench/level_bench.sh runs it beside the machine's floor.
 //   bench_level headless [SAMPLES] [LEVEL]
 //   bench_level window [SAMPLES] [LEVEL]     (level 1 unless LEVEL says otherwise)
+//   bench_level callgrind [SAMPLES] [LEVEL]  the window run's first SAMPLES frames of flight with
+//     only those frames instrumented, for `valgrind --tool=callgrind --instr-atstart=no`: the
+//     instructions per frame of the same frames every run, whatever else runs on the machine
 // With QF_BENCH_SHOT=FILE.png the window run also writes a picture of the 10th frame of the first
 // flight (the run is deterministic: the same frame every time, to compare a change's picture).
 #include <sys/resource.h>
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <chrono>
@@ -61,7 +65,7 @@ bool ShootHigh(app::FrameDriver& d, engine::Engine& e) {
     return Bow::_gameStatus == GameStatus::ShootArrow;
 }
 
-int Run(bool window, size_t samples, int level) {
+int Run(bool window, bool callgrind, size_t samples, int level) {
     app::Options o;
     o.engine.headless = !window;
     o.engine.fixedDt = 1.0f / 60.0f;
@@ -120,7 +124,9 @@ int Run(bool window, size_t samples, int level) {
         while (flying() && frameMs.size() < samples) {
             if (shotPath && shots == 1 && frameMs.size() == 9) engine::RequestScreenshot(shotPath);
             auto t0 = Clock::now();
+            if (callgrind) CALLGRIND_START_INSTRUMENTATION;
             e.Frame(o.engine.fixedDt);
+            if (callgrind) CALLGRIND_STOP_INSTRUMENTATION;
             frameMs.push_back(Ms(Clock::now() - t0));
         }
     }
@@ -140,8 +146,9 @@ int Run(bool window, size_t samples, int level) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool window = argc > 1 && std::strcmp(argv[1], "window") == 0;
-    size_t samples = argc > 2 ? size_t(std::max(10, std::atoi(argv[2]))) : 1200;
+    bool callgrind = argc > 1 && std::strcmp(argv[1], "callgrind") == 0;
+    bool window = callgrind || (argc > 1 && std::strcmp(argv[1], "window") == 0);
+    size_t samples = argc > 2 ? size_t(std::max(callgrind ? 1 : 10, std::atoi(argv[2]))) : 1200;
     int level = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 35) : 1;
-    return Run(window, samples, level);
+    return Run(window, callgrind, samples, level);
 }

@@ -3,21 +3,51 @@
 # an arrow in flight, beside the machine's floor program in the same virtual X server: level 1's
 # headless frame cost, then per level the windowed median and p90 frame time, the time from the
 # load request to the level's first frame (warm) and peak memory, with ratios; last the slowest
-# load and the busiest level against the goals.
+# load and the busiest level against the goals. Each level's instructions per frame come from
+# callgrind over the same first frames of its first flight with one rasteriser thread
+# (LP_NUM_THREADS=1): a figure that a busy machine does not move, to tell a change's effect.
 #   bench/level_bench.sh [BUILD_DIR]
+#   LP_NUM_THREADS=2 bench/level_bench.sh      the timed runs (floor and levels) on two rasteriser threads
+#   QF_CALLGRIND=0 ...                          without the instruction counts
+#   QF_LEVEL_BIN=/other/bench_level ...         another build's bench (the figures before a change)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 floor=${FLOOR_BUILD:-/tmp/floor}
-make -s -C "$root/../shared/bench-baseline" BUILD="$floor" >/dev/null
-bin="$build/bench/bench_level"
+# The floor's sources sit in shared/ beside the checkout (two levels up from a worktree).
+floor_src=$root/../shared/bench-baseline
+[ -d "$floor_src" ] || floor_src=$root/../../shared/bench-baseline
+make -s -C "$floor_src" BUILD="$floor" >/dev/null
+bin=${QF_LEVEL_BIN:-$build/bench/bench_level}
 [ -x "$bin" ] || { echo "level_bench: $bin not built" >&2; exit 1; }
 "$bin" headless 1500
 levels=${QF_LEVELS:-$(seq 1 35)}
-xvfb-run -a -s "-screen 0 1280x720x24" python3 - "$floor" "$bin" $levels <<'PY'
-import os, subprocess, sys
-floor, bench = sys.argv[1], sys.argv[2]
-levels = [int(a) for a in sys.argv[3:]]
+callgrind=${QF_CALLGRIND:-1}
+command -v valgrind >/dev/null || callgrind=0
+xvfb-run -a -s "-screen 0 1280x720x24" python3 - "$floor" "$bin" "$callgrind" $levels <<'PY'
+import os, subprocess, sys, tempfile
+floor, bench, callgrind = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
+CG_FRAMES = 12
+levels = [int(a) for a in sys.argv[4:]]
+def instructions_per_frame(n):
+    # Only the timed frames are instrumented (bench_level callgrind), with one rasteriser thread.
+    fd, out = tempfile.mkstemp(prefix="qf-callgrind-")
+    os.close(fd)
+    env = dict(os.environ, LP_NUM_THREADS="1")
+    try:
+        r = subprocess.run(["valgrind", "--tool=callgrind", "--instr-atstart=no", f"--callgrind-out-file={out}",
+                            bench, "callgrind", str(CG_FRAMES), str(n)], env=env, capture_output=True, text=True)
+        frames = next((field(l, "frames") for l in r.stdout.splitlines() if l.startswith("level_window")), None)
+        total = None
+        with open(out) as f:
+            for line in f:
+                if line.startswith("summary:") or line.startswith("totals:"):
+                    total = float(line.split()[1])
+        return total / frames if total and frames else None
+    except (OSError, StopIteration, ValueError):
+        return None
+    finally:
+        os.unlink(out)
 def measured(cmd):
     # Peak memory of the child: run it under wait4 to read its own rusage.
     r, w = os.pipe()
@@ -71,8 +101,10 @@ for n in levels:
     rss = med([r for _, r in runs])
     draws = field(runs[-1][0], "draw_calls")
     rows.append((n, frame, p90, load, rss, near))
+    ipf = instructions_per_frame(n) if callgrind else None
+    ipf_text = f" instr_per_frame={ipf / 1e6:.2f}M" if ipf else ""
     print(f"level {n:2d} median_frame_ms={frame:.3f} floor_here={near:.3f} ratio={frame / near:.2f} p90_frame_ms={p90:.3f} "
-          f"p90/median={p90 / frame:.2f} load_ms={load:.1f} peak_rss_kb={rss} draw_calls={draws:.0f}")
+          f"p90/median={p90 / frame:.2f} load_ms={load:.1f} peak_rss_kb={rss} mem_ratio={rss / f_rss:.2f} draw_calls={draws:.0f}{ipf_text}", flush=True)
 if rows:
     slow = max(rows, key=lambda r: r[3])
     busy = max(rows, key=lambda r: r[1] / r[5])

@@ -14,6 +14,7 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libpng-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth libgl1-mesa-dri
+  valgrind  # instructions per frame in bench/level_bench.sh (callgrind; valgrind/callgrind.h)
   python3  # the content generators in tools/ and the test that reruns them
 )
 

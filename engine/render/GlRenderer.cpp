@@ -189,7 +189,7 @@ void GlRenderer::DrawFrame(int width, int height) {
         GatherMeshes(*cam);
         bool shadows = DrawShadowMap(*cam, sun, width, height);
         SetFrameUniforms(*cam, rs, sun, shadows);
-        DrawOpaque(cam->transform().position());
+        DrawOpaque(*cam);
         DrawSky(*cam, rs, sun);
         DrawBlended(*cam);
     }

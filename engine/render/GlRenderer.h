@@ -48,6 +48,8 @@ public:
     bool RestoreContext() override;
 
     int shadowMapSize = 1024;
+    // Off: every chunk of the still scenery is drawn, in view or not (to compare pictures).
+    void SetChunkCulling(bool on) { batches_.cullChunks = on; }
 
 private:
     // The sun of this frame (a default one when the scene has no light).
@@ -92,7 +94,7 @@ private:
     void GatherMeshes(const Camera& cam);
     bool DrawShadowMap(const Camera& cam, const Sun& sun, int width, int height);
     void SetFrameUniforms(const Camera& cam, const RenderSettings& rs, const Sun& sun, bool shadows);
-    void DrawOpaque(const glm::vec3& eye);
+    void DrawOpaque(const Camera& cam);
     void DrawSky(const Camera& cam, const RenderSettings& rs, const Sun& sun);
     void DrawBlended(const Camera& cam);
     void ResolveScene(int width, int height);

@@ -32,28 +32,6 @@ float DrawOrderKey(const MeshRenderer& r, const glm::vec3& eye) {
     return r.shape.kind == "plane" ? 1e9f - p.y : glm::dot(p - eye, p - eye);
 }
 
-// The view's six planes, normalised, facing inwards.
-struct Frustum {
-    glm::vec4 planes[6];
-    explicit Frustum(const glm::mat4& viewProj) {
-        glm::mat4 m = glm::transpose(viewProj);
-        planes[0] = m[3] + m[0];
-        planes[1] = m[3] - m[0];
-        planes[2] = m[3] + m[1];
-        planes[3] = m[3] - m[1];
-        planes[4] = m[3] + m[2];
-        planes[5] = m[3] - m[2];
-        for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
-    }
-    bool Holds(const MeshRenderer& r) const {
-        glm::vec3 c = r.transform().position();
-        float radius = WorldBoundingRadius(r);
-        for (const glm::vec4& p : planes)
-            if (glm::dot(glm::vec3(p), c) + p.w < -radius) return false;
-        return true;
-    }
-};
-
 }  // namespace
 
 GlRenderer::Sun GlRenderer::SunOf(const Light* light) {
@@ -70,10 +48,10 @@ GlRenderer::Sun GlRenderer::SunOf(const Light* light) {
 void GlRenderer::GatherMeshes(const Camera& cam) {
     // Shadow casters wherever they are (a tree behind the camera still shades the ground in front
     // of it), drawn meshes only inside the view.
-    const Frustum view(cam.ViewProjection());
+    const ViewFrustum view(cam.ViewProjection());
     batches_.NextFrame();
-    // The still batch holds every settled plain mesh, in view or not (the clipper drops the rest),
-    // so the camera turning does not rebuild it; its signature does not depend on order.
+    // The still batch holds every settled plain mesh, in view or not (its chunks out of view are
+    // not drawn), so the camera turning does not rebuild it; its signature does not depend on order.
     Lists& l = lists_;
     l.Clear();
     const bool zoomed = cam.zoom > 1.0f;
@@ -110,7 +88,7 @@ void GlRenderer::GatherMeshes(const Camera& cam) {
             stillXor ^= key;
             continue;
         }
-        if (!view.Holds(*r)) continue;
+        if (!view.HoldsSphere(r->transform().position(), WorldBoundingRadius(*r))) continue;
         if (r->material.overlay) l.overlay.push_back(r);
         else if (r->material.transparent) l.transparent.push_back(r);
         else l.opaque.push_back({r, key, isPlain});
@@ -156,7 +134,8 @@ void GlRenderer::SetFrameUniforms(const Camera& cam, const RenderSettings& rs, c
     programs_.BeginFrame(f);
 }
 
-void GlRenderer::DrawOpaque(const glm::vec3& eye) {
+void GlRenderer::DrawOpaque(const Camera& cam) {
+    const glm::vec3 eye = cam.transform().position();
     Lists& l = lists_;
     l.order.reserve(l.opaque.size());
     for (const Opaque& o : l.opaque) l.order.push_back({DrawOrderKey(*o.r, eye), o});
@@ -191,7 +170,8 @@ void GlRenderer::DrawOpaque(const glm::vec3& eye) {
         std::stable_sort(l.byDistance.begin(), l.byDistance.end(), [](auto& a, auto& b) { return a.first < b.first; });
         for (size_t i = 0; i < l.still.size(); ++i) l.still[i] = l.byDistance[i].second;
     }
-    batches_.DrawStill(l.still, l.stillSignature, meshes_, programs_, stats_);
+    batches_.DrawStill(l.still, l.stillSignature, meshes_, ViewFrustum(cam.ViewProjection()), eye, programs_, stats_);
+    stats_.stillBuilds = batches_.stillBuilds();
     for (MeshRenderer* r : l.viewModel) DrawMesh(*r, &viewModelSqueeze_);
 }
 

@@ -15,6 +15,7 @@ struct RenderStats {
     int triangles = 0;  // of meshes, the sky, lines, sprites and particles
     int particles = 0;
     int uiQuads = 0;
+    int stillBuilds = 0;  // times the scenery's still batch was built since the renderer started
 };
 
 class RenderBackend {

@@ -13,6 +13,7 @@
 #include "engine/input/ScreenLocator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/GlTextures.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -423,4 +424,83 @@ TEST_F(GlFixture, MeshesOutsideTheViewAreSkippedButEdgeOnesDrawn) {
     Pixels px = Grab();
     EXPECT_EQ(render_->backend().stats().meshes, 2) << "the middle box and the edge box";
     EXPECT_TRUE(IsRed(px.At(1, engine_->screenHeight / 2))) << "the edge box reaches the first column";
+}
+
+namespace {
+
+// A sunlit ground with still boxes spread over it in every direction around the camera.
+GameObject* SpreadScene() {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->transform().SetPosition({0, 2, 0});
+    cam->AddComponent<Camera>();
+    cam->AddComponent<RenderSettings>()->fog = false;
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform().SetEulerAngles({50, 30, 0});
+    sun->AddComponent<Light>();
+    auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
+    ground->shape.kind = "plane";
+    ground->shape.size = {200, 0, 200};
+    ground->material.color = Color(0.4f, 0.7f, 0.3f, 1);
+    for (int i = 0; i < 24; ++i) {
+        float a = glm::radians(15.0f * float(i)), d = 6.0f + float(i % 5) * 9.0f;
+        GameObject* go = GameObject::Create("Post" + std::to_string(i));
+        go->transform().SetPosition({std::sin(a) * d, 1, std::cos(a) * d});
+        go->transform().SetLocalScale({1, 2, 1});
+        go->AddComponent<MeshRenderer>()->material.color = Color(0.2f + 0.03f * float(i), 0.3f, 0.8f, 1);
+    }
+    return cam;
+}
+
+}  // namespace
+
+TEST_F(GlFixture, StillSceneryIsBuiltOnceWhileTheBowAndArrowsMovePauseComeAndGo) {
+    SpreadScene();
+    GameObject* bow = GameObject::Create("BOW");
+    bow->transform().SetPosition({0, 1.5f, 1});
+    bow->AddComponent<MeshRenderer>()->material.color = Color(0.5f, 0.3f, 0.1f, 1);
+    for (int f = 0; f < 40; ++f) {  // the bow rides with the camera's opening flight; the scenery settles
+        if (f < 20) bow->transform().SetPosition({0, 1.5f, 1.0f - 0.05f * float(f)});
+        Frames(1);
+    }
+    const int settled = render_->backend().stats().stillBuilds;
+    ASSERT_GE(settled, 1);
+
+    std::vector<GameObject*> arrows;
+    for (int shot = 0; shot < 2; ++shot) {
+        for (int f = 0; f < 10; ++f) {  // aiming turns the bow
+            bow->transform().SetEulerAngles({0, float(f + shot * 10), 0});
+            Frames(1);
+        }
+        GameObject* arrow = GameObject::Create("Arrow");
+        arrow->AddComponent<MeshRenderer>()->shape.size = {0.05f, 0.05f, 0.8f};
+        arrows.push_back(arrow);
+        for (int f = 0; f < 20; ++f) {  // the flight
+            arrow->transform().SetPosition({0, 1.5f, 2.0f + float(f)});
+            Frames(1);
+        }
+        Frames(45);  // the arrow sticks and the bow waits for the next one, longer than it takes to settle
+    }
+    arrows.front()->SetActive(false);  // an old arrow goes
+    Frames(45);
+    EXPECT_EQ(render_->backend().stats().stillBuilds, settled)
+        << "the bow pausing and an arrow joining or leaving do not rebuild the scenery's batch";
+}
+
+TEST_F(GlFixture, StillChunksOutOfViewAreLeftOutAndThePictureIsTheSame) {
+    GameObject* cam = SpreadScene();
+    auto* gl = dynamic_cast<GlRenderer*>(&render_->backend());
+    ASSERT_NE(gl, nullptr);
+    Frames(40);
+    for (float yaw : {0.0f, 70.0f, 160.0f, 250.0f}) {
+        cam->transform().SetEulerAngles({10, yaw, 0});
+        gl->SetChunkCulling(false);
+        Pixels all = Grab();
+        int allTriangles = render_->backend().stats().triangles;
+        gl->SetChunkCulling(true);
+        Pixels culled = Grab();
+        EXPECT_LT(render_->backend().stats().triangles, allTriangles) << "yaw " << yaw << ": chunks behind are left out";
+        size_t differ = 0;
+        for (size_t i = 0; i < all.rgba.size(); ++i) differ += all.rgba[i] != culled.rgba[i];
+        EXPECT_EQ(differ, 0u) << "yaw " << yaw << ": culling drops nothing in view";
+    }
 }
