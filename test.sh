@@ -3,7 +3,23 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/deps.sh"
+
+# --asan: the whole suite built with AddressSanitizer and UBSan (build-asan/), the leak check on.
+# Only what the display and sound libraries leave behind is suppressed (tests/sanitizers/lsan.supp).
+if [ "${1:-}" = "--asan" ]; then
+  shift
+  [ -f "$root/build-asan/CMakeCache.txt" ] || (cd "$root" && cmake --preset asan >/dev/null)
+  cmake --build "$root/build-asan" --parallel "$(nproc)"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+  export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  cd "$root/build-asan"
+  exec xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure --parallel "$(nproc)" "$@"
+fi
+
 "$root/scripts/build.sh"
+# Every fuzz target for a fixed number of runs over its seed corpus (fuzz/run.sh).
+"$root/fuzz/run.sh" --check
 cd "$root/build"
 # Render tests need a display: run the whole suite inside one virtual X server.
 exec xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -11,6 +11,9 @@ packages=(
   xvfb xauth libgl1-mesa-dri
   python3  # the content generators in tools/ and the test that reruns them
 )
+# The fuzz targets (fuzz/): clang with libFuzzer and the sanitizer runtimes, and the symbolizer
+# for readable reports.
+packages+=(clang-16 libclang-rt-16-dev llvm-16)
 
 missing=()
 for p in "${packages[@]}"; do
