@@ -1,30 +1,17 @@
 #include "dialogs/LevelInfoDialog.h"
 
-#include <vector>
-
 #include "audio/SoundManager.h"
 #include "dialogs/DialogLoader.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/LevelInfoCard.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
-#include "gameplay/LevelFile.h"
 #include "progression/MapManager.h"
 #include "progression/Records.h"
 
 using namespace engine;
-
-namespace {
-// The whole number a limit text starts with ("90" reads 90); 0 when there is none.
-int LeadingInt(const std::string& s) {
-    try {
-        return std::stoi(s);
-    } catch (...) {
-        return 0;
-    }
-}
-}  // namespace
 
 void LevelInfoDialog::fields(Fields& f) {
     f("levelnumber", levelnumber);
@@ -54,28 +41,16 @@ void LevelInfoDialog::LoadDataFromLocalForLevelInfo(int currentLevel) {
 
 void LevelInfoDialog::ProcessGameDataFromString(const std::string& mapText) {
     bool arcade = DialogLoader::_instance && DialogLoader::_instance->mode == LIMIT::arcade;
-    // The card promises what the level will ask: a file the level manager refuses shows no values.
-    LevelFileData checked = LevelFile::Parse(mapText, !arcade);
-    if (!checked.valid) {
-        Log::Error(levelFile_ + ", line " + std::to_string(checked.errorLine) + ": " + checked.error +
+    LevelInfoCard card = ReadLevelInfoCard(mapText, arcade);
+    if (!card.valid) {
+        Log::Error(levelFile_ + ", line " + std::to_string(card.errorLine) + ": " + card.error +
                    ": the level card shows no limit");
         return;
     }
-    for (const std::string& line : LevelFile::Lines(mapText)) {
-        if (line.rfind("totalarrow", 0) == 0) {
-            std::vector<std::string> parts = LevelFile::Pieces(LevelFile::ValueOf(line, "totalarrow"));
-            if (arcade) {
-                if (ArrowLimitLabel) ArrowLimitLabel->text = "Arrow";
-                if (ArrowLimitvalue && !parts.empty()) ArrowLimitvalue->text = parts[0];
-            } else {
-                if (ArrowLimitLabel) ArrowLimitLabel->text = "Time";
-                if (ArrowLimitvalue && parts.size() > 1)
-                    ArrowLimitvalue->text = DialogLoader::timeString(LeadingInt(parts[1]));
-            }
-        } else if (line.rfind("targetarrow", 0) == 0) {
-            if (target) target->text = LevelFile::ValueOf(line, "targetarrow");
-        }
-    }
+    if (ArrowLimitLabel && card.limitLabel) ArrowLimitLabel->text = *card.limitLabel;
+    if (ArrowLimitvalue && card.arrows) ArrowLimitvalue->text = *card.arrows;
+    if (ArrowLimitvalue && card.seconds) ArrowLimitvalue->text = DialogLoader::timeString(*card.seconds);
+    if (target && card.target) target->text = *card.target;
 }
 
 void LevelInfoDialog::Play() {

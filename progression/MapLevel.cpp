@@ -6,7 +6,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "gameplay/LevelFile.h"
+#include "progression/MapLevelLabels.h"
 
 using namespace engine;
 
@@ -91,14 +91,9 @@ void MapLevel::UpdateStarsType(StarsType starsType) {
 void MapLevel::Targte_Arrow(int lvlNum) {
     auto text = Resources::LoadText("Level/" + std::to_string(lvlNum));
     if (!text) return;
-    for (const std::string& line : LevelFile::Lines(*text)) {
-        if (line.rfind("totalarrow", 0) == 0) {
-            std::vector<std::string> parts = LevelFile::Pieces(LevelFile::ValueOf(line, "totalarrow"));
-            if (arrow && !parts.empty()) arrow->text = "Arrows " + parts[0];
-        } else if (line.rfind("targetarrow", 0) == 0) {
-            if (target) target->text = "Target " + LevelFile::ValueOf(line, "targetarrow");
-        }
-    }
+    MapLevelLabels labels = ReadMapLevelLabels(*text);
+    if (arrow && labels.arrow) arrow->text = *labels.arrow;
+    if (target && labels.target) target->text = *labels.target;
 }
 
 void MapLevel::reportSelection() {

@@ -17,6 +17,9 @@ packages=(
   valgrind  # instructions per frame in bench/level_bench.sh (callgrind; valgrind/callgrind.h)
   python3  # the content generators in tools/ and the test that reruns them
 )
+# The fuzz targets (fuzz/): clang with libFuzzer and the sanitizer runtimes, and the symbolizer
+# for readable reports.
+packages+=(clang-16 libclang-rt-16-dev llvm-16)
 
 # The arm64 libraries the game and the tests link (header-only ones come from the packages above).
 arm64_packages=(

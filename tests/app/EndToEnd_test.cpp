@@ -141,7 +141,7 @@ TEST_P(BinaryCannotStart, EndsWithItsStatus) {
     replace("{dir}", dir_.string());
     fs::create_directories(dir_ / "folder");
     EXPECT_EQ(Run(args + " --prefs '" + Path("prefs.sqlite") + "' --log '" + Path("game.log") + "'",
-                  c.windowed ? "ASAN_OPTIONS=detect_leaks=0 timeout 120" : "timeout 120"),
+                  "timeout 120"),
               c.status);
     const std::string err = Read(Path("stderr.txt"));
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
@@ -217,8 +217,7 @@ TEST_F(Binary, WindowedScreenshotIsWrittenThenTheGameEnds) {
     // Under the address sanitizer, the display's system libraries (D-Bus, the GL driver) keep
     // a few allocations to the end; the headless runs above check the game's own.
     ASSERT_EQ(Run("--fixed-dt 0.0166667 --window 640x360 --scene Demo --prefs '" + Path("p.sqlite") + "' --screenshot '" +
-                      shot + "'",
-                  "ASAN_OPTIONS=detect_leaks=0"),
+                      shot + "'"),
               0)
         << Read(Path("stderr.txt"));
     const std::string png = Read(shot);
@@ -238,8 +237,7 @@ TEST_F(Binary, ScriptScreenshotInAWindow) {
     const std::string shot = Path("scripted.png");
     std::string script = WriteScript("frames 3\nscreenshot " + shot + "\nframes 1\n");
     EXPECT_EQ(Run("--fixed-dt 0.0166667 --window 320x180 --scene Demo --script '" + script + "' --prefs '" +
-                      Path("p.sqlite") + "'",
-                  "ASAN_OPTIONS=detect_leaks=0"),
+                      Path("p.sqlite") + "'"),
               0)
         << Read(Path("stderr.txt"));
     EXPECT_GT(Read(shot).size(), 100u);
@@ -258,7 +256,7 @@ class NoSound : public Binary, public ::testing::WithParamInterface<NoSoundCase>
 TEST_P(NoSound, StartsWithOneLineAboutTheSound) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     ASSERT_EQ(Run("--fixed-dt 0.0166667 --window 320x180 --scene Demo --max-frames 20 --prefs '" + Path("p.sqlite") + "'",
-                  std::string("ASAN_OPTIONS=detect_leaks=0 ") + GetParam().env),
+                  GetParam().env),
               0)
         << Read(Path("stderr.txt"));
     const std::string err = Read(Path("stderr.txt"));
