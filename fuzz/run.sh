@@ -3,6 +3,7 @@
 #   fuzz/run.sh TARGET SECONDS   fuzz one target for that long; new inputs go to
 #                                build-fuzz/corpus/TARGET/, a crash or hang to build-fuzz/crashes/TARGET/
 #   fuzz/run.sh --check          every target for a fixed number of runs (what ./test.sh does)
+#   fuzz/run.sh --list           the targets' names, one a line
 # A crash, a hang (over 10 s for one input) or a sanitizer report fails the run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,7 +14,12 @@ targets=(level_file level_info map_labels feeds scene script command_line prefs 
 declare -A check_runs=([prefs]=2000 [scene]=500)
 default_runs=20000
 
-usage() { echo "usage: fuzz/run.sh TARGET SECONDS | fuzz/run.sh --check   (targets: ${targets[*]})" >&2; exit 2; }
+usage() { echo "usage: fuzz/run.sh TARGET SECONDS | fuzz/run.sh --check | fuzz/run.sh --list   (targets: ${targets[*]})" >&2; exit 2; }
+
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${targets[@]}"
+  exit 0
+fi
 
 "$here/build.sh" >/dev/null
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

@@ -13,7 +13,7 @@ bin=$root/build/soak
 [ -x "$bin" ] || { echo "soak.sh: $bin is not built (./scripts/build.sh)" >&2; exit 2; }
 log=$(mktemp /tmp/qf-soak.XXXXXX)
 # Leaks are looked for at the end; what the display and sound libraries leave is theirs.
-supp=$root/scripts/lsan.supp
+supp=$root/tests/sanitizers/lsan.supp
 lsan=""
 [ -f "$supp" ] && lsan="suppressions=$supp"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0} LSAN_OPTIONS=${LSAN_OPTIONS:-$lsan} \
