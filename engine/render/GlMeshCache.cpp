@@ -80,6 +80,7 @@ int MeshCache::HandleFor(MeshRenderer& r) {
     if (!MeshBuilder::IsKnownKind(r.shape.kind)) {
         Log::Error("MeshRenderer: unknown mesh \"" + r.shape.kind + "\" on " + r.gameObject().name);
         byKey_[key] = -1;
+        ++unknown_;
         r.meshHandle = -1;
         r.cachedShape = r.shape;
         return -1;
@@ -87,9 +88,17 @@ int MeshCache::HandleFor(MeshRenderer& r) {
     MeshData data = MeshBuilder::Build(r.shape);
     // Its vertices twice: uploaded, and kept here for the merged batches.
     MemoryTally::Add(MemoryTally::kMeshes, 2 * MeshBytes(data));
-    gpu_.push_back(GpuMesh::Upload(data, false));
-    cpu_.push_back(std::move(data));
-    int handle = int(gpu_.size());
+    int handle = 0;
+    if (!free_.empty()) {
+        handle = free_.back();
+        free_.pop_back();
+        gpu_[size_t(handle - 1)] = GpuMesh::Upload(data, false);
+        cpu_[size_t(handle - 1)] = std::move(data);
+    } else {
+        gpu_.push_back(GpuMesh::Upload(data, false));
+        cpu_.push_back(std::move(data));
+        handle = int(gpu_.size());
+    }
     byKey_[key] = handle;
     r.meshHandle = handle;
     r.cachedShape = r.shape;
@@ -102,6 +111,28 @@ void MeshCache::Release() {
     gpu_.clear();
     cpu_.clear();
     byKey_.clear();
+    free_.clear();
+    unknown_ = 0;
+}
+
+int MeshCache::KeepOnly(const std::unordered_set<std::string>& keep) {
+    int released = 0;
+    for (auto it = byKey_.begin(); it != byKey_.end();) {
+        const int handle = it->second;
+        if (handle <= 0 || keep.count(it->first)) {
+            ++it;
+            continue;
+        }
+        const size_t i = size_t(handle - 1);
+        gpu_[i].Release();
+        gpu_[i] = GpuMesh{};
+        MemoryTally::Add(MemoryTally::kMeshes, -2 * MeshBytes(cpu_[i]));
+        cpu_[i] = MeshData{};
+        free_.push_back(handle);
+        it = byKey_.erase(it);
+        ++released;
+    }
+    return released;
 }
 
 }  // namespace engine
@@ -113,7 +144,8 @@ void MeshCache::ForgetNames() {
 }
 
 void MeshCache::Reupload() {
-    for (size_t i = 0; i < gpu_.size(); ++i) gpu_[i] = GpuMesh::Upload(cpu_[i], false);
+    for (size_t i = 0; i < gpu_.size(); ++i)
+        if (std::find(free_.begin(), free_.end(), int(i + 1)) == free_.end()) gpu_[i] = GpuMesh::Upload(cpu_[i], false);
 }
 
 }  // namespace engine

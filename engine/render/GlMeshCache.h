@@ -3,6 +3,7 @@
 // CPU for the merged batches and the shadow map's merged casters.
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/MeshBuilder.h"
@@ -27,6 +28,11 @@ public:
     const GpuMesh& gpu(int handle) const { return gpu_[size_t(handle - 1)]; }
     const MeshData& cpu(int handle) const { return cpu_[size_t(handle - 1)]; }
     void Release();
+    // A scene change: every mesh whose shape key is not in `keep` (the shapes of the renderers
+    // alive now) is released, GPU and CPU copies; the handles of kept meshes stay as they are
+    // and a released slot is reused by the next new shape. Returns the meshes released.
+    int KeepOnly(const std::unordered_set<std::string>& keep);
+    int count() const { return int(byKey_.size()) - unknown_; }
     // A lost context: forgets the GL names, then uploads every mesh again from its kept vertices
     // (the renderers' handles stay as they are).
     void ForgetNames();
@@ -36,6 +42,8 @@ private:
     std::vector<GpuMesh> gpu_;  // index = handle - 1
     std::vector<MeshData> cpu_;
     std::unordered_map<std::string, int> byKey_;
+    std::vector<int> free_;  // released handles, reused first
+    int unknown_ = 0;        // keys of kinds no builder knows (-1 in byKey_)
 };
 
 // A sphere around the renderer's origin that holds all of its shape, in world units.

@@ -7,12 +7,18 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 
@@ -38,19 +44,14 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init() {
+    // No program is built here: each is built on its first use, so the first frame waits only
+    // for what the first screen draws (a home screen of widgets needs no shadow or sky), and
+    // the rest are built after it, one a frame (DrawFrame). A broken body is logged once when
+    // its program is first built and what needs it is left out.
     programs_.Define();
-    // Built now: the programs nearly every scene draws with, which between them compile every
-    // shader body once (a broken body fails here, at start-up). The other variants are built on
-    // first use: most scenes never draw with some of them.
-    if (!shadow_.BuildProgram() || !sky_.Build("sky", shaders::kSkyVs, shaders::kSkyFs) ||
-        !programs_.Ensure(ScenePrograms::kLitBatch) || !ui_.Init())
-        return false;
-    skyRotVp_ = sky_.Uniform("uRotViewProj");
-    skyTop_ = sky_.Uniform("uTop");
-    skyHorizon_ = sky_.Uniform("uHorizon");
-    skyGround_ = sky_.Uniform("uGround");
-    skyToLight_ = sky_.Uniform("uToLight");
-    skySun_ = sky_.Uniform("uSunColor");
+    shadow_.DefineProgram();
+    sky_.Define("sky", shaders::kSkyVs, shaders::kSkyFs);
+    if (!ui_.Init()) return false;
     glUseProgram(0);
 
     ChooseSamples();
@@ -62,6 +63,52 @@ bool GlRenderer::Init() {
     CreateBuiltinTextures();
     ready_ = true;
     return true;
+}
+
+bool GlRenderer::EnsureSky() {
+    if (sky_.built()) return true;
+    if (!sky_.Ensure()) return false;
+    skyRotVp_ = sky_.Uniform("uRotViewProj");
+    skyTop_ = sky_.Uniform("uTop");
+    skyHorizon_ = sky_.Uniform("uHorizon");
+    skyGround_ = sky_.Uniform("uGround");
+    skyToLight_ = sky_.Uniform("uToLight");
+    skySun_ = sky_.Uniform("uSunColor");
+    return true;
+}
+
+void GlRenderer::ReleaseOnSceneChange() {
+    Engine* engine = Engine::Current();
+    const int scene = engine ? engine->scenes().active().handle : 0;
+    if (scene == sceneSeen_) return;
+    sceneSeen_ = scene;
+    // After the new scene's first frame: what it shows is in use (a shape both scenes show was
+    // never let go); what only the old scene showed goes. Renderers that are alive but hidden
+    // or out of view keep theirs.
+    std::unordered_set<std::string> shapes, pictures;
+    for (MeshRenderer* r : RenderList<MeshRenderer>::All()) {
+        if (r->IsMarkedForDestroy()) continue;
+        shapes.insert(r->shape.Key());
+        if (!r->material.texture.empty()) pictures.insert(r->material.texture);
+    }
+    for (SpriteRenderer* s : RenderList<SpriteRenderer>::All())
+        if (!s->IsMarkedForDestroy() && !s->sprite.empty()) pictures.insert(s->sprite);
+    meshes_.KeepOnly(shapes);
+    textures_.KeepOnlyResources(pictures);
+}
+
+bool GlRenderer::BuildOneMoreProgram() {
+    if (programs_.BuildOneMore() || ui_.BuildOneMore() || shadow_.BuildOneMore()) return true;
+    if (!sky_.pending()) return false;
+    EnsureSky();
+    return true;
+}
+
+void GlRenderer::BuildAllPrograms() {
+    while (BuildOneMoreProgram()) {
+    }
+    glUseProgram(0);
+    programs_.Forget();
 }
 
 namespace {
@@ -199,7 +246,8 @@ void GlRenderer::DrawFrame(int width, int height) {
     ring_ = (ring_ + 1) % StreamPass::kRing;
     // The programs this screen did not need are built after its first frame, one a frame, so
     // the first frame waits only for its own and a later scene finds them ready.
-    if (!programs_.BuildOneMore()) ui_.BuildOneMore();
+    BuildOneMoreProgram();
+    ReleaseOnSceneChange();
     glBindVertexArray(0);
     glUseProgram(0);
     programs_.Forget();

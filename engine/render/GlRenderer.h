@@ -33,6 +33,9 @@ public:
     ~GlRenderer() override;
     // Needs a current GL 3.3 context. False (logged) when a program fails to build.
     bool Init();
+    // Builds every program not built yet, now (a start that would rather wait once than meet
+    // first uses later; the pictures are the same either way).
+    void BuildAllPrograms();
 
     bool IsNull() const override { return false; }
     void DrawFrame(int width, int height) override;
@@ -50,6 +53,8 @@ public:
     int shadowMapSize = 1024;
     // Off: every chunk of the still scenery is drawn, in view or not (to compare pictures).
     void SetChunkCulling(bool on) { batches_.cullChunks = on; }
+    // Meshes on the GPU now (a scene change releases those no live renderer shows).
+    int meshCount() const { return meshes_.count(); }
 
 private:
     // The sun of this frame (a default one when the scene has no light).
@@ -85,6 +90,12 @@ private:
     void ChooseSamples();
     void CreateSkyDome();
     void CreateBuiltinTextures();
+    // The sky's program, built on its first use (false: it failed, logged once).
+    bool EnsureSky();
+    // One program not built yet, built now; false when none is left.
+    bool BuildOneMoreProgram();
+    // Once per scene: releases the meshes and PNG textures no live renderer uses.
+    void ReleaseOnSceneChange();
     // The multisampled target for the 3D scene, (re)made for the window's size.
     void EnsureTargets(int width, int height);
 
@@ -128,6 +139,7 @@ private:
     RenderSettings defaults_{false};
     RenderStats stats_;
     bool ready_ = false;
+    int sceneSeen_ = 0;  // the scene whose leftovers were last released
 };
 
 }  // namespace engine

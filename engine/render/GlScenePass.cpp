@@ -103,7 +103,7 @@ bool GlRenderer::DrawShadowMap(const Camera& cam, const Sun& sun, int width, int
     shadow_.Fit(cam, sun.dir, sun.shadowDistance);
     shadow_.DropOutside(l.casters);
     shadow_.DropOutside(l.movingCasters);
-    if (!shadow_.available() || !sun.shadows || l.casters.empty()) {
+    if (!shadow_.available() || !sun.shadows || l.casters.empty() || !shadow_.EnsureProgram()) {
         shadow_.Forget();
         return false;
     }
@@ -180,8 +180,9 @@ void GlRenderer::DrawSky(const Camera& cam, const RenderSettings& rs, const Sun&
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glUseProgram(sky_.id());
     programs_.Forget();
+    if (!EnsureSky()) return;
+    glUseProgram(sky_.id());
     glm::mat4 rotVp = cam.ProjectionMatrix() * glm::mat4(glm::mat3(cam.ViewMatrix()));
     glUniformMatrix4fv(skyRotVp_, 1, GL_FALSE, glm::value_ptr(rotVp));
     glUniform3f(skyTop_, rs.skyTop.r, rs.skyTop.g, rs.skyTop.b);

@@ -18,9 +18,18 @@
 
 namespace engine {
 
-bool ShadowPass::BuildProgram() {
-    if (!program_.Build("shadow", shaders::kShadowVs, shaders::kShadowFs)) return false;
+void ShadowPass::DefineProgram() { program_.Define("shadow", shaders::kShadowVs, shaders::kShadowFs); }
+
+bool ShadowPass::EnsureProgram() {
+    if (program_.built()) return true;
+    if (!program_.Ensure()) return false;
     mvp_ = program_.Uniform("uLightMVP");
+    return true;
+}
+
+bool ShadowPass::BuildOneMore() {
+    if (!program_.pending()) return false;
+    EnsureProgram();
     return true;
 }
 

@@ -20,8 +20,12 @@ struct RenderStats;
 
 class ShadowPass {
 public:
-    // The depth program. False (logged) when it does not build.
-    bool BuildProgram();
+    // The depth program: its sources, and built on the first map drawn (or by BuildOneMore after
+    // a frame). EnsureProgram is false (logged once) when it does not build.
+    void DefineProgram();
+    bool EnsureProgram();
+    // Builds the program if it is still waiting; false when it was built (or failed) already.
+    bool BuildOneMore();
     // The map and its framebuffer; one that cannot be made leaves shadows off (warned).
     void CreateMap(int size);
     void Release();

@@ -104,6 +104,26 @@ void GlTextures::Release(int id) {
     std::erase_if(byPath_, [id](const auto& kv) { return kv.second == id; });
 }
 
+int GlTextures::KeepOnlyResources(const std::unordered_set<std::string>& keep) {
+    std::vector<int> gone;
+    for (auto it = byPath_.begin(); it != byPath_.end();) {
+        if (keep.count(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second) gone.push_back(it->second);
+        it = byPath_.erase(it);
+    }
+    for (int id : gone) Release(id);
+    return int(gone.size());
+}
+
+int GlTextures::resourceCount() const {
+    int n = 0;
+    for (const auto& kv : byPath_) n += kv.second != 0;
+    return n;
+}
+
 unsigned GlTextures::glName(int id) const {
     auto it = textures_.find(id);
     return it == textures_.end() ? 0u : it->second.name;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/DrawList2D.h"
@@ -25,6 +26,12 @@ public:
     // A PNG resource as a texture id; 0 (logged once) when it cannot be read or decoded.
     int FromResource(const std::string& path);
     static void SetResourceRoot(const std::string& dir);
+    // A scene change: the PNG resources not in `keep` (the paths the renderers alive now show)
+    // are released; they load again if a later scene shows them. Textures made in code belong
+    // to their makers and stay. Returns the textures released.
+    int KeepOnlyResources(const std::unordered_set<std::string>& keep);
+    // PNG resources loaded now.
+    int resourceCount() const;
 
     // A lost context: the GL names are gone with it (nothing is deleted). Restore uploads every
     // texture again from the pixels kept beside it, under the same ids.

@@ -21,7 +21,6 @@ constexpr int kUiFloats = 19;  // pos2 local2 uv2 color4 rect3 fill4 flags2
 bool UiPass::Init() {
     static const char* defines[4] = {"", "#define TEXTURED\n", "#define RADIAL\n", "#define TEXTURED\n#define RADIAL\n"};
     for (int i = 0; i < 4; ++i) programs_[i].Define("ui", shaders::kUiVs, shaders::kUiFs, defines[i]);
-    if (!Ensure(1)) return false;
     glGenVertexArrays(kRing, vao_);
     glGenBuffers(kRing, vbo_);
     glGenBuffers(1, &ibo_);

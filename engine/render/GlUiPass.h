@@ -18,7 +18,8 @@ class UiPass {
 public:
     static constexpr int kRing = 3;
 
-    // Buffers, quad indices and the textured program. False when that program fails to build.
+    // Buffers and quad indices, and the programs' sources: each program is built on its first
+    // draw (or by BuildOneMore). True (kept for the callers' sake).
     bool Init();
     void Release();
     // Draws DrawList2D::Frame() into the bound framebuffer of width x height pixels, through

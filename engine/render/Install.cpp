@@ -53,20 +53,17 @@ void RegisterLocator() {
     });
 }
 
-// Linked programs are kept in the data folder, beside the preference store: "programs/" next to
-// its file. A store in memory (no file) keeps none.
+// Linked programs are kept beside the preference store, in a folder named after its file
+// ("/data/prefs.sqlite" -> "/data/prefs.programs/"), so two stores in one folder (test runs in
+// /tmp) keep their own and a run writes nowhere but beside its own store. Without a store path
+// the game's per-user data folder holds them in "programs/"; a store in memory keeps none.
 std::string ProgramFolder(const EngineConfig& config) {
-    std::string dir;
-    if (!config.prefsPath.empty()) {
-        if (config.prefsPath == ":memory:") return "";
-        dir = std::filesystem::path(config.prefsPath).parent_path().string();
-        if (dir.empty()) dir = ".";
-    } else if (char* pref = SDL_GetPrefPath("Quiverfall", "Quiverfall")) {
-        dir = pref;
-        SDL_free(pref);
-    } else {
-        return "";
-    }
+    if (config.prefsPath == ":memory:") return "";
+    if (!config.prefsPath.empty()) return std::filesystem::path(config.prefsPath).replace_extension(".programs").string();
+    char* pref = SDL_GetPrefPath("Quiverfall", "Quiverfall");
+    if (!pref) return "";
+    std::string dir = pref;
+    SDL_free(pref);
     return (std::filesystem::path(dir) / "programs").string();
 }
 

@@ -74,6 +74,8 @@ void SceneFixture::RemovePrefsFiles() {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(prefsPath_ + suffix, ec);
     // The analytics stand-in writes its events beside the store.
     std::filesystem::remove(std::filesystem::path(prefsPath_).replace_extension(".analytics.jsonl"), ec);
+    // A run with a window keeps its linked programs beside the store too.
+    std::filesystem::remove_all(std::filesystem::path(prefsPath_).replace_extension(".programs"), ec);
 }
 
 bool SceneFixture::LoadScene(const std::string& name) {

@@ -64,8 +64,8 @@ StartRun Start(const fs::path& dir) {
 
 std::vector<fs::path> ProgramFiles(const fs::path& dir) {
     std::vector<fs::path> files;
-    if (fs::exists(dir / "programs"))
-        for (const auto& e : fs::directory_iterator(dir / "programs")) files.push_back(e.path());
+    if (fs::exists(dir / "prefs.programs"))
+        for (const auto& e : fs::directory_iterator(dir / "prefs.programs")) files.push_back(e.path());
     return files;
 }
 
@@ -87,7 +87,7 @@ protected:
         fs::create_directories(dir_);
         first_ = Start(dir_);
         if (!first_.gl) GTEST_SKIP() << "no OpenGL context on this machine";
-        if (ProgramFiles(dir_).empty()) GTEST_SKIP() << "the driver offers no program binaries";
+        if (fs::is_empty(dir_)) GTEST_SKIP() << "the driver offers no program binaries";
     }
     void TearDown() override { fs::remove_all(dir_); }
     fs::path dir_;
@@ -98,6 +98,9 @@ TEST_F(ProgramCache, TheSecondStartReadsTheProgramsBackAndDrawsTheSamePicture) {
     EXPECT_GT(first_.compiled, 0);
     EXPECT_EQ(first_.loaded, 0) << "an empty folder has nothing to read";
     EXPECT_EQ(int(ProgramFiles(dir_).size()), first_.compiled) << "one file for each program compiled";
+    // Beside the store and named after it: a folder of several stores (/tmp) gives each its own.
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_TRUE(e.path().filename() == "prefs.programs" || e.path().stem() == "prefs") << e.path();
     StartRun second = Start(dir_);
     EXPECT_EQ(second.compiled, 0) << "every program came from the folder";
     EXPECT_EQ(second.loaded, first_.compiled);

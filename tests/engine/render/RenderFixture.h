@@ -36,6 +36,9 @@ inline engine::EngineConfig WindowConfig(int w = 640, int h = 360) {
     c.windowHeight = h;
     c.windowSizeGiven = true;
     c.fixedDt = 1.0f / 60;
+    // No store on disk, so no programs kept: a render test writes nothing outside its run (a
+    // test of the kept programs gives a store in its own temporary folder).
+    c.prefsPath = ":memory:";
     return c;
 }
 

@@ -48,6 +48,7 @@ protected:
         c.windowHeight = 720;
         c.windowSizeGiven = true;
         c.fixedDt = 1.0f / 60;
+        c.prefsPath = ":memory:";  // no store on disk, so no programs kept outside the test
         InstallResources(*engine_, c);
         InstallRender(*engine_, c);
         InstallUi(*engine_, c);
