@@ -199,7 +199,7 @@ TEST_F(Road, AWinSurvivesTheProcessBeingKilledRightAfterIt) {
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
 
