@@ -273,7 +273,8 @@ def camera():
             obj("sign", components=[mesh("disc", "#1B263B", radius=0.06, unlit=True, castShadows=False)]),
             obj("glyph", pos=[0, 0, -0.002], euler=[0, 0, 90], components=[mesh("cone", "#FFFFFF", radius=0.03, height=0.045, unlit=True,
                                                                             castShadows=False, segments=3)]),
-        ], components=[{"type": "BoxCollider", "isTrigger": True, "size": [0.13, 0.13, 0.01]}, back_anchor()]),
+        # The collider reaches past the drawn disc: a fingertip's 48 dp on a phone down to some 360 dp tall.
+        ], components=[{"type": "BoxCollider", "isTrigger": True, "size": [0.16, 0.16, 0.01]}, back_anchor()]),
         bow(),
     ])
 

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
@@ -137,15 +138,60 @@ void UiSystem::Visit(GameObject& go, const UiRect& parentRect, const glm::mat4& 
 
 // ---------------------------------------------------------------- hit testing
 
+UiRect UiSystem::TouchBounds(const UiRect& drawn, float minPixels) {
+    UiRect r = drawn;
+    if (r.width < minPixels) {
+        r.x -= (minPixels - r.width) * 0.5f;
+        r.width = minPixels;
+    }
+    if (r.height < minPixels) {
+        r.y -= (minPixels - r.height) * 0.5f;
+        r.height = minPixels;
+    }
+    return r;
+}
+
+namespace {
+bool IsSelectable(const GameObject& go) {
+    for (auto& up : go.components())
+        if ((UiKindOf(*up) & kUiSelectable) && up->enabled() && !up->IsMarkedForDestroy()) return true;
+    return false;
+}
+// How far a pixel lies from a rect (0 inside).
+float DistanceTo(const UiRect& r, glm::vec2 p) {
+    float dx = std::max({r.x - p.x, 0.0f, p.x - (r.x + r.width)});
+    float dy = std::max({r.y - p.y, 0.0f, p.y - (r.y + r.height)});
+    return std::sqrt(dx * dx + dy * dy);
+}
+}  // namespace
+
 GameObject* UiSystem::Raycast(glm::vec2 p) const {
+    Engine* e = Engine::Current();
+    const float minTouch = e ? e->DpToPixels(kMinTouchDp) : kMinTouchDp;
+    // The nearest button whose touch area, but not its drawing, holds the pixel, among those drawn
+    // above the first exact hit.
+    GameObject* near = nullptr;
+    float nearDistance = 0;
     for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
         Graphic* g = it->graphic.get();
         auto* rt = static_cast<RectTransform*>(it->rect.get());
         if (!g || !rt || g->IsMarkedForDestroy() || !g->raycastTarget) continue;
         if (it->clipped && !it->clip.Contains(p)) continue;
-        if (rt->ContainsScreenPoint(p)) return &g->gameObject();
+        if (rt->ContainsScreenPoint(p)) {
+            // A button hit where it is drawn keeps the touch; a panel under a near button gives it up.
+            if (near && !FindHandler(&g->gameObject(), false)) return near;
+            return &g->gameObject();
+        }
+        if (!IsSelectable(g->gameObject())) continue;
+        const UiRect drawn = rt->ScreenBounds();
+        if (!TouchBounds(drawn, minTouch).Contains(p)) continue;
+        const float d = DistanceTo(drawn, p);
+        if (!near || d < nearDistance) {
+            near = &g->gameObject();
+            nearDistance = d;
+        }
     }
-    return nullptr;
+    return near;
 }
 
 GameObject* UiSystem::pressedObject() const { return pressing_ ? pressedObject_.get() : nullptr; }

@@ -47,7 +47,15 @@ public:
     uint64_t passCount() const { return pass_; }
 
     // The object of the top-most raycast-target graphic under a window pixel (last layout), or null.
+    // A button or slider drawn smaller than a fingertip (kMinTouchDp on the screen's density) is
+    // touched over a larger area around its centre (TouchBounds): a pixel there that lies on no
+    // other button, only on a panel or backdrop below it, reaches the nearest such button. What is
+    // drawn does not change.
     GameObject* Raycast(glm::vec2 screen) const;
+    // The least a touch target measures on screen, in density-independent pixels (1/160 inch).
+    static constexpr float kMinTouchDp = 48.0f;
+    // A drawn rect grown about its centre to at least minPixels on each side.
+    static UiRect TouchBounds(const UiRect& drawn, float minPixels);
     // The press being handled: the object it landed on, or null when no press belongs to the UI.
     GameObject* pressedObject() const;
     // True when the pointer was over a raycast target at the last input phase.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/prefs/PrefStore.h"
+#include "support/GameBinary.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ protected:
     // Runs the game with the given arguments; stderr goes to a file for the test to read.
     int Run(const std::string& args, const std::string& env = "") {
         // The feeds go to a closed local port, never to the maker's server.
-        std::string cmd = env + " '" + binary_ + "' --feeds-base http://127.0.0.1:9 " + args + " >'" + Path("stdout.txt") + "' 2>'" + Path("stderr.txt") + "'";
+        std::string cmd = env + " " + qf::GameCommand() + " --feeds-base http://127.0.0.1:9 " + args + " >'" + Path("stdout.txt") + "' 2>'" + Path("stderr.txt") + "'";
         int status = std::system(cmd.c_str());
         if (status == -1 || !WIFEXITED(status)) return -1;  // a crash is never an answer
         return WEXITSTATUS(status);

@@ -11,6 +11,7 @@
 
 #include "engine/prefs/PrefStore.h"
 #include "support/Files.h"
+#include "support/GameBinary.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(LevelScript, ArcadeLossGemContinueAndGiveUp) {
         "frames 5\n";
     std::ofstream(dir / "run.txt") << script;
 
-    const std::string cmd = "timeout 240 '" + binary + "' --headless --fixed-dt 0.0166667 --seed 3 --scene 1 --mode arcade" +
+    const std::string cmd = "timeout 240 " + qf::GameCommand() + " --headless --fixed-dt 0.0166667 --seed 3 --scene 1 --mode arcade" +
                             " --feeds-base http://127.0.0.1:9" +
                             " --script '" + (dir / "run.txt").string() + "' --prefs '" + (dir / "prefs.sqlite").string() +
                             "' --log '" + (dir / "game.log").string() + "' --max-frames 9000 >'" +
@@ -111,7 +112,7 @@ TEST(LevelScript, ACentreHitsReplayEndsBackInPlay) {
         ArrowIntoTheGround() +
         "frames 5\n";
     std::ofstream(dir / "run.txt") << script;
-    const std::string cmd = "timeout 240 '" + binary + "' --headless --fixed-dt 0.0166667 --seed 1 --scene 1 --mode arcade" +
+    const std::string cmd = "timeout 240 " + qf::GameCommand() + " --headless --fixed-dt 0.0166667 --seed 1 --scene 1 --mode arcade" +
                             " --feeds-base http://127.0.0.1:9" +
                             " --script '" + (dir / "run.txt").string() + "' --prefs '" + (dir / "prefs.sqlite").string() +
                             "' --log '" + (dir / "game.log").string() + "' --max-frames 9000 >'" +

@@ -23,6 +23,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
 #include "support/Files.h"
+#include "support/GameBinary.h"
 
 extern char** environ;
 
@@ -87,7 +88,8 @@ protected:
     }
     // Starts the game; its output goes to files.
     void Start(std::vector<std::string> args) {
-        args.insert(args.begin(), binary_);
+        const std::vector<std::string> launch = qf::GameLaunch();
+        args.insert(args.begin(), launch.begin(), launch.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -95,7 +97,7 @@ protected:
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 1, (dir_ / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&files, 2, (dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_EQ(posix_spawn(&pid_, binary_.c_str(), &files, nullptr, argv.data(), environ), 0);
+        ASSERT_EQ(posix_spawnp(&pid_, args.front().c_str(), &files, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&files);
     }
     // The status once the game has ended, or nothing if it is still running after the limit.

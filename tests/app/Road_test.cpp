@@ -27,6 +27,7 @@
 
 #include "engine/prefs/PrefStore.h"
 #include "support/Files.h"
+#include "support/GameBinary.h"
 #include "support/RoadScript.h"
 
 namespace {
@@ -83,9 +84,10 @@ protected:
                                   const fs::path& store = {}) const {
         // No ad fills: an interstitial after the win would hold the way back to the map, and this
         // road is about what the store keeps.
-        std::vector<std::string> args = {binary_, "--headless", "--fixed-dt", "0.0166667", "--seed", kSeed,
-                                         "--ads", "fill=0", "--feeds-base", "http://127.0.0.1:9", "--prefs",
-                                         (store.empty() ? Store() : store).string(), "--log", LogFile(run).string()};
+        std::vector<std::string> args = qf::GameLaunch();
+        args.insert(args.end(), {"--headless", "--fixed-dt", "0.0166667", "--seed", kSeed, "--ads", "fill=0",
+                                 "--feeds-base", "http://127.0.0.1:9", "--prefs",
+                                 (store.empty() ? Store() : store).string(), "--log", LogFile(run).string()});
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }
@@ -197,7 +199,7 @@ TEST_F(Road, AWinSurvivesTheProcessBeingKilledRightAfterIt) {
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
 

@@ -16,6 +16,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "progression/SceneList.h"
 #include "support/Files.h"
+#include "support/GameBinary.h"
 
 namespace {
 
@@ -140,8 +141,8 @@ TEST_P(StoreFiles, TheGameStartsSaysWhatItDidAndKeepsTheBytes) {
     fs::permissions(folder, folderMode, fs::perm_options::replace);
 
     const fs::path log = dir_ / "out" / "game.log";
-    const std::string cmd = "timeout 120 " + user + "'" + binary_ +
-                            "' --headless --fixed-dt 0.0166667 --scene Home --max-frames 20 --feeds-base http://127.0.0.1:9 --prefs '" + store.string() +
+    const std::string cmd = "timeout 120 " + user + qf::GameCommand() +
+                            " --headless --fixed-dt 0.0166667 --scene Home --max-frames 20 --feeds-base http://127.0.0.1:9 --prefs '" + store.string() +
                             "' --log '" + log.string() + "' >'" + (dir_ / "out" / "run.out").string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     fs::permissions(folder, fs::perms::all, fs::perm_options::replace);

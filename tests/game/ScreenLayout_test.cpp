@@ -20,10 +20,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "online/AppInfo.h"
 #include "platform/ads/AdOverlay.h"
 #include "progression/Loadingbar.h"
@@ -41,6 +43,7 @@ struct Shape {
     const char* label;
     int w, h;
     engine::SafeAreaInsets safe;
+    float dpi = 160.0f;  // the screen's density: 160 is one pixel a dp
 };
 void PrintTo(const Shape& s, std::ostream* os) { *os << s.label; }
 
@@ -50,10 +53,14 @@ const Shape kShapes[] = {
     {"16x9", 1280, 720, {}},       {"4x3", 960, 720, {}},         {"2x1", 1280, 640, {}},
     {"20x9", 1280, 576, {}},       {"21x9", 1260, 540, {}},       {"2x1Notch", 1280, 640, kNotch},
     {"20x9Notch", 1280, 576, kNotch}, {"21x9Notch", 1260, 540, kNotch}, {"16x9Notch", 1280, 720, kNotch},
+    // A 6-inch 20:9 phone at 400 dpi, and a 19.5:9 one at 420 with its notch (in its pixels).
+    {"Phone400dpi", 2190, 985, {}, 400.0f}, {"Phone420dpiNotch", 2340, 1080, {118, 0, 118, 50}, 420.0f},
 };
 
 // The least a button may measure across, in pixels of the 1280x720 reference screen.
 constexpr float kMinButtonPx = 44.0f;
+// The least a finger's target measures on the screen itself, in dp (1/160 inch).
+constexpr float kMinTouchDp = 48.0f;
 
 std::string PathOf(const GameObject* go) {
     std::string p = go->name;
@@ -169,7 +176,9 @@ protected:
         engine().screenWidth = shape().w;
         engine().screenHeight = shape().h;
         engine().safeArea = shape().safe;
+        engine().dpi = shape().dpi;
     }
+    float TouchPx() const { return kMinTouchDp * shape().dpi / 160.0f; }
 
     UiRect SafeArea() const {
         const auto& s = shape().safe;
@@ -254,6 +263,7 @@ protected:
         for (engine::Canvas* c : engine::Canvas::Enabled())
             if (c->isActiveAndEnabled() && !c->transform().parent()) visit(c->gameObject(), &c->gameObject(), nullptr);
         ASSERT_FALSE(items.empty()) << where;
+        CheckFingerReach(where);
         // The signs belong to the screen's first layer: the scene's own canvas.
         for (Item s : signs_) {
             s.layer = items.front().layer;
@@ -267,6 +277,10 @@ protected:
                 if (it.go->GetComponent<engine::Button>() || it.go->GetComponent<engine::Slider>() || !it.button)
                     EXPECT_GE(std::min(it.box.width, it.box.height), kMinButtonPx * cs - 0.5f)
                         << where << ": the button " << it.what << " measures " << Box(it.box);
+                // A sign in the scene is touched where its collider is.
+                if (!it.go->GetComponent<RectTransform>())
+                    EXPECT_GE(std::min(it.box.width, it.box.height), TouchPx() - 0.5f)
+                        << where << ": the sign " << it.what << " is touched over " << Box(it.box);
             } else {
                 EXPECT_TRUE(Inside(it.box, safe, 1.0f))
                     << where << ": " << it.what << " " << Box(it.box) << " leaves the safe area " << Box(safe);
@@ -285,6 +299,51 @@ protected:
                 EXPECT_FALSE(Overlap(a.box, b.box, 1.0f))
                     << where << ": " << a.what << " " << Box(a.box) << " lies over " << b.what << " " << Box(b.box);
             }
+    }
+
+    // The button (or slider) a pixel reaches, if any.
+    static const GameObject* ButtonAt(glm::vec2 p) {
+        auto* ui = engine::Engine::Current()->GetSystem<engine::UiSystem>();
+        for (const GameObject* g = ui->Raycast(p); g; g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr)
+            for (auto& c : g->components())
+                if (auto* h = dynamic_cast<engine::PointerHandler*>(c.get()); h && h->HandlesPress()) return g;
+        return nullptr;
+    }
+
+    // Every button a press at its centre reaches is reached by a finger anywhere in a square of
+    // kMinTouchDp about that centre: a press just inside each side of the square lands on it, or
+    // on a neighbouring button drawn there.
+    void CheckFingerReach(const std::string& where) {
+        const float half = TouchPx() * 0.5f - 1.0f;
+        std::vector<const GameObject*> buttons;
+        for (auto* b : GameObject::FindObjectsOfType<engine::Button>()) buttons.push_back(&b->gameObject());
+        for (auto* b : GameObject::FindObjectsOfType<engine::Slider>()) buttons.push_back(&b->gameObject());
+        for (const GameObject* go : buttons) {
+            auto* rt = go->GetComponent<RectTransform>();
+            if (!rt || !go->activeInHierarchy()) continue;
+            const glm::vec2 c = rt->ScreenCenter();
+            if (ButtonAt(c) != go) continue;  // covered, scrolled away or not on screen
+            for (glm::vec2 d : {glm::vec2(-half, 0), glm::vec2(half, 0), glm::vec2(0, -half), glm::vec2(0, half)}) {
+                const GameObject* got = ButtonAt(c + d);
+                if (got == go) continue;
+                // A neighbour nearer to that pixel than this button may take it.
+                auto distance = [p = c + d](const GameObject* g) {
+                    UiRect r = g->GetComponent<RectTransform>()->ScreenBounds();
+                    return glm::length(glm::max(glm::max(glm::vec2(r.x, r.y) - p, p - glm::vec2(r.x + r.width, r.y + r.height)), glm::vec2(0)));
+                };
+                // The node's own other button (a map level and its open look), or another touch
+                // target drawn right there (the page of a web view), takes it as well.
+                const bool neighbour = got && (IsAncestor(got, go) || IsAncestor(go, got) || distance(got) <= distance(go));
+                auto* ui = engine::Engine::Current()->GetSystem<engine::UiSystem>();
+                const GameObject* raw = ui->Raycast(c + d);
+                // Covered there by something drawn over the button's own tree (the map's header
+                // over a level scrolled under it, a web view's page): not the button's to take.
+                if (!got && raw && !IsAncestor(raw, go)) continue;
+                EXPECT_TRUE(neighbour) << where << ": a finger " << d.x << ", " << d.y << " px from the centre of "
+                                       << PathOf(go) << " " << Box(rt->ScreenBounds()) << " reaches "
+                                       << (raw ? PathOf(raw) : std::string("nothing"));
+            }
+        }
     }
 
     // Opens a dialog (or a screen of its own over the game, such as an ad), lets its opening end,
