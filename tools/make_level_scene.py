@@ -271,8 +271,11 @@ def camera():
         obj("hitArea", pos=[0, -0.3, 1.109], components=[{"type": "BoxCollider", "isTrigger": True, "size": [4.0, 3.0, 0.01]}]),
         obj("BACK", pos=BACK_POS, children=[
             obj("sign", components=[mesh("disc", "#1B263B", radius=0.06, unlit=True, castShadows=False)]),
-            obj("glyph", pos=[0, 0, -0.002], euler=[0, 0, 90], components=[mesh("cone", "#FFFFFF", radius=0.03, height=0.045, unlit=True,
-                                                                            castShadows=False, segments=3)]),
+            # A three-sided cone pressed flat onto the disc: a left-pointing triangle that reads
+            # the same from either side of the view (the left-handed HUD puts the sign on the right).
+            obj("glyph", pos=[0, 0, -0.002], euler=[90, 0, 90], scale=[0.02, 1, 1],
+                components=[mesh("cone", "#FFFFFF", radius=0.03, height=0.045, unlit=True,
+                                 castShadows=False, segments=3)]),
         # The collider reaches past the drawn disc: a fingertip's 48 dp on a phone down to some 360 dp tall.
         ], components=[{"type": "BoxCollider", "isTrigger": True, "size": [0.16, 0.16, 0.01]}, back_anchor()]),
         bow(),

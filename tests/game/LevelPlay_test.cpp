@@ -28,6 +28,7 @@
 #include "gameplay/LevelManager.h"
 #include "gameplay/SafeRings.h"
 #include "gameplay/bollet.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "progression/MapManager.h"
@@ -619,6 +620,30 @@ TEST_F(LevelPlay, ColourSafeRingsRecolourAndNumberEveryRingOnlyWhenOn) {
     }
 }
 
+// The back sign's arrowhead as the camera draws it: the box of its mesh's corners on screen and
+// the screen point of its tip.
+struct GlyphOnScreen {
+    engine::UiRect box;
+    glm::vec2 tip;
+};
+GlyphOnScreen BackGlyphOnScreen() {
+    GlyphOnScreen out{};
+    GameObject* glyph = GameObject::Find("glyph");
+    auto* mr = glyph ? glyph->GetComponent<engine::MeshRenderer>() : nullptr;
+    engine::Camera* cam = engine::Camera::main();
+    if (!mr || !cam) return out;
+    const engine::MeshData mesh = engine::MeshBuilder::Build(mr->shape);
+    auto onScreen = [&](glm::vec3 p) { return glm::vec2(cam->WorldToScreenPoint(glyph->transform().TransformPoint(p))); };
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (const engine::MeshVertex& v : mesh.vertices) {
+        lo = glm::min(lo, onScreen(v.position));
+        hi = glm::max(hi, onScreen(v.position));
+    }
+    out.box = engine::UiRect::FromMinMax(lo, hi);
+    out.tip = onScreen({0, 0.5f * mr->shape.height, 0});  // a cone's point
+    return out;
+}
+
 // Left-handed: every panel and button of the HUD, and the back sign, sits mirrored across the
 // screen's middle; what each shows stays as it was.
 TEST_F(LevelPlay, LeftHandedMirrorsEveryHudPanelAndTheBackSign) {
@@ -633,11 +658,22 @@ TEST_F(LevelPlay, LeftHandedMirrorsEveryHudPanelAndTheBackSign) {
     };
     StartLevel();
     const auto right = places();
+    const GlyphOnScreen glyphRight = BackGlyphOnScreen();
     EXPECT_EQ(GamePlayUIData::_instance->txtLeftArrow->text, "9");
     engine::PlayerPrefs::SetInt(PrefKeys::LeftHanded, 1);
     StartLevel();
     Step();
     const auto left = places();
+    // The sign's arrowhead is flat on its disc: seen from either side of the view it keeps its
+    // size and shape and points left, the way back.
+    const GlyphOnScreen glyphLeft = BackGlyphOnScreen();
+    ASSERT_GT(glyphRight.box.width, 0.0f);
+    EXPECT_NEAR(glyphLeft.box.width, glyphRight.box.width, 0.1f * glyphRight.box.width);
+    EXPECT_NEAR(glyphLeft.box.height, glyphRight.box.height, 0.1f * glyphRight.box.height);
+    for (const GlyphOnScreen* g : {&glyphRight, &glyphLeft}) {
+        EXPECT_NEAR(g->tip.x, g->box.x, 1.0f) << "the tip is the sign's leftmost point";
+        EXPECT_NEAR(g->tip.y, g->box.y + 0.5f * g->box.height, 1.0f) << "the arrowhead is upright";
+    }
     ASSERT_EQ(left.size(), right.size());
     const float w = float(engine().screenWidth);
     for (size_t i = 0; i < left.size(); ++i) {
