@@ -1,6 +1,9 @@
 #include "gameplay/HitFeedback.h"
 
 #include <algorithm>
+#include <iterator>
+
+#include "gameplay/SafeRings.h"
 
 namespace HitFeedback {
 namespace {
@@ -11,8 +14,9 @@ engine::Color Hex(const char* s) {
 }
 }  // namespace
 
-Chip ChipOf(const std::string& ringName) {
-    // The faces are the rings' own paint; light faces take a dark ink, dark ones white.
+Chip ChipOf(const std::string& ringName, bool colourSafe) {
+    // The faces are the rings' own paint; light faces take a dark ink, dark ones white (the
+    // colour-safe faces are as light or as dark as the ones they replace).
     struct Row {
         const char* ring;
         const char* face;
@@ -23,8 +27,12 @@ Chip ChipOf(const std::string& ringName) {
                                 {"blue", "#2F6FD0", "#FFFFFF"},
                                 {"black", "#222222", "#FFFFFF"},
                                 {"white", "#F4F1E8", "#1B263B"}};
-    for (const Row& r : kRows)
-        if (ringName == r.ring) return {Hex(r.face), Hex(r.ink)};
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        const Row& r = kRows[i];
+        if (ringName != r.ring) continue;
+        static_assert(std::size(kRows) == SafeRings::kRings.size());
+        return {colourSafe ? SafeRings::kPalette[i] : Hex(r.face), Hex(r.ink)};
+    }
     return {Hex("#1B263B"), Hex("#FFFFFF")};
 }
 

@@ -16,8 +16,9 @@ struct Chip {
     engine::Color ink;
 };
 
-// The chip of a ring by its trigger name ("yello" ... "white"); any other target gets the plain one.
-Chip ChipOf(const std::string& ringName);
+// The chip of a ring by its trigger name ("yello" ... "white"), in the ring's own paint, or with
+// `colourSafe` in the colour-safe palette the rings then wear; any other target gets the plain one.
+Chip ChipOf(const std::string& ringName, bool colourSafe = false);
 
 // Sizes and rises, canvas units.
 struct Sizes {

@@ -131,7 +131,7 @@ Routine UIManager::scoreEffect(float scoretxt, HitSpot at) { return popUp(scoret
 // The points of a hit on a solid chip whose ink reads on it: at the hit when its spot is known,
 // else in the middle of the canvas; the chip rises 100 units over 1 s while it fades.
 Routine UIManager::popUp(float scoretxt, std::optional<HitSpot> at) {
-    const HitFeedback::Chip chip = HitFeedback::ChipOf(at ? at->ring : std::string());
+    const HitFeedback::Chip chip = HitFeedback::ChipOf(at ? at->ring : std::string(), PlayStyle::ColourSafeRings());
     GameObject* canvasObj = GameObject::Find("Canvas");
     Ref<GameObject> se(Instantiate("Effects/scoreEffect", canvasObj ? &canvasObj->transform() : nullptr));
     if (!se) co_return;
