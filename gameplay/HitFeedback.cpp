@@ -36,7 +36,7 @@ Chip ChipOf(const std::string& ringName, bool colourSafe) {
     return {Hex("#1B263B"), Hex("#FFFFFF")};
 }
 
-Layout Place(glm::vec2 hit, glm::vec2 canvasSize, bool withBonus, const Sizes& sz) {
+Layout Place(glm::vec2 hit, glm::vec2 canvasSize, bool withBonus, const Sizes& sz, const std::optional<Box>& keepClear) {
     const glm::vec2 half = canvasSize * 0.5f;
     Layout l;
     l.score = hit + glm::vec2(0, kAboveHit + sz.score.y * 0.5f);
@@ -50,6 +50,19 @@ Layout Place(glm::vec2 hit, glm::vec2 canvasSize, bool withBonus, const Sizes& s
         hi = std::max(hi, l.bonus.x + sz.bonus.x * 0.5f);
         bottom = std::min(bottom, l.bonus.y - sz.bonus.y * 0.5f);
         top = std::max(top, l.bonus.y + sz.bonus.y * 0.5f + sz.bonusRise);
+    }
+    if (keepClear && lo < keepClear->max.x + kGap && hi > keepClear->min.x - kGap && bottom < keepClear->max.y &&
+        top > keepClear->min.y) {
+        // Aside to the right of the box or to its left: the hit's side first, unless the group
+        // does not fit between the box and the canvas's side there.
+        const float toRight = keepClear->max.x + kGap - lo, toLeft = keepClear->min.x - kGap - hi;
+        const bool rightFits = hi + toRight <= half.x - kSideClear, leftFits = lo + toLeft >= -half.x + kSideClear;
+        const bool hitRight = hit.x >= (keepClear->min.x + keepClear->max.x) * 0.5f;
+        const float dx = (hitRight ? rightFits || !leftFits : !leftFits && rightFits) ? toRight : toLeft;
+        l.score.x += dx;
+        l.bonus.x += dx;
+        lo += dx;
+        hi += dx;
     }
     // Moved right or up first, then left or down: on a canvas too small for both, the group keeps
     // to the right and top clear lines.

@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "gameplay/Bow.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/SafeRings.h"
 #include "gameplay/bollet.h"
 #include "progression/MapManager.h"
 #include "progression/PrefKeys.h"
@@ -158,6 +159,47 @@ TEST_P(PopUpPlacement, ACentreHitShowsBothInsideTheWindowApartAndAtTheHit) {
 INSTANTIATE_TEST_SUITE_P(Windows, PopUpPlacement,
                          ::testing::Values(Window{1280, 720}, Window{1280, 576}, Window{960, 720}),
                          [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+
+// With the colour-safe rings on, the rings carry their points as numbers up the middle of the
+// target: the pop-ups of a centre hit may pass them on their way up, but once the camera rests on
+// the hit and the pop-ups stand there fading, they cover none of them.
+TEST_F(HitFeedbackPlay, AtRestThePopUpsLeaveTheRingNumbersInSight) {
+    engine::PlayerPrefs::SetInt(PrefKeys::ColourSafeRings, 1);
+    StartLevel();
+    Raise();
+    qf::AimReticleAt(*bow, Find("yello")->transform().position());
+    Release();
+    ASSERT_TRUE(RunUntil([this] { return lm->rightThroughCount == 1; }, 2));
+    ASSERT_EQ(lm->centerThroughCount, 1) << "the shot did not hit the centre";
+    Step(60);  // the look at the hit has come to rest, the points' rise is over
+    bool sawPopUp = false;
+    for (int frame = 0; frame < 60; ++frame, Step()) {
+        engine::Canvas::ForceUpdateCanvases();
+        engine::Camera* cam = engine::Camera::main();
+        std::vector<UiRect> numbers;
+        for (auto* number : GameObject::FindObjectsOfType<RingNumber>()) {
+            glm::vec2 lo(1e9f), hi(-1e9f);
+            std::vector<engine::MeshRenderer*> segments;
+            number->gameObject().GetComponentsInChildren(segments);
+            for (auto* mr : segments) {
+                const glm::vec3 p = cam->WorldToScreenPoint(mr->transform().position());
+                lo = glm::min(lo, glm::vec2(p));
+                hi = glm::max(hi, glm::vec2(p));
+            }
+            if (lo.x <= hi.x) numbers.push_back(UiRect::FromMinMax(lo, hi));
+        }
+        ASSERT_EQ(numbers.size(), 5u) << "the target does not show its five numbers";
+        for (const char* name : {"se", "bonusScore"}) {
+            std::optional<UiRect> r = Shown(name);
+            if (!r) continue;
+            sawPopUp = true;
+            for (const UiRect& n : numbers)
+                EXPECT_FALSE(Meet(*r, n)) << name << " " << Str(*r) << " covers a ring number " << Str(n) << ", frame "
+                                          << frame;
+        }
+    }
+    EXPECT_TRUE(sawPopUp) << "the pop-ups were gone before the camera came to rest";
+}
 
 // The points' chip wears the colour of the ring the player sees hit, with the colour-safe rings
 // on or off, and the text of every pop-up reads on its own chip, whatever ring was hit and
