@@ -484,6 +484,36 @@ TEST_P(ScreenLayout, EverythingFitsTheShape) {
     }
 }
 
+// The level card's "Best" line stands apart from the boxes above it and the Play button below
+// it, at every shape: at least 20 units of the card between its words and either (the gap under the title is 30).
+class LevelCard : public ScreenLayout {};
+
+TEST_P(LevelCard, TheRecordLineHasRoomAboveAndBelow) {
+    SetShape();
+    ASSERT_TRUE(LoadScene("Map"));
+    StepSeconds(1.0f);
+    Loader().Dialod_LevelInfo();
+    StepSeconds(2.5f);
+    engine::Canvas::ForceUpdateCanvases();
+    GameObject* record = Find("txtRecord");
+    ASSERT_NE(record, nullptr);
+    auto* rt = record->GetComponent<RectTransform>();
+    const float ts = rt->canvas()->scaleFactor();
+    const float unit = PixelsPerUnit(*rt);
+    const UiRect ink = InkBox(*record->GetComponent<engine::Text>(), *rt, ts);
+    for (const char* name : {"Play", "ArrowLimitvalueBox", "targetBox"}) {
+        GameObject* g = Find(name);
+        ASSERT_NE(g, nullptr) << name;
+        const UiRect r = g->GetComponent<RectTransform>()->ScreenBounds();
+        const float gap = std::max(r.y - (ink.y + ink.height), ink.y - (r.y + r.height));
+        EXPECT_GE(gap / unit, 20.0f) << "the record line " << Box(ink) << " is cramped against " << name << " " << Box(r);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LevelCard,
+                         ::testing::Combine(::testing::ValuesIn(kShapes), ::testing::Values(std::string("Map"))),
+                         [](const auto& info) { return std::string(std::get<0>(info.param).label); });
+
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<Shape, std::string>>& info) {
     return std::get<1>(info.param) + "_" + std::get<0>(info.param).label;
 }
