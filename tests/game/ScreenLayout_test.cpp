@@ -514,6 +514,49 @@ INSTANTIATE_TEST_SUITE_P(Shapes, LevelCard,
                          ::testing::Combine(::testing::ValuesIn(kShapes), ::testing::Values(std::string("Map"))),
                          [](const auto& info) { return std::string(std::get<0>(info.param).label); });
 
+// The settings dialog's bottom row (rate, share, feedback, and in a level the button that leaves
+// it) stands centred under the panel, whichever of its buttons the scene shows.
+class SettingsRow : public ScreenLayout {};
+
+TEST_P(SettingsRow, IsCentredInThePanel) {
+    SetShape();
+    const std::string scene = std::get<1>(GetParam());
+    if (scene == "Level") {
+        MapManager::currentlevel = 1;
+        ASSERT_TRUE(LoadScene("1"));
+        ASSERT_TRUE(RunUntilLog("Level start", 8));
+    } else {
+        ASSERT_TRUE(LoadScene(scene));
+    }
+    StepSeconds(1.0f);
+    Loader().Dialod_Setting();
+    StepSeconds(2.5f);
+    engine::Canvas::ForceUpdateCanvases();
+    GameObject* dialog = Find("Setting");
+    ASSERT_NE(dialog, nullptr);
+    engine::Transform* faceT = dialog->transform().Find("panel/face");
+    ASSERT_NE(faceT, nullptr);
+    GameObject* face = &faceT->gameObject();
+    const UiRect panel = face->GetComponent<RectTransform>()->ScreenBounds();
+    float lo = 1e9f, hi = -1e9f;
+    int shown = 0;
+    for (const char* name : {"rate", "share", "Feedback", "Back"}) {
+        GameObject* b = face->transform().Find(name) ? &face->transform().Find(name)->gameObject() : nullptr;
+        if (!b || !b->activeInHierarchy()) continue;
+        const UiRect r = b->GetComponent<RectTransform>()->ScreenBounds();
+        lo = std::min(lo, r.x);
+        hi = std::max(hi, r.x + r.width);
+        ++shown;
+    }
+    ASSERT_EQ(shown, scene == "Level" ? 4 : 3);
+    EXPECT_NEAR((lo + hi) / 2, panel.center().x, 2.0f) << "the row " << lo << ".." << hi << " under " << Box(panel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SettingsRow,
+                         ::testing::Combine(::testing::Values(kShapes[0], kShapes[1], kShapes[4]),
+                                            ::testing::Values(std::string("Map"), std::string("Level"))),
+                         [](const auto& info) { return std::get<1>(info.param) + "_" + std::get<0>(info.param).label; });
+
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<Shape, std::string>>& info) {
     return std::get<1>(info.param) + "_" + std::get<0>(info.param).label;
 }
