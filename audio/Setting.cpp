@@ -13,8 +13,11 @@
 #include "progression/PlayStyle.h"
 #include "progression/PrefKeys.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace engine;
 
@@ -61,6 +64,7 @@ void Setting::Start() {
         Show(btnshare, false);
         Show(btnfeedback, false);
     }
+    centreButtonRow();
     if (soundSlider) soundSlider->SetValueWithoutNotify(PrefKeys::Read(PrefKeys::volume));
     if (DialogLoader::LevelHudShown() && DialogLoader::_instance) DialogLoader::_instance->startTimer(false);
     // Each switch shows its player's state; without that player it keeps the template's look.
@@ -75,6 +79,25 @@ void Setting::Start() {
     Show(options, false);
     for (const PrefKeys::IntKey* key : kSwitches) showSwitch(*key);
     showAim();
+}
+
+void Setting::centreButtonRow() {
+    // The buttons shown keep their spacing and stand centred under the panel's middle, in their order.
+    std::vector<RectTransform*> row;
+    for (GameObject* b : {btnrate, btnshare, btnfeedback, btnback})
+        if (b && b->activeSelf())
+            if (auto* rt = b->GetComponent<RectTransform>()) row.push_back(rt);
+    if (row.size() < 2) {
+        if (row.size() == 1) row.front()->anchoredPosition.x = 0;
+        return;
+    }
+    float lo = row.front()->anchoredPosition.x, hi = lo;
+    for (RectTransform* rt : row) {
+        lo = std::min(lo, rt->anchoredPosition.x);
+        hi = std::max(hi, rt->anchoredPosition.x);
+    }
+    const float shift = -(lo + hi) / 2;
+    for (RectTransform* rt : row) rt->anchoredPosition.x += shift;
 }
 
 void Setting::OnOptions() {

@@ -61,5 +61,6 @@ private:
     void flip(const PrefKeys::IntKey& key);        // a 0/1 key of the second page
     void showSwitch(const PrefKeys::IntKey& key);  // its button as the store has it
     void showAim();
+    void centreButtonRow();  // the bottom row of buttons the scene shows, centred
     bool closing_ = false;
 };

@@ -2,6 +2,7 @@
 // How a scoring hit shows its points: a chip in the colour of the ring that was hit, popping up
 // where the arrow went in, and for a centre hit the bonus badge beside it, both kept inside the
 // canvas and clear of the HUD for their whole rise.
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -16,8 +17,9 @@ struct Chip {
     engine::Color ink;
 };
 
-// The chip of a ring by its trigger name ("yello" ... "white"); any other target gets the plain one.
-Chip ChipOf(const std::string& ringName);
+// The chip of a ring by its trigger name ("yello" ... "white"), in the ring's own paint, or with
+// `colourSafe` in the colour-safe palette the rings then wear; any other target gets the plain one.
+Chip ChipOf(const std::string& ringName, bool colourSafe = false);
 
 // Sizes and rises, canvas units.
 struct Sizes {
@@ -33,10 +35,18 @@ struct Layout {
     glm::vec2 bonus{0};
 };
 
+// A box on the canvas (canvas units from its centre), such as the numbers written on the rings.
+struct Box {
+    glm::vec2 min{0}, max{0};
+};
+
 // Places the points chip just above the hit and, with a bonus, the badge beside it (to its right
-// unless that leaves the canvas), then moves both together until every rect of their rise lies
-// inside the canvas, below the HUD's top band and above its bottom bar.
-Layout Place(glm::vec2 hit, glm::vec2 canvasSize, bool withBonus, const Sizes& sizes = {});
+// unless that leaves the canvas). When their rise would pass over `keepClear` (the hit target's
+// ring numbers), both step aside, to the side of the hit where they fit. Then both move together
+// until every rect of their rise lies inside the canvas, below the HUD's top band and above its
+// bottom bar.
+Layout Place(glm::vec2 hit, glm::vec2 canvasSize, bool withBonus, const Sizes& sizes = {},
+             const std::optional<Box>& keepClear = std::nullopt);
 
 // The top band and the bottom bar of the HUD that the pop-ups keep clear of, and the side margin.
 constexpr float kTopClear = 160;

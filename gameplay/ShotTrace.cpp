@@ -36,16 +36,16 @@ ShotTrace* ShotTrace::Begin(GameObject& arrow, float force, glm::vec2 calmOffset
     trace->drawn_ = drawn;
     trace->flying_ = true;
     trace->half_ = Flight::TipDistance(arrow);
-    Camera* cam = Camera::main();
-    trace->archer_ = cam ? cam->transform().position() : arrow.transform().position();
     trace->windless_ = Flight::LaunchPath(arrow, force, calmOffset, kSeconds);
     trace->Record();
     return trace;
 }
 
 void ShotTrace::Update() {
-    if (!flying_) return;
-    Record();
+    if (flying_)
+        Record();
+    else if (drawn_)
+        FitToEye();
 }
 
 void ShotTrace::Record() {
@@ -67,20 +67,17 @@ void ShotTrace::Record() {
     if (!flying_ && drawn_) {
         DrawWindless();
         DrawFlown();
+        FitToEye();
     }
 }
 
 void ShotTrace::AddStroke(const std::vector<glm::vec3>& points, const Color& colour) {
     if (points.size() < 2) return;
-    auto width = [&](const glm::vec3& p) { return std::max(kMinWidth, kWidthPerMetre * glm::length(p - archer_)); };
     for (int layer = 0; layer < 2; ++layer) {
         GameObject* g = GameObject::Create(layer == 0 ? "traceEdge" : "traceLine", &transform());
         auto* line = g->AddComponent<LineRenderer>();
         line->useWorldSpace = true;
         line->positions = points;
-        const float k = layer == 0 ? kEdge : 1.0f;
-        line->startWidth = width(points.front()) * k;
-        line->endWidth = width(points.back()) * k;
         line->SetColor(layer == 0 ? kEdgeColour : colour);
     }
 }
@@ -121,5 +118,34 @@ void ShotTrace::DrawFlown() {
     for (size_t start = 0; start + 1 < flown_.size(); start += kFlownRun - 1) {
         const size_t end = std::min(flown_.size(), start + kFlownRun);
         AddStroke(std::vector<glm::vec3>(flown_.begin() + long(start), flown_.begin() + long(end)), kFlownColour);
+    }
+}
+
+namespace {
+// How near the segment a-b comes to p.
+float DistanceToSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 d = b - a;
+    const float dd = glm::dot(d, d);
+    const float t = dd > 1e-12f ? std::clamp(glm::dot(p - a, d) / dd, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (a + d * t));
+}
+}  // namespace
+
+void ShotTrace::FitToEye() {
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    const glm::vec3 eye = cam->transform().position();
+    auto width = [&](const glm::vec3& p) { return std::max(kMinWidth, kWidthPerMetre * glm::length(p - eye)); };
+    for (Transform* child : transform().children()) {
+        GameObject& g = child->gameObject();
+        auto* line = g.GetComponent<LineRenderer>();
+        if (!line || line->positions.size() < 2) continue;
+        const std::vector<glm::vec3>& pts = line->positions;
+        float nearest = glm::length(pts.front() - eye);
+        for (size_t i = 0; i + 1 < pts.size(); ++i) nearest = std::min(nearest, DistanceToSegment(eye, pts[i], pts[i + 1]));
+        g.SetActive(nearest >= kNearEye);
+        const float k = g.name == "traceEdge" ? kEdge : 1.0f;
+        line->startWidth = width(pts.front()) * k;
+        line->endWidth = width(pts.back()) * k;
     }
 }

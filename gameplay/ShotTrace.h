@@ -42,11 +42,14 @@ public:
 
     // Seconds of flight the windless path covers at most.
     static constexpr float kSeconds = 3.0f;
-    // The lines keep about one width on screen: this many metres wide per metre from the archer,
-    // never thinner than kMinWidth; the dark edge under each line is kEdge times as wide.
+    // The lines keep about one width on screen: this many metres wide per metre from the eye that
+    // looks at them (the archer's, or the camera's close look at the hit), never thinner than
+    // kMinWidth; the dark edge under each line is kEdge times as wide. A stroke that passes
+    // within kNearEye of the eye is left out: that close it would sweep across the view.
     static constexpr float kWidthPerMetre = 0.0034f;
     static constexpr float kMinWidth = 0.003f;
     static constexpr float kEdge = 2.2f;
+    static constexpr float kNearEye = 1.5f;
     // The windless path's dashes and gaps (m).
     static constexpr float kDash = 0.55f;
     static constexpr float kGap = 0.4f;
@@ -73,10 +76,11 @@ private:
     void AddStroke(const std::vector<glm::vec3>& points, const engine::Color& colour);
     void DrawWindless();
     void DrawFlown();
+    // Fits every stroke to the eye where the main camera is now: its widths, and whether it is drawn.
+    void FitToEye();
 
     engine::Ref<engine::GameObject> arrow_;
     float half_ = 0;  // from the arrow's centre to its tip (m)
-    glm::vec3 archer_{0};
     std::vector<glm::vec3> flown_;
     std::vector<glm::vec3> windless_;
     std::vector<Pose> poses_;

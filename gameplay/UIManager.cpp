@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "gameplay/Bow.h"
 #include "gameplay/GamePlayUIData.h"
+#include "gameplay/SafeRings.h"
 #include "engine/render/ScreenAnchor.h"
 #include "progression/PlayStyle.h"
 
@@ -39,14 +40,43 @@ std::string ScoreText(float v) {
 
 // Where a world point shows on a canvas seen from a camera pose: canvas units from the canvas
 // centre; the centre itself for a point behind the camera.
-glm::vec2 CanvasPointOf(const HitSpot& at, const Canvas& canvas) {
+std::optional<glm::vec2> CanvasPointOf(const glm::vec3& world, const HitSpot& at, const Canvas& canvas) {
     Camera* cam = Camera::main();
     Engine* e = Engine::Current();
-    if (!cam || !e || e->screenWidth <= 0 || e->screenHeight <= 0) return glm::vec2(0);
-    glm::vec3 p = cam->WorldToScreenPoint(at.point, at.eye, at.look);
-    if (p.z <= 0) return glm::vec2(0);
+    if (!cam || !e || e->screenWidth <= 0 || e->screenHeight <= 0) return std::nullopt;
+    glm::vec3 p = cam->WorldToScreenPoint(world, at.eye, at.look);
+    if (p.z <= 0) return std::nullopt;
     glm::vec2 screen(float(e->screenWidth), float(e->screenHeight));
     return (glm::vec2(p) / screen - 0.5f) * canvas.size();
+}
+glm::vec2 CanvasPointOf(const HitSpot& at, const Canvas& canvas) {
+    return CanvasPointOf(at.point, at, canvas).value_or(glm::vec2(0));
+}
+
+// The box on the canvas round the numbers written on the hit target's rings (the colour-safe
+// rings), seen from the camera pose of the hit; none when its rings carry no numbers.
+std::optional<HitFeedback::Box> RingNumbersOf(const HitSpot& at, const Canvas& canvas) {
+    // A hit on a target lies within this of its centre, where its faces are; a number's half size
+    // on its face (m).
+    constexpr float kTargetReach = 1.0f;
+    const glm::vec2 half(0.07f, 0.055f);
+    std::optional<HitFeedback::Box> box;
+    for (RingNumber* number : GameObject::FindObjectsOfType<RingNumber>()) {
+        const Transform& t = number->transform();
+        const Transform* face = t.parent();
+        if (!face || !number->gameObject().activeInHierarchy() || glm::length(face->position() - at.point) > kTargetReach)
+            continue;
+        const glm::vec3 scale = t.lossyScale();
+        for (glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
+            const glm::vec3 p = t.position() + t.right() * (corner.x * half.x * scale.x) + t.up() * (corner.y * half.y * scale.y);
+            const std::optional<glm::vec2> c = CanvasPointOf(p, at, canvas);
+            if (!c) continue;
+            if (!box) box = HitFeedback::Box{*c, *c};
+            box->min = glm::min(box->min, *c);
+            box->max = glm::max(box->max, *c);
+        }
+    }
+    return box;
 }
 }  // namespace
 
@@ -131,7 +161,7 @@ Routine UIManager::scoreEffect(float scoretxt, HitSpot at) { return popUp(scoret
 // The points of a hit on a solid chip whose ink reads on it: at the hit when its spot is known,
 // else in the middle of the canvas; the chip rises 100 units over 1 s while it fades.
 Routine UIManager::popUp(float scoretxt, std::optional<HitSpot> at) {
-    const HitFeedback::Chip chip = HitFeedback::ChipOf(at ? at->ring : std::string());
+    const HitFeedback::Chip chip = HitFeedback::ChipOf(at ? at->ring : std::string(), PlayStyle::ColourSafeRings());
     GameObject* canvasObj = GameObject::Find("Canvas");
     Ref<GameObject> se(Instantiate("Effects/scoreEffect", canvasObj ? &canvasObj->transform() : nullptr));
     if (!se) co_return;
@@ -142,7 +172,8 @@ Routine UIManager::popUp(float scoretxt, std::optional<HitSpot> at) {
     if (at && canvas) {
         HitFeedback::Sizes sizes;
         if (auto* rt = se->GetComponent<RectTransform>()) sizes.score = rt->sizeDelta;
-        HitFeedback::Layout l = HitFeedback::Place(CanvasPointOf(*at, *canvas), canvas->size(), at->bonus, sizes);
+        HitFeedback::Layout l = HitFeedback::Place(CanvasPointOf(*at, *canvas), canvas->size(), at->bonus, sizes,
+                                                     RingNumbersOf(*at, *canvas));
         start = glm::vec3(l.score, 0);
         bonusAt_ = l.bonus;
     }

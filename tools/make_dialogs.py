@@ -190,7 +190,7 @@ def game_over():
 
 def level_info():
     w, h = 640, 420
-    info = lambda name, cap, val, x: {"name": name + "Box", "components": [rect(pos=(x, 10), size=(220, 130)),
+    info = lambda name, cap, val, x: {"name": name + "Box", "components": [rect(pos=(x, 28), size=(220, 130)),
                                                                             image(INSET, 18)],
                                       "children": [
                                           {"name": cap[0], "components": [rect((0, 1), (1, 1), (0, -24), (0, 34)),
@@ -199,12 +199,13 @@ def level_info():
                                                                         text(val, 46, "#FFFFFF", True, best_fit=True)]}]}
     limit = info("ArrowLimitvalue", ("ArrowLimitLabel", "Arrow"), "0", -130)
     target = info("target", ("targetCaption", "Target"), "0", 130)
-    kids = [{"name": "title", "components": [rect(pos=(0, 150), size=(400, 70))],
+    # Title, boxes, the "Best" line and Play, top to bottom, with room between each.
+    kids = [{"name": "title", "components": [rect(pos=(0, 158), size=(400, 70))],
              "children": [label("caption", "LEVEL", (-50, 0), (200, 70), 44, TITLE, True),
                           label("levelnumber", "1", (90, 0), (120, 70), 50, "#FFFFFF", True)]},
             close_cross("LevelInfoDialog.Close", (w / 2 - 44, h / 2 - 44), name="Close"),
             limit, target,
-            label("txtRecord", "Best: no win yet", (0, -82), (w - 80, 36), 26, MUTED, True),
+            label("txtRecord", "Best: no win yet", (0, -70), (w - 80, 36), 26, MUTED, True),
             button("Play", "Play", "LevelInfoDialog.Play", (0, -150), (260, 86), GO, 40)]
     comp = {"type": "LevelInfoDialog", "levelnumber": "LevelInfoDialog/panel/face/title/levelnumber",
             "target": "LevelInfoDialog/panel/face/targetBox/target",

@@ -10,6 +10,8 @@
 
 #include "engine/core/Color.h"
 #include "engine/physics/CylinderCollider.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -17,8 +19,10 @@
 #include "engine/ui/Text.h"
 #include "gameplay/Bow.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/SafeRings.h"
 #include "gameplay/bollet.h"
 #include "progression/MapManager.h"
+#include "progression/PrefKeys.h"
 #include "support/Aim.h"
 #include "support/CaseName.h"
 #include "support/SceneFixture.h"
@@ -156,14 +160,57 @@ INSTANTIATE_TEST_SUITE_P(Windows, PopUpPlacement,
                          ::testing::Values(Window{1280, 720}, Window{1280, 576}, Window{960, 720}),
                          [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
 
-// The text of every pop-up reads on its own chip, whatever ring was hit and whatever lies behind
-// the chip: a contrast of at least 4.5:1.
+// With the colour-safe rings on, the rings carry their points as numbers up the middle of the
+// target: the pop-ups of a centre hit may pass them on their way up, but once the camera rests on
+// the hit and the pop-ups stand there fading, they cover none of them.
+TEST_F(HitFeedbackPlay, AtRestThePopUpsLeaveTheRingNumbersInSight) {
+    engine::PlayerPrefs::SetInt(PrefKeys::ColourSafeRings, 1);
+    StartLevel();
+    Raise();
+    qf::AimReticleAt(*bow, Find("yello")->transform().position());
+    Release();
+    ASSERT_TRUE(RunUntil([this] { return lm->rightThroughCount == 1; }, 2));
+    ASSERT_EQ(lm->centerThroughCount, 1) << "the shot did not hit the centre";
+    Step(60);  // the look at the hit has come to rest, the points' rise is over
+    bool sawPopUp = false;
+    for (int frame = 0; frame < 60; ++frame, Step()) {
+        engine::Canvas::ForceUpdateCanvases();
+        engine::Camera* cam = engine::Camera::main();
+        std::vector<UiRect> numbers;
+        for (auto* number : GameObject::FindObjectsOfType<RingNumber>()) {
+            glm::vec2 lo(1e9f), hi(-1e9f);
+            std::vector<engine::MeshRenderer*> segments;
+            number->gameObject().GetComponentsInChildren(segments);
+            for (auto* mr : segments) {
+                const glm::vec3 p = cam->WorldToScreenPoint(mr->transform().position());
+                lo = glm::min(lo, glm::vec2(p));
+                hi = glm::max(hi, glm::vec2(p));
+            }
+            if (lo.x <= hi.x) numbers.push_back(UiRect::FromMinMax(lo, hi));
+        }
+        ASSERT_EQ(numbers.size(), 5u) << "the target does not show its five numbers";
+        for (const char* name : {"se", "bonusScore"}) {
+            std::optional<UiRect> r = Shown(name);
+            if (!r) continue;
+            sawPopUp = true;
+            for (const UiRect& n : numbers)
+                EXPECT_FALSE(Meet(*r, n)) << name << " " << Str(*r) << " covers a ring number " << Str(n) << ", frame "
+                                          << frame;
+        }
+    }
+    EXPECT_TRUE(sawPopUp) << "the pop-ups were gone before the camera came to rest";
+}
+
+// The points' chip wears the colour of the ring the player sees hit, with the colour-safe rings
+// on or off, and the text of every pop-up reads on its own chip, whatever ring was hit and
+// whatever lies behind the chip: a contrast of at least 4.5:1.
 struct RingCase {
     const char* ring;
     const char* points;
     bool bonus;
+    bool colourSafe = false;
 };
-void PrintTo(const RingCase& c, std::ostream* os) { *os << c.ring; }
+void PrintTo(const RingCase& c, std::ostream* os) { *os << c.ring << (c.colourSafe ? " (colour-safe)" : ""); }
 
 class PopUpContrast : public HitFeedbackPlay, public ::testing::WithParamInterface<RingCase> {};
 
@@ -184,10 +231,19 @@ void ExpectReadable(GameObject* popUp, const std::string& what, const std::strin
 
 TEST_P(PopUpContrast, TheTextReadsOnItsChip) {
     const RingCase& c = GetParam();
+    engine::PlayerPrefs::SetInt(PrefKeys::ColourSafeRings, c.colourSafe ? 1 : 0);
     StartLevel();
+    GameObject* face = Find(std::string(c.ring) + "Face");
+    if (!face) face = Find(c.ring);
+    auto* paint = face ? face->GetComponent<engine::MeshRenderer>() : nullptr;
+    ASSERT_NE(paint, nullptr) << "no face drawn for the " << c.ring << " ring";
     HitRing(c.ring);
     Step();
     ExpectReadable(Find("se"), "the points", c.points);
+    const Color chip = Find("se")->GetComponent<engine::Image>()->color, ring = paint->material.color;
+    EXPECT_NEAR(chip.r, ring.r, 0.01f) << "the chip is not in the ring's colour";
+    EXPECT_NEAR(chip.g, ring.g, 0.01f) << "the chip is not in the ring's colour";
+    EXPECT_NEAR(chip.b, ring.b, 0.01f) << "the chip is not in the ring's colour";
     if (!c.bonus) return;
     ASSERT_TRUE(RunUntil([this] { return Find("bonusScore") != nullptr; }, 1));
     ExpectReadable(Find("bonusScore"), "the bonus badge", "★ +50");
@@ -196,8 +252,12 @@ TEST_P(PopUpContrast, TheTextReadsOnItsChip) {
 INSTANTIATE_TEST_SUITE_P(Rings, PopUpContrast,
                          ::testing::Values(RingCase{"yello", "+50", true}, RingCase{"red", "+40", false},
                                            RingCase{"blue", "+30", false}, RingCase{"black", "+20", false},
-                                           RingCase{"white", "+10", false}),
-                         [](const auto& info) { return qf::CaseName(info.param.ring); });
+                                           RingCase{"white", "+10", false}, RingCase{"yello", "+50", true, true},
+                                           RingCase{"red", "+40", false, true}, RingCase{"blue", "+30", false, true},
+                                           RingCase{"black", "+20", false, true}, RingCase{"white", "+10", false, true}),
+                         [](const auto& info) {
+                             return qf::CaseName(std::string(info.param.ring) + (info.param.colourSafe ? "_safe" : ""));
+                         });
 
 // The HUD's running score starts at 0 and shows the level's score after every hit.
 TEST_F(HitFeedbackPlay, TheHudKeepsTheRunningScore) {

@@ -484,6 +484,79 @@ TEST_P(ScreenLayout, EverythingFitsTheShape) {
     }
 }
 
+// The level card's "Best" line stands apart from the boxes above it and the Play button below
+// it, at every shape: at least 20 units of the card between its words and either (the gap under the title is 30).
+class LevelCard : public ScreenLayout {};
+
+TEST_P(LevelCard, TheRecordLineHasRoomAboveAndBelow) {
+    SetShape();
+    ASSERT_TRUE(LoadScene("Map"));
+    StepSeconds(1.0f);
+    Loader().Dialod_LevelInfo();
+    StepSeconds(2.5f);
+    engine::Canvas::ForceUpdateCanvases();
+    GameObject* record = Find("txtRecord");
+    ASSERT_NE(record, nullptr);
+    auto* rt = record->GetComponent<RectTransform>();
+    const float ts = rt->canvas()->scaleFactor();
+    const float unit = PixelsPerUnit(*rt);
+    const UiRect ink = InkBox(*record->GetComponent<engine::Text>(), *rt, ts);
+    for (const char* name : {"Play", "ArrowLimitvalueBox", "targetBox"}) {
+        GameObject* g = Find(name);
+        ASSERT_NE(g, nullptr) << name;
+        const UiRect r = g->GetComponent<RectTransform>()->ScreenBounds();
+        const float gap = std::max(r.y - (ink.y + ink.height), ink.y - (r.y + r.height));
+        EXPECT_GE(gap / unit, 20.0f) << "the record line " << Box(ink) << " is cramped against " << name << " " << Box(r);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LevelCard,
+                         ::testing::Combine(::testing::ValuesIn(kShapes), ::testing::Values(std::string("Map"))),
+                         [](const auto& info) { return std::string(std::get<0>(info.param).label); });
+
+// The settings dialog's bottom row (rate, share, feedback, and in a level the button that leaves
+// it) stands centred under the panel, whichever of its buttons the scene shows.
+class SettingsRow : public ScreenLayout {};
+
+TEST_P(SettingsRow, IsCentredInThePanel) {
+    SetShape();
+    const std::string scene = std::get<1>(GetParam());
+    if (scene == "Level") {
+        MapManager::currentlevel = 1;
+        ASSERT_TRUE(LoadScene("1"));
+        ASSERT_TRUE(RunUntilLog("Level start", 8));
+    } else {
+        ASSERT_TRUE(LoadScene(scene));
+    }
+    StepSeconds(1.0f);
+    Loader().Dialod_Setting();
+    StepSeconds(2.5f);
+    engine::Canvas::ForceUpdateCanvases();
+    GameObject* dialog = Find("Setting");
+    ASSERT_NE(dialog, nullptr);
+    engine::Transform* faceT = dialog->transform().Find("panel/face");
+    ASSERT_NE(faceT, nullptr);
+    GameObject* face = &faceT->gameObject();
+    const UiRect panel = face->GetComponent<RectTransform>()->ScreenBounds();
+    float lo = 1e9f, hi = -1e9f;
+    int shown = 0;
+    for (const char* name : {"rate", "share", "Feedback", "Back"}) {
+        GameObject* b = face->transform().Find(name) ? &face->transform().Find(name)->gameObject() : nullptr;
+        if (!b || !b->activeInHierarchy()) continue;
+        const UiRect r = b->GetComponent<RectTransform>()->ScreenBounds();
+        lo = std::min(lo, r.x);
+        hi = std::max(hi, r.x + r.width);
+        ++shown;
+    }
+    ASSERT_EQ(shown, scene == "Level" ? 4 : 3);
+    EXPECT_NEAR((lo + hi) / 2, panel.center().x, 2.0f) << "the row " << lo << ".." << hi << " under " << Box(panel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SettingsRow,
+                         ::testing::Combine(::testing::Values(kShapes[0], kShapes[1], kShapes[4]),
+                                            ::testing::Values(std::string("Map"), std::string("Level"))),
+                         [](const auto& info) { return std::get<1>(info.param) + "_" + std::get<0>(info.param).label; });
+
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<Shape, std::string>>& info) {
     return std::get<1>(info.param) + "_" + std::get<0>(info.param).label;
 }

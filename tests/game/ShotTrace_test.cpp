@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -146,6 +147,34 @@ TEST_F(LevelShots, TheTraceStaysUntilTheNextRelease) {
     EXPECT_FALSE(firstObject) << "still there after the next release";
     ASSERT_NE(ShotTrace::Current(), nullptr);
     EXPECT_EQ(DrawnStrokes(*ShotTrace::Current()), 0);
+}
+
+// In the look at a centre hit the camera stands by the target, next to the end of the path: every
+// frame of it, each drawn stroke is at most about 1/70 of a radian wide where it passes (some 14
+// rows of 720), so no part of the path sweeps across the view as a band.
+TEST_F(LevelShots, TheTraceStaysThinOnScreenInTheLookAtTheHit) {
+    StartLevel(1, 40);
+    Loose(true);
+    ShotTrace* trace = Landed();
+    ASSERT_NE(trace, nullptr);
+    ASSERT_GT(lm->rightThroughCount, 0) << "the shot missed";
+    float worst = 0, nearest = std::numeric_limits<float>::max();
+    for (int frame = 0; frame < 150; ++frame) {
+        Step();
+        const glm::vec3 eye = engine::Camera::main()->transform().position();
+        for (engine::Transform* c : trace->transform().children()) {
+            auto* line = c->gameObject().GetComponent<engine::LineRenderer>();
+            if (!line || !c->gameObject().activeInHierarchy() || line->positionCount() < 2) continue;
+            const size_t n = line->positions.size();
+            for (size_t i = 0; i < n; ++i) {
+                const float w = line->startWidth + (line->endWidth - line->startWidth) * float(i) / float(n - 1);
+                const float d = glm::length(line->positions[i] - eye);
+                nearest = std::min(nearest, d);
+                worst = std::max(worst, w / std::max(d, 1e-3f));
+            }
+        }
+    }
+    EXPECT_LT(worst, 1.0f / 70) << "a stroke is drawn that wide across the view (nearest point " << nearest << " m)";
 }
 
 // With the setting off or absent a level draws nothing new: after a shot has landed the scene
