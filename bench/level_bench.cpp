@@ -8,6 +8,7 @@
 //     instructions per frame of the same frames every run, whatever else runs on the machine
 // With QF_BENCH_SHOT=FILE.png the window run also writes a picture of the 10th frame of the first
 // flight (the run is deterministic: the same frame every time, to compare a change's picture).
+// With QF_GL=es the window is a phone's OpenGL ES 3.0 context; the line says which (gl=es|core).
 #include <sys/resource.h>
 #include <valgrind/callgrind.h>
 
@@ -133,10 +134,14 @@ int Run(bool window, bool callgrind, size_t samples, int level) {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     engine::RenderStats st;
-    if (auto* render = e.GetSystem<engine::RenderSystem>()) st = render->backend().stats();
-    std::printf("level_%s level=%d shots=%d frames=%zu median_frame_ms=%.4f p90_frame_ms=%.4f load_ms=%.1f peak_rss_kb=%ld "
+    const char* gl = "none";  // the context the frames were drawn on (QF_GL=es asks for ES 3.0)
+    if (auto* render = e.GetSystem<engine::RenderSystem>()) {
+        st = render->backend().stats();
+        if (render->window()) gl = render->window()->es() ? "es" : "core";
+    }
+    std::printf("level_%s gl=%s level=%d shots=%d frames=%zu median_frame_ms=%.4f p90_frame_ms=%.4f load_ms=%.1f peak_rss_kb=%ld "
                 "draw_calls=%d triangles=%d\n",
-                window ? "window" : "headless", level, shots, frameMs.size(), Percentile(frameMs, 0.5),
+                window ? "window" : "headless", gl, level, shots, frameMs.size(), Percentile(frameMs, 0.5),
                 Percentile(frameMs, 0.9), loadMs, ru.ru_maxrss, st.drawCalls, st.triangles);
     // Where the memory goes, by kind (what the game holds now and the most it held).
     std::printf("level_memory level=%d peak_rss_kb=%ld %s\n", level, ru.ru_maxrss, engine::MemoryTally::Line().c_str());

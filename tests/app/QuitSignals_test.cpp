@@ -177,7 +177,11 @@ void RemoveStore(const fs::path& store) {
 }
 
 TEST(QuitSignalDeathTest, AFrameThatNeverEndsStillEndsTheGameWithItsStoresWritten) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs the test again from the start in a process of its own. Under the ARM64
+    // emulator a program cannot start itself again (this machine cannot exec an ARM64 program
+    // without the emulator in front), so there the child is forked as the process stands: no
+    // other thread runs in it yet.
+    GTEST_FLAG_SET(death_test_style, qf::UnderEmulation() ? "fast" : "threadsafe");
     const fs::path store = StuckStorePath();
     RemoveStore(store);
     EXPECT_EXIT(

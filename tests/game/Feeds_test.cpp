@@ -508,7 +508,9 @@ TEST_P(FeedsFailure, IsLoggedRetriedAndRecoveredFrom) {
     server.Set(kVersionPath, c.reply);
     server.Set(kListPath, c.reply);
     OpenHome();
-    dl().feedTimeoutSeconds = 1;
+    // A body past the cap is told by the cap, not the clock: it gets a budget in which even a slow
+    // machine (the ARM64 build under emulation takes over a second) receives the first 256 KB.
+    dl().feedTimeoutSeconds = c.reply.streamBytes > 0 ? 10 : 1;
     if (c.refused) {
         const std::string base = RefusingBase();
         dl().shopPriceAndroidJson_URL = base + kVersionPath;

@@ -47,8 +47,12 @@ TEST_P(Shapes, WindingNormalsAndBounds) {
     int wrong = 0, counted = 0;
     for (size_t t = 0; t < m.indices.size(); t += 3) {
         const MeshVertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]], &d = m.vertices[m.indices[t + 2]];
-        glm::vec3 n = glm::cross(b.position - a.position, d.position - a.position);
-        if (glm::length(n) < 1e-9f) continue;  // degenerate at a pole
+        const glm::vec3 ab = b.position - a.position, ad = d.position - a.position;
+        glm::vec3 n = glm::cross(ab, ad);
+        // Degenerate at a pole or a tip: two corners at one point. Against the edges' lengths, as
+        // the cross product of one edge with itself is not always 0 (fused multiply-adds, as
+        // ARM64 builds use, leave a rounding remainder of either sign).
+        if (glm::length(n) <= 1e-6f * glm::length(ab) * glm::length(ad)) continue;
         ++counted;
         if (glm::dot(n, a.normal + b.normal + d.normal) <= 0) ++wrong;
     }
