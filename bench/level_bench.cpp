@@ -8,6 +8,9 @@
 //     instructions per frame of the same frames every run, whatever else runs on the machine
 // With QF_BENCH_SHOT=FILE.png the window run also writes a picture of the 10th frame of the first
 // flight (the run is deterministic: the same frame every time, to compare a change's picture).
+// With QF_BENCH_LOAD=1 the run prints each frame of both level loads to stderr (where a load's
+// time goes) and, under `valgrind --tool=callgrind --instr-atstart=no`, instruments only the warm
+// load (LP_NUM_THREADS=1 for one rasteriser thread).
 // With QF_GL=es the window is a phone's OpenGL ES 3.0 context; the line says which (gl=es|core).
 #include <sys/resource.h>
 #include <valgrind/callgrind.h>
@@ -96,14 +99,29 @@ int Run(bool window, bool callgrind, size_t samples, int level) {
     // From asking for the level (as the loading dialog does) to its first frame; the second
     // request is the one with warm caches.
     double loadMs = 0;
+    const bool loadDetail = std::getenv("QF_BENCH_LOAD") != nullptr;
     for (int pass = 0; pass < 2; ++pass) {
         if (!a.LoadScene("Empty")) return 1;
         d.Frames(2);
         auto t0 = Clock::now();
+        if (loadDetail && pass == 1) CALLGRIND_START_INSTRUMENTATION;
         auto op = engine::SceneManager::LoadSceneAsync(std::to_string(level));
-        while (!op->isDone) d.Frame();
-        d.Frame();  // the level's first frame
+        int loadFrames = 0;
+        std::string each;
+        auto timed = [&] {
+            auto f0 = Clock::now();
+            d.Frame();
+            char ms[16];
+            std::snprintf(ms, sizeof ms, " %.1f", Ms(Clock::now() - f0));
+            each += ms;
+        };
+        while (!op->isDone) { timed(); ++loadFrames; }
+        timed();  // the level's first frame
+        if (loadDetail && pass == 1) CALLGRIND_STOP_INSTRUMENTATION;
         loadMs = Ms(Clock::now() - t0);
+        if (loadDetail)
+            std::fprintf(stderr, "level_load %s level=%d frames=%d load_ms=%.1f frame_ms=%s\n", pass ? "warm" : "cold",
+                         level, loadFrames + 1, loadMs, each.c_str());
     }
 
     std::vector<double> frameMs;
