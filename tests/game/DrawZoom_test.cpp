@@ -18,29 +18,18 @@
 #include "progression/MapManager.h"
 #include "progression/PrefKeys.h"
 #include "support/Aim.h"
-#include "support/SceneFixture.h"
+#include "support/LevelShots.h"
 
 namespace {
 using engine::GameObject;
 using engine::PlayerPrefs;
 
-class Sight : public qf::SceneFixture {
+class Sight : public qf::LevelShots {
 protected:
-    void Configure(app::Options& options) override { options.mode = "arcade"; }
-
-    // A level without wind, run until an arrow lies ready.
+    // A level without wind at 1280x720, with the zoom on or off, run until an arrow lies ready.
     void StartLevel(int level, bool zoom = true) {
-        engine().screenWidth = 1280;
-        engine().screenHeight = 720;
         PlayerPrefs::SetInt(PrefKeys::DrawZoom, zoom ? 1 : 0);
-        MapManager::currentlevel = level;
-        ASSERT_TRUE(LoadScene(std::to_string(level)));
-        auto* lm = FindObjectOfType<LevelManager>();
-        ASSERT_NE(lm, nullptr);
-        lm->speedVal_Min = lm->speedVal_Max = 40;
-        ASSERT_TRUE(RunUntilLog("Level start", 8));
-        ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::GenratedArrow && Bow::_instance &&
-                                         Bow::_instance->currentArrow; }, 2));
+        LevelShots::StartLevel(level);
     }
     void Raise() {
         Press(640, 360);

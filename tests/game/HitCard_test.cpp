@@ -19,36 +19,15 @@
 #include "progression/MapManager.h"
 #include "progression/PrefKeys.h"
 #include "support/Aim.h"
-#include "support/SceneFixture.h"
+#include "support/LevelShots.h"
 #include "support/UiRects.h"
 
 namespace {
 using engine::GameObject;
 using engine::RectTransform;
 
-class Card : public qf::SceneFixture {
+class Card : public qf::LevelShots {
 protected:
-    void Configure(app::Options& options) override { options.mode = "arcade"; }
-
-    void StartLevel(int level, int width = 1280, int height = 720) {
-        engine().screenWidth = width;
-        engine().screenHeight = height;
-        MapManager::currentlevel = level;
-        ASSERT_TRUE(LoadScene(std::to_string(level)));
-        auto* lm = FindObjectOfType<LevelManager>();
-        ASSERT_NE(lm, nullptr);
-        lm->speedVal_Min = lm->speedVal_Max = 40;
-        ASSERT_TRUE(RunUntilLog("Level start", 8));
-    }
-    void ShootAt(glm::vec3 point) {
-        ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::GenratedArrow && Bow::_instance &&
-                                         Bow::_instance->currentArrow; }, 4));
-        Press(engine().screenWidth / 2.0f, engine().screenHeight / 2.0f);
-        ASSERT_TRUE(RunUntil([] { return Bow::_gameStatus == GameStatus::AdjustArrow; }, 1));
-        qf::AimReticleAt(*Bow::_instance, point);
-        Release();
-        ASSERT_EQ(Bow::_gameStatus, GameStatus::ShootArrow);
-    }
     // The marks drawn on the card, in the order they were made, canvas units from its centre.
     static std::vector<std::pair<std::string, glm::vec2>> Drawn() {
         std::vector<std::pair<std::string, glm::vec2>> out;
