@@ -145,18 +145,24 @@ void DrawZoom::Update() {
 }
 
 void DrawZoom::MarkViewModel(bool zoomed) {
-    // What was the view model last frame may not be now (an arrow that has struck).
-    for (const Ref<GameObject>& r : marked_)
-        if (GameObject* g = r.get()) Mark(g->transform(), false);
-    marked_.clear();
-    if (!zoomed) return;
     // The camera's own children (the bow while it is held, the back sign), the bow itself after
     // the release, and the arrow while it leaves the string.
-    marked_.push_back(&gameObject());
-    if (Bow* bow = Bow::_instance) {
-        marked_.push_back(&bow->gameObject());
-        if (bow->currentArrow && !bow->isCollide) marked_.push_back(bow->currentArrow);
+    std::vector<Ref<GameObject>> roots;
+    if (zoomed) {
+        roots.push_back(&gameObject());
+        if (Bow* bow = Bow::_instance) {
+            roots.push_back(&bow->gameObject());
+            if (bow->currentArrow && !bow->isCollide) roots.push_back(bow->currentArrow);
+        }
     }
-    for (const Ref<GameObject>& r : marked_)
+    // Walked again only when that set changes, and while zoomed each frame for what joined the
+    // camera since (a new arrow on the string), not twice a frame.
+    bool same = roots.size() == marked_.size();
+    for (size_t i = 0; same && i < roots.size(); ++i) same = roots[i].get() == marked_[i].get();
+    if (!same)
+        for (const Ref<GameObject>& r : marked_)
+            if (GameObject* g = r.get()) Mark(g->transform(), false);
+    for (const Ref<GameObject>& r : roots)
         if (GameObject* g = r.get()) Mark(g->transform(), true);
+    marked_ = std::move(roots);
 }
