@@ -17,9 +17,12 @@ namespace engine {
 namespace {
 // Desktop GL 3.3 core, or GLSL ES 3.00 on an OpenGL ES 3.0 context (a phone's), which needs
 // every precision said: high for positions, depths and the fog's arithmetic, as on the desktop.
-const char* kPrelude = "#version 330 core\n";
+// SCREEN_LINEAR marks values drawn flat on the screen (w is 1): interpolated without the
+// perspective step where the language has the qualifier (GLSL ES 3.00 has none).
+const char* kPrelude = "#version 330 core\n#define SCREEN_LINEAR noperspective\n";
 const char* kPreludeEs =
     "#version 300 es\n"
+    "#define SCREEN_LINEAR\n"
     "precision highp float;\n"
     "precision highp int;\n"
     "precision mediump sampler2D;\n"

@@ -164,9 +164,9 @@ layout(location = 4) in vec3 aRect;
 layout(location = 5) in vec4 aFill;
 layout(location = 6) in vec2 aFlags;
 uniform vec2 uScreen;
-out vec2 vLocal;
-out vec2 vUv;
-out vec4 vColor;
+SCREEN_LINEAR out vec2 vLocal;
+SCREEN_LINEAR out vec2 vUv;
+SCREEN_LINEAR out vec4 vColor;
 flat out vec3 vRect;
 flat out vec4 vFill;
 flat out vec2 vFlags;
@@ -182,16 +182,19 @@ void main() {
 )";
 
 const char* kUiFs = R"(
-in vec2 vLocal;
-in vec2 vUv;
-in vec4 vColor;
+SCREEN_LINEAR in vec2 vLocal;
+SCREEN_LINEAR in vec2 vUv;
+SCREEN_LINEAR in vec4 vColor;
 flat in vec3 vRect;
 flat in vec4 vFill;
 flat in vec2 vFlags;
 uniform sampler2D uTex;
 out vec4 oColor;
 const float kPi = 3.14159265;
+// Nothing is discarded: the UI is always blended, and a pixel of alpha 0 leaves what is under it
+// exactly as it was (a discard costs a software rasteriser more than the blend it saves).
 void main() {
+    vec4 c = vColor;
 #ifdef RADIAL
     // Radial fill: the angle from the origin side (0 bottom, 1 right, 2 top, 3 left), in the
     // fill's direction, as a fraction of a turn. Straight fills are cut on the CPU instead.
@@ -203,12 +206,11 @@ void main() {
     float a = atan(d.y, d.x) - start;
     if (vFill.w > 0.5) a = -a;
     float t = fract(a / (2.0 * kPi) + 1.0);
-    if (amount < 1.0 && t > amount) discard;
+    if (amount < 1.0 && t > amount) c.a = 0.0;
 #endif
-    vec4 c = vColor;
 #ifdef TEXTURED
-    // Glyph coverage lives in the alpha channel; pictures are taken as they are.
-    // Flat quads share textured batches: they ignore the sample.
+    // Glyph coverage lives in the alpha channel; pictures are taken as they are. (Flat quads go
+    // in runs of their own, drawn without a texture: a sample costs every pixel.)
     vec4 tc = texture(uTex, vUv);
     tc = vFlags.y > 0.5 ? vec4(1.0, 1.0, 1.0, tc.a) : tc;
     c *= vFlags.x > 0.5 ? tc : vec4(1.0);
@@ -222,7 +224,6 @@ void main() {
         float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
         c.a *= clamp(0.5 - dist, 0.0, 1.0);
     }
-    if (c.a <= 0.0) discard;
     oColor = c;
 }
 )";

@@ -143,19 +143,19 @@ void UiPass::Draw(int width, int height, int ring, GlTextures& textures, RenderS
     // Consecutive quads with the same texture (or none), fill kind and clip go out in one draw.
     size_t start = 0;
     while (start < drawn_.size()) {
-        // A run breaks on a clip change, on a second picture or where radial fills start or
-        // stop; flat quads ride along in a textured run (the shader lets them through).
+        // A run breaks on a clip change, on another picture (or none) and where radial fills
+        // start or stop. Flat quads keep out of textured runs and radial fills to runs of their
+        // own: a texture sample or an angle costs every pixel of a run, and the HUD's panels
+        // are most of its pixels.
         const UiQuad& first = *drawn_[start];
-        unsigned tex = first.texture ? textures.glName(first.texture) : 0;
-        bool radial = first.fill == FillMethod::Radial360;
+        const unsigned tex = first.texture ? textures.glName(first.texture) : 0;
+        const bool radial = first.fill == FillMethod::Radial360;
         size_t end = start + 1;
         while (end < drawn_.size()) {
             const UiQuad& q = *drawn_[end];
             unsigned t = q.texture ? textures.glName(q.texture) : 0;
             bool sameClip = q.clipped == first.clipped && (!q.clipped || q.clipRect == first.clipRect);
-            // Radial fills keep to runs of their own: the angle costs every pixel of a run.
-            if (!sameClip || (t && tex && t != tex) || (q.fill == FillMethod::Radial360) != radial) break;
-            if (t) tex = t;
+            if (!sameClip || t != tex || (q.fill == FillMethod::Radial360) != radial) break;
             ++end;
         }
         int want = (tex ? 1 : 0) + (radial ? 2 : 0);

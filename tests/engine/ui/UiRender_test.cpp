@@ -150,6 +150,10 @@ TEST_F(UiRender, DialogPanelTextAndFillsLookRight) {
     // the top (upper left) is empty.
     EXPECT_GT(s.At(870 + 15, 240 + 15).g, 200) << "upper right filled";
     EXPECT_TRUE(isPanel(s.At(870 - 15, 240 + 15))) << "upper left empty";
+    // What a quad leaves out (past a rounded corner, the empty part of a fill) leaves the
+    // pixels under it exactly as they were.
+    EXPECT_EQ(s.At(342, 182), s.At(20, 20)) << "past the corner: the backdrop as it is";
+    EXPECT_EQ(s.At(870 - 15, 240 + 15), s.At(700, 290)) << "the dial's empty quarter: the panel as it is";
 }
 
 TEST_F(UiRender, ScrollViewClipsItsContentToTheViewport) {
