@@ -79,7 +79,10 @@ void GlRenderer::GatherMeshes(const Camera& cam) {
         }
         // While the camera zooms the view model keeps out of the batches: it is drawn squeezed.
         if (zoomed && r->viewModel && !r->material.overlay && !r->material.transparent) {
-            l.viewModel.push_back(r);
+            // Squeezed, it shows where the unzoomed view would show it (as the chase leaves the
+            // bow behind, it is left out); the squeeze only draws points in, so the radius holds.
+            const glm::vec3 at = glm::vec3(viewModelSqueeze_ * glm::vec4(r->transform().position(), 1.0f));
+            if (view.HoldsSphere(at, WorldBoundingRadius(*r))) l.viewModel.push_back(r);
             continue;
         }
         if (isPlain && !moves) {

@@ -426,6 +426,32 @@ TEST_F(GlFixture, MeshesOutsideTheViewAreSkippedButEdgeOnesDrawn) {
     EXPECT_TRUE(IsRed(px.At(1, engine_->screenHeight / 2))) << "the edge box reaches the first column";
 }
 
+TEST_F(GlFixture, ZoomedViewModelPartsShowWhereTheWideViewHasThemAndAreSkippedOutsideIt) {
+    BoxScene s;
+    s.renderer->viewModel = true;
+    const float wideHalf = std::tan(glm::radians(30.0f)) * (float(engine_->screenWidth) / engine_->screenHeight) * 5.0f;
+    auto part = [](const char* name, glm::vec3 at) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().SetPosition(at);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->material.color = Color(0.9f, 0.1f, 0.1f, 1);
+        r->material.unlit = true;
+        r->viewModel = true;
+        return go;
+    };
+    // Past the edge of the zoomed view but inside the wide one: squeezed, it shows.
+    part("Side", {wideHalf * 0.75f, 0, 5});
+    // Left behind by the camera, as the bow is during the chase.
+    part("Behind", {0, 0, -5});
+    part("FarLeft", {-wideHalf - 3, 0, 5});
+    Camera::main()->zoom = 2.0f;
+    Pixels px = Grab();
+    EXPECT_EQ(render_->backend().stats().meshes, 2) << "the middle part and the side part";
+    const int sideX = int(float(engine_->screenWidth) * (0.5f + 0.5f * 0.75f));
+    EXPECT_TRUE(IsRed(px.At(sideX, engine_->screenHeight / 2))) << "the side part where the wide view has it";
+    EXPECT_TRUE(IsRed(px.At(engine_->screenWidth / 2, engine_->screenHeight / 2)));
+}
+
 namespace {
 
 // A sunlit ground with still boxes spread over it in every direction around the camera.
