@@ -2,7 +2,7 @@
 // A shared library the game opens by name while it runs instead of linking it. What the HTTP and
 // mixing libraries pull in with them (TLS, Kerberos, LDAP, the music decoders: some fifty
 // libraries) costs a linked launch a good part of its time before main; opened this way, they
-// load on a thread of their own beside the first frame. The library's declarations still come
+// load on a thread of their own once the first frame is on screen. The library's declarations still come
 // from its headers (the functions are reached through pointers of their own types).
 //
 //   static LateLibrary lib("libcurl.so.4");

@@ -24,7 +24,7 @@ struct CurlApi {
     decltype(&curl_slist_append) slist_append = nullptr;
     decltype(&curl_slist_free_all) slist_free_all = nullptr;
 
-    // Starts opening the library on its own thread (once; InstallNet does it at boot).
+    // Starts opening the library on its own thread (once; the client does it after the first frame).
     static void LoadInBackground();
     // Whether the library's load has ended (either way), without waiting.
     static bool Loaded();

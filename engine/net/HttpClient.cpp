@@ -104,11 +104,10 @@ void HttpClient::Deliver(const std::shared_ptr<HttpTransfer>& t) {
 
 bool HttpClient::GlobalInit() { return CurlApi::Started() != nullptr; }
 
-HttpClient::HttpClient(Engine& engine) : engine_(engine) {
-    // The library loads beside the boot and the first frame; the client starts on the main
-    // thread once it is there (at the end of a frame), or at the first request, which waits for it.
-    CurlApi::LoadInBackground();
-}
+// The library loads on a thread of its own from the end of the first frame; the client starts on
+// the main thread once it is there (at the end of a later frame), or at the first request, which
+// waits for it.
+HttpClient::HttpClient(Engine& engine) : engine_(engine) {}
 
 bool HttpClient::EnsureStarted() {
     if (startTried_) return multi_ != nullptr;
@@ -124,7 +123,9 @@ bool HttpClient::EnsureStarted() {
 }
 
 void HttpClient::OnEndFrame() {
-    if (!startTried_ && CurlApi::Loaded()) EnsureStarted();
+    if (startTried_) return;
+    CurlApi::LoadInBackground();
+    if (CurlApi::Loaded()) EnsureStarted();
 }
 
 HttpClient::~HttpClient() {

@@ -1,5 +1,6 @@
 #include "engine/render/RenderSystem.h"
 
+#include "engine/core/FirstFrame.h"
 #include "engine/core/Log.h"
 #include "engine/core/StartupTrace.h"
 #include "engine/render/DrawList2D.h"
@@ -67,6 +68,7 @@ void RenderSystem::OnRender() {
     StartupTrace::Mark("render: drawn");
     window_->Swap();
     ++presented_;
+    FirstFrame::Presented();
     StartupTrace::FramePresented();
 }
 
