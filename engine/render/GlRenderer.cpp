@@ -250,9 +250,9 @@ void GlRenderer::DrawFrame(int width, int height) {
     StartupTrace::Mark("render: ui");
 
     ring_ = (ring_ + 1) % StreamPass::kRing;
-    // The programs this screen did not need are built after its first frame, one a frame, so
-    // the first frame waits only for its own and a later scene finds them ready.
-    BuildOneMoreProgram();
+    // The programs this screen did not need are built after its first frame, one a frame from
+    // the second on, so the first frame waits only for its own and a later scene finds them ready.
+    if (framesDrawn_++ > 0) BuildOneMoreProgram();
     StartupTrace::Mark("render: one more program");
     ReleaseOnSceneChange();
     glBindVertexArray(0);
