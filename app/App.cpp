@@ -9,6 +9,7 @@
 #include "engine/audio/Install.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/StartupTrace.h"
 #include "engine/input/ScreenLocator.h"
 #include "engine/net/Install.h"
 #include "engine/physics/Install.h"
@@ -69,20 +70,31 @@ bool App::Boot() {
     // A player's launch: the game's sounds are made beside the boot and the first scene's load.
     // Headless runs (the tests) make each clip when it is first asked for.
     if (!config.headless) GameSounds::PrepareInBackground();
+    engine::StartupTrace::Mark("boot: sounds started");
     engine_ = std::make_unique<engine::Engine>();
     engine_->headless = config.headless;
     engine::ScreenLocator::Clear();
 
     engine::InstallPrefs(*engine_, config);
+    engine::StartupTrace::Mark("install prefs");
     engine::InstallResources(*engine_, config);
+    engine::StartupTrace::Mark("install resources");
     engine::InstallTween(*engine_, config);
+    engine::StartupTrace::Mark("install tween");
     engine::InstallPhysics(*engine_, config);
+    engine::StartupTrace::Mark("install physics");
     engine::InstallRender(*engine_, config);
+    engine::StartupTrace::Mark("install render");
     engine::InstallUi(*engine_, config);
+    engine::StartupTrace::Mark("install ui");
     engine::InstallAudio(*engine_, config);
+    engine::StartupTrace::Mark("install audio");
     engine::InstallAnimation(*engine_, config);
+    engine::StartupTrace::Mark("install animation");
     engine::InstallNet(*engine_, config);
+    engine::StartupTrace::Mark("install net");
     InstallGame(*engine_, config, options_);
+    engine::StartupTrace::Mark("install game");
     backgroundWatch_ = std::make_unique<BackgroundWatch>(*engine_);
     return true;
 }
@@ -101,7 +113,10 @@ bool App::LoadStartScene() {
 
 bool App::LoadScene(const std::string& name) {
     if (!engine_) return false;
-    if (engine_->scenes().LoadNow(name)) return true;
+    if (engine_->scenes().LoadNow(name)) {
+        engine::StartupTrace::Mark("scene loaded");
+        return true;
+    }
     error_ = "the scene \"" + name + "\" could not be loaded";
     engine::Log::Error("App: " + error_);
     return false;

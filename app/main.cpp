@@ -12,8 +12,10 @@
 #include "app/GameLoop.h"
 #include "app/QuitSignals.h"
 #include "app/Script.h"
+#include "engine/core/StartupTrace.h"
 
 int main(int argc, char** argv) {
+    engine::StartupTrace::Mark("main");
     app::CommandLineResult cl = app::ParseCommandLine(argc, argv);
     if (!cl.ok) {
         std::fprintf(stderr, "quiverfall: %s\n\n%s", cl.error.c_str(), app::UsageText().c_str());

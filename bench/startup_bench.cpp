@@ -20,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MemoryTally.h"
+#include "engine/core/StartupTrace.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     const auto mainAt = Clock::now();
     const long long t0 = std::getenv("T0_US") ? std::atoll(std::getenv("T0_US")) : 0;
     const int mapLoads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    engine::StartupTrace::Mark("main");
 
     // What a launch without options does, with the window size given and no feed server.
     app::Options o;

@@ -1,5 +1,6 @@
 #include "engine/audio/Install.h"
 
+#include <chrono>
 #include <memory>
 
 #include "engine/audio/AudioSource.h"
@@ -7,6 +8,7 @@
 #include "engine/audio/DeferredAudioBackend.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SdlAudioBackend.h"
+#include "engine/core/FirstFrame.h"
 #include "engine/core/Log.h"
 #include "engine/resources/ComponentRegistry.h"
 
@@ -19,8 +21,14 @@ void InstallAudio(Engine& engine, const EngineConfig& config) {
         Log::Info("Audio: headless run, sounds are recorded and not played");
     } else {
         // Finding no sound card can take longer than the first frame: the game does not wait.
-        backend = std::make_unique<DeferredAudioBackend>(
-            []() -> std::unique_ptr<AudioBackend> { return SdlAudioBackend::Open(); });  // logs why when none opens
+        // The device and its libraries load once the first frame is on screen (sounds asked for
+        // before are started then; the music's samples take longer to make anyway), or after
+        // kOpenAfter without one.
+        constexpr std::chrono::milliseconds kOpenAfter{1000};
+        backend = std::make_unique<DeferredAudioBackend>([kOpenAfter]() -> std::unique_ptr<AudioBackend> {
+            FirstFrame::WaitFor(kOpenAfter);
+            return SdlAudioBackend::Open();  // logs why when none opens
+        });
     }
     if (!backend) backend = std::make_unique<NullAudioBackend>();
     engine.AddSystem(std::make_unique<AudioSystem>(std::move(backend)));

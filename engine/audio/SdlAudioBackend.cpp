@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundLibraryLog.h"
+#include "engine/core/LateLibrary.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -20,13 +21,62 @@ constexpr int kStartChannels = 16;
 constexpr int kMaxChannels = 256;
 int MixVolume(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
+// The mixing library is opened on the device's own thread when the device opens, not linked: it
+// and its music decoders would otherwise load before main.
+struct MixApi {
+    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_ExpireChannel) ExpireChannel = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+    decltype(&Mix_Pause) Pause = nullptr;
+    decltype(&Mix_Resume) Resume = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+};
+MixApi mix;  // filled once, by the first device open, before any other use
+
+template <class F>
+void Bind(const LateLibrary& lib, F& fn, const char* name, std::string& missing) {
+    fn = lib.Symbol<F>(name);
+    if (!fn && missing.empty()) missing = name;
+}
+
+// The library's functions, or the reason they are not there.
+bool LoadMixer(std::string& why) {
+    static LateLibrary lib("libSDL2_mixer-2.0.so.0");
+    static std::string missing = [] {
+        std::string m;
+        if (!lib.Wait()) return lib.error();
+        Bind(lib, mix.OpenAudio, "Mix_OpenAudio", m);
+        Bind(lib, mix.CloseAudio, "Mix_CloseAudio", m);
+        Bind(lib, mix.QuerySpec, "Mix_QuerySpec", m);
+        Bind(lib, mix.AllocateChannels, "Mix_AllocateChannels", m);
+        Bind(lib, mix.PlayChannelTimed, "Mix_PlayChannelTimed", m);
+        Bind(lib, mix.HaltChannel, "Mix_HaltChannel", m);
+        Bind(lib, mix.ExpireChannel, "Mix_ExpireChannel", m);
+        Bind(lib, mix.Playing, "Mix_Playing", m);
+        Bind(lib, mix.Volume, "Mix_Volume", m);
+        Bind(lib, mix.Pause, "Mix_Pause", m);
+        Bind(lib, mix.Resume, "Mix_Resume", m);
+        Bind(lib, mix.FreeChunk, "Mix_FreeChunk", m);
+        return m.empty() ? m : std::string(lib.soname()) + " has no " + m;
+    }();
+    why = missing;
+    return missing.empty();
+}
+
 // The device, or the reason there is none.
 bool OpenMixer(std::string& why) {
+    if (!LoadMixer(why)) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
         return false;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (mix.OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -59,9 +109,9 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open() {
     }
     std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
     int channels = 0;
-    Mix_QuerySpec(&b->freq_, &b->format_, &channels);
+    mix.QuerySpec(&b->freq_, &b->format_, &channels);
     b->channels_ = channels;
-    b->mixChannels_ = Mix_AllocateChannels(kStartChannels);
+    b->mixChannels_ = mix.AllocateChannels(kStartChannels);
     b->channelVoice_.assign(size_t(b->mixChannels_), 0);
     const char* driver = SDL_GetCurrentAudioDriver();
     Log::Info(std::string("Audio: device open (") + (driver ? driver : "?") + ", " + std::to_string(b->freq_) + " Hz, " +
@@ -70,10 +120,10 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open() {
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-    Mix_HaltChannel(-1);
-    for (auto& [id, chunk] : chunks_) Mix_FreeChunk(chunk);
+    mix.HaltChannel(-1);
+    for (auto& [id, chunk] : chunks_) mix.FreeChunk(chunk);
     chunks_.clear();
-    Mix_CloseAudio();
+    mix.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -124,13 +174,13 @@ int SdlAudioBackend::PlayOnFreeChannel(Mix_Chunk* chunk, bool loop) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         for (int ch = 0; ch < mixChannels_; ++ch) {
             uint64_t v = channelVoice_[size_t(ch)];
-            if (v != 0 && Mix_Playing(ch)) continue;
+            if (v != 0 && mix.Playing(ch)) continue;
             if (v != 0) voices_.erase(v);
             channelVoice_[size_t(ch)] = 0;
-            if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) == ch) return ch;
+            if (mix.PlayChannelTimed(ch, chunk, loop ? -1 : 0, -1) == ch) return ch;
         }
         if (mixChannels_ >= kMaxChannels) break;
-        mixChannels_ = Mix_AllocateChannels(std::min(kMaxChannels, mixChannels_ * 2));
+        mixChannels_ = mix.AllocateChannels(std::min(kMaxChannels, mixChannels_ * 2));
         channelVoice_.resize(size_t(mixChannels_), 0);
     }
     return -1;
@@ -144,7 +194,7 @@ uint64_t SdlAudioBackend::Start(const AudioClip& clip, float volume, bool loop, 
         Log::Warning("Audio: no free channel for \"" + clip.name() + "\" on " + sourceName + ": " + Mix_GetError());
         return 0;
     }
-    Mix_Volume(ch, MixVolume(volume));
+    mix.Volume(ch, MixVolume(volume));
     uint64_t id = nextVoice_++;
     Voice v;
     v.channel = ch;
@@ -154,7 +204,7 @@ uint64_t SdlAudioBackend::Start(const AudioClip& clip, float volume, bool loop, 
     v.looping = loop;
     v.startTicks = SDL_GetTicks();
     v.lengthMs = Uint32(std::lround(clip.length() * 1000.0f));
-    if (devicePaused_) Mix_Pause(ch);
+    if (devicePaused_) mix.Pause(ch);
     voices_[id] = v;
     channelVoice_[size_t(ch)] = id;
     return id;
@@ -172,7 +222,7 @@ const SdlAudioBackend::Voice* SdlAudioBackend::FindVoice(uint64_t voice) const {
 void SdlAudioBackend::Stop(uint64_t voice) {
     Voice* v = FindVoice(voice);
     if (!v) return;
-    Mix_HaltChannel(v->channel);
+    mix.HaltChannel(v->channel);
     channelVoice_[size_t(v->channel)] = 0;
     voices_.erase(voice);
 }
@@ -181,13 +231,13 @@ bool SdlAudioBackend::IsPlaying(uint64_t voice) const {
     const Voice* v = FindVoice(voice);
     if (!v) return false;
     // A voice waiting for its loop restart (see Update) still plays.
-    return Mix_Playing(v->channel) != 0 || (v->loop && !v->looping);
+    return mix.Playing(v->channel) != 0 || (v->loop && !v->looping);
 }
 
 void SdlAudioBackend::SetVolume(uint64_t voice, float volume) {
     if (Voice* v = FindVoice(voice)) {
         v->volume = volume;
-        Mix_Volume(v->channel, MixVolume(volume));
+        mix.Volume(v->channel, MixVolume(volume));
     }
 }
 
@@ -201,37 +251,37 @@ void SdlAudioBackend::SetLoop(uint64_t voice, bool loop) {
 void SdlAudioBackend::Pause(uint64_t voice) {
     if (Voice* v = FindVoice(voice)) {
         v->paused = true;
-        Mix_Pause(v->channel);
+        mix.Pause(v->channel);
     }
 }
 
 void SdlAudioBackend::Resume(uint64_t voice) {
     if (Voice* v = FindVoice(voice)) {
         v->paused = false;
-        if (!devicePaused_) Mix_Resume(v->channel);
+        if (!devicePaused_) mix.Resume(v->channel);
     }
 }
 
 void SdlAudioBackend::PauseAll() {
     devicePaused_ = true;
-    Mix_Pause(-1);
+    mix.Pause(-1);
 }
 
 void SdlAudioBackend::ResumeAll() {
     devicePaused_ = false;
     for (auto& [id, v] : voices_)
-        if (!v.paused) Mix_Resume(v.channel);
+        if (!v.paused) mix.Resume(v.channel);
 }
 
 void SdlAudioBackend::Update(float realDelta) {
     (void)realDelta;
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& v = it->second;
-        bool playing = Mix_Playing(v.channel) != 0;
+        bool playing = mix.Playing(v.channel) != 0;
         if (!playing && v.loop && !v.looping) {
             // Switched to loop during its pass: start over, now endlessly.
-            if (Mix_PlayChannel(v.channel, v.chunk, -1) == v.channel) {
-                Mix_Volume(v.channel, MixVolume(v.volume));
+            if (mix.PlayChannelTimed(v.channel, v.chunk, -1, -1) == v.channel) {
+                mix.Volume(v.channel, MixVolume(v.volume));
                 v.looping = true;
                 v.startTicks = SDL_GetTicks();
                 ++it;
@@ -243,7 +293,7 @@ void SdlAudioBackend::Update(float realDelta) {
             // make this approximate), then the channel ends by itself.
             Uint32 elapsed = SDL_GetTicks() - v.startTicks;
             Uint32 pass = std::max<Uint32>(1, v.lengthMs);
-            Mix_ExpireChannel(v.channel, int(pass - elapsed % pass));
+            mix.ExpireChannel(v.channel, int(pass - elapsed % pass));
             v.looping = false;
         }
         if (!playing) {

@@ -1,4 +1,5 @@
 #include "engine/core/Engine.h"
+#include "engine/core/StartupTrace.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -119,14 +120,17 @@ void Engine::Frame(float realDelta) {
 
     // 2. Start.
     world_.RunStarts();
+    StartupTrace::Mark("frame: starts");
     // 3. Physics.
     for (System* s : animateOrder_) s->OnPhysics(time_.deltaTime);
     // 4. Update.
     world_.RunUpdates();
+    StartupTrace::Mark("frame: physics, updates");
     // 5. Routines and repeating calls.
     scheduler_.RunFrame();
     // 6. Tweens, then animation (by system order).
     for (System* s : animateOrder_) s->OnAnimate(time_.deltaTime);
+    StartupTrace::Mark("frame: routines, animation");
     // 7. Render, then end-of-frame routines.
     for (System* s : animateOrder_) s->OnRender();
     scheduler_.RunEndOfFrame();
@@ -134,6 +138,7 @@ void Engine::Frame(float realDelta) {
     world_.FlushDestroyed();
     scenes_.EndOfFrame();
     for (System* s : animateOrder_) s->OnEndFrame();
+    StartupTrace::Mark("frame: end");
     input_.ClearFrameEdges();
 }
 

@@ -9,12 +9,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/net/CurlApi.h"
 
 namespace engine {
 namespace {
 // How long the worker sleeps in curl while transfers run: the latest a cancellation or a
 // shutdown is noticed when no wake-up arrives.
 constexpr int kPollMs = 50;
+
+// The library's functions, once the client has started (never called before).
+const CurlApi& C() { return *CurlApi::Started(); }
 
 bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
@@ -28,7 +32,7 @@ std::string ErrorText(CURLcode code, const char* detail, bool tooLarge, size_t m
         case CURLE_URL_MALFORMAT: return "The address is not valid";
         default: break;
     }
-    std::string text = curl_easy_strerror(code);
+    std::string text = C().easy_strerror(code);
     if (detail && *detail) text += std::string(" (") + detail + ")";
     return text;
 }
@@ -42,8 +46,8 @@ struct HttpClient::Running {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Running() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        if (easy) C().easy_cleanup(easy);
+        if (headers) C().slist_free_all(headers);
     }
 };
 
@@ -98,21 +102,30 @@ void HttpClient::Deliver(const std::shared_ptr<HttpTransfer>& t) {
     done(t->result);
 }
 
-void HttpClient::GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) Log::Error("Http: the HTTP library did not start");
-    });
-}
+bool HttpClient::GlobalInit() { return CurlApi::Started() != nullptr; }
 
-HttpClient::HttpClient(Engine& engine) : engine_(engine) {
-    GlobalInit();
-    multi_ = curl_multi_init();
+// The library loads on a thread of its own from the end of the first frame; the client starts on
+// the main thread once it is there (at the end of a later frame), or at the first request, which
+// waits for it.
+HttpClient::HttpClient(Engine& engine) : engine_(engine) {}
+
+bool HttpClient::EnsureStarted() {
+    if (startTried_) return multi_ != nullptr;
+    startTried_ = true;
+    if (!GlobalInit()) return false;
+    multi_ = C().multi_init();
     if (!multi_) {
         Log::Error("Http: the HTTP library did not start");
-        return;
+        return false;
     }
     worker_ = std::thread([this] { Run(); });
+    return true;
+}
+
+void HttpClient::OnEndFrame() {
+    if (startTried_) return;
+    CurlApi::LoadInBackground();
+    if (CurlApi::Loaded()) EnsureStarted();
 }
 
 HttpClient::~HttpClient() {
@@ -121,14 +134,14 @@ HttpClient::~HttpClient() {
         stopping_ = true;
     }
     wake_.notify_all();
-    if (multi_) curl_multi_wakeup(multi_);
+    if (multi_) C().multi_wakeup(multi_);
     if (worker_.joinable()) worker_.join();
-    if (multi_) curl_multi_cleanup(multi_);
+    if (multi_) C().multi_cleanup(multi_);
 }
 
 void HttpClient::Submit(std::shared_ptr<HttpTransfer> transfer) {
     MainThreadWork work;
-    if (!multi_) {
+    if (!EnsureStarted()) {
         transfer->result.url = transfer->url;
         transfer->result.error = "The HTTP client is not running";
         engine_.Post([transfer] { Deliver(transfer); });
@@ -140,7 +153,7 @@ void HttpClient::Submit(std::shared_ptr<HttpTransfer> transfer) {
         incoming_.push_back(std::move(transfer));
     }
     wake_.notify_all();
-    curl_multi_wakeup(multi_);
+    C().multi_wakeup(multi_);
 }
 
 void HttpClient::Wake() {
@@ -149,7 +162,7 @@ void HttpClient::Wake() {
         kicked_ = true;
     }
     wake_.notify_all();
-    if (multi_) curl_multi_wakeup(multi_);
+    if (multi_) C().multi_wakeup(multi_);
 }
 
 size_t HttpClient::OnBody(char* data, size_t size, size_t count, void* user) {
@@ -172,7 +185,7 @@ void HttpClient::Start(std::vector<std::unique_ptr<Running>>& running, std::shar
     r->transfer = std::move(t);
     HttpTransfer& tr = *r->transfer;
     tr.result.url = tr.url;
-    r->easy = curl_easy_init();
+    r->easy = C().easy_init();
     if (!r->easy) {
         tr.result.error = "The HTTP client is not running";
         Finish(*r, CURLE_FAILED_INIT);
@@ -183,27 +196,27 @@ void HttpClient::Start(std::vector<std::unique_ptr<Running>>& running, std::shar
             Log::Warning("Http: a request header with a line break or a bad name was dropped");
             continue;
         }
-        r->headers = curl_slist_append(r->headers, (name + ": " + value).c_str());
+        r->headers = C().slist_append(r->headers, (name + ": " + value).c_str());
     }
     CURL* e = r->easy;
-    curl_easy_setopt(e, CURLOPT_URL, tr.url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, tr.options.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(std::max(0, tr.options.maxRedirects)));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, tr.options.connectTimeoutMs));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, tr.options.totalTimeoutMs));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(tr.options.maxBytes));  // known lengths fail early
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // the cap counts the decoded bytes
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Quiverfall");
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpClient::OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->errorBuffer);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
-    if (r->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headers);
-    if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
+    C().easy_setopt(e, CURLOPT_URL, tr.url.c_str());
+    C().easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    C().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    C().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    C().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    C().easy_setopt(e, CURLOPT_FOLLOWLOCATION, tr.options.maxRedirects > 0 ? 1L : 0L);
+    C().easy_setopt(e, CURLOPT_MAXREDIRS, long(std::max(0, tr.options.maxRedirects)));
+    C().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, tr.options.connectTimeoutMs));
+    C().easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, tr.options.totalTimeoutMs));
+    C().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(tr.options.maxBytes));  // known lengths fail early
+    C().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // the cap counts the decoded bytes
+    C().easy_setopt(e, CURLOPT_USERAGENT, "Quiverfall");
+    C().easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpClient::OnBody);
+    C().easy_setopt(e, CURLOPT_WRITEDATA, r.get());
+    C().easy_setopt(e, CURLOPT_ERRORBUFFER, r->errorBuffer);
+    C().easy_setopt(e, CURLOPT_PRIVATE, r.get());
+    if (r->headers) C().easy_setopt(e, CURLOPT_HTTPHEADER, r->headers);
+    if (C().multi_add_handle(multi_, e) != CURLM_OK) {
         Finish(*r, CURLE_FAILED_INIT);
         return;
     }
@@ -214,7 +227,7 @@ void HttpClient::Finish(Running& r, int codeInt) {
     const auto code = CURLcode(codeInt);
     HttpTransfer& t = *r.transfer;
     HttpResult& res = t.result;
-    if (r.easy) curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &res.status);
+    if (r.easy) C().easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &res.status);
     if (code != CURLE_OK) {
         if (res.error.empty()) res.error = ErrorText(code, r.errorBuffer, r.tooLarge, t.options.maxBytes);
     } else if (res.status < 200 || res.status >= 300) {  // an error page, or a redirect not followed
@@ -253,30 +266,30 @@ void HttpClient::Run() {
         // Transfers nobody waits for any longer are dropped at once.
         std::erase_if(running, [&](const std::unique_ptr<Running>& r) {
             if (!r->transfer->cancelled.load()) return false;
-            curl_multi_remove_handle(multi, r->easy);
+            C().multi_remove_handle(multi, r->easy);
             --active_;
             return true;
         });
 
         int still = 0;
-        curl_multi_perform(multi, &still);
+        C().multi_perform(multi, &still);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* msg = C().multi_info_read(multi, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             CURL* easy = msg->easy_handle;
             const CURLcode code = msg->data.result;
             auto it = std::find_if(running.begin(), running.end(),
                                    [easy](const std::unique_ptr<Running>& r) { return r->easy == easy; });
             if (it == running.end()) continue;
-            curl_multi_remove_handle(multi, easy);
+            C().multi_remove_handle(multi, easy);
             Finish(**it, code);
             running.erase(it);
         }
-        if (!running.empty()) curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+        if (!running.empty()) C().multi_poll(multi, nullptr, 0, kPollMs, nullptr);
     }
     // Shutdown: whatever is still under way is dropped without a word to the main thread.
     for (auto& r : running) {
-        curl_multi_remove_handle(multi, r->easy);
+        C().multi_remove_handle(multi, r->easy);
         --active_;
     }
     running.clear();

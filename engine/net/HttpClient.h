@@ -30,8 +30,11 @@ public:
     // Transfers handed to the worker and not yet finished or dropped (any thread).
     size_t activeTransfers() const { return active_.load(); }
 
-    // The one place curl_global_init runs; must be called on the main thread.
-    static void GlobalInit();
+    // The one place curl_global_init runs (once, after the library has loaded); must be called
+    // on the main thread. False when the library is missing or did not start (logged once).
+    static bool GlobalInit();
+    // Starts the client once the library has loaded, without waiting for it.
+    void OnEndFrame() override;
     // Main thread: marks the transfer delivered and runs its callback, unless it was cancelled
     // or its owner is gone.
     static void Deliver(const std::shared_ptr<HttpTransfer>& transfer);
@@ -46,6 +49,9 @@ public:
 
 private:
     struct Running;
+    // Main thread: the library, the multi handle and the worker, once; false when they are not
+    // there. Waits for the library's load when it has not ended yet.
+    bool EnsureStarted();
     void Run();
     void Start(std::vector<std::unique_ptr<Running>>& running, std::shared_ptr<HttpTransfer> t);
     void Finish(Running& r, int code);
@@ -56,6 +62,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<std::shared_ptr<HttpTransfer>> incoming_;
+    bool startTried_ = false;  // main thread
     bool stopping_ = false;
     bool kicked_ = false;
     std::atomic<size_t> active_{0};

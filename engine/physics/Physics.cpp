@@ -31,7 +31,14 @@ struct Physics::Impl {
 
 Physics* Physics::instance_ = nullptr;
 
-Physics::Physics() : impl_(std::make_unique<Impl>()) { instance_ = this; }
+// The Bullet world and its pools (a few megabytes) are made when the first collider, body or ray
+// needs them: a screen without physics (the home screen) starts and draws without them.
+Physics::Physics() { instance_ = this; }
+
+Physics::Impl& Physics::World() {
+    if (!impl_) impl_ = std::make_unique<Impl>();
+    return *impl_;
+}
 
 Physics::~Physics() {
     impl_.reset();
@@ -47,7 +54,7 @@ void Physics::WarnNotInstalled(const std::string& objectName) {
     Log::Warning("Physics: '" + objectName + "' has a collider or rigid body but no physics world is installed");
 }
 
-void Physics::Add(Collider* c) { impl_->world.AddCollider(c); }
+void Physics::Add(Collider* c) { World().world.AddCollider(c); }
 
 void Physics::Remove(Collider* c) {
     ColliderSlot* s = BulletWorld::SlotOf(c);
@@ -56,7 +63,7 @@ void Physics::Remove(Collider* c) {
     impl_->world.RemoveCollider(*s);
 }
 
-void Physics::Add(Rigidbody* rb) { impl_->world.AddBody(rb); }
+void Physics::Add(Rigidbody* rb) { World().world.AddBody(rb); }
 
 void Physics::Remove(Rigidbody* rb) {
     BodySlot* b = BulletWorld::SlotOf(rb);
@@ -71,7 +78,7 @@ Rigidbody* Physics::AttachedBody(const Collider* c) const {
     if (!s) return nullptr;
     if (s->body) return s->body->rb;
     // Added this frame and not placed yet: the body it will join.
-    const BodySlot* b = impl_->world.FindBody(c);
+    const BodySlot* b = impl_ ? impl_->world.FindBody(c) : nullptr;
     return b ? b->rb : nullptr;
 }
 
@@ -89,6 +96,10 @@ void Physics::OnPhysics(float dt) {
 }
 
 void Physics::Step() {
+    if (!impl_) {  // nothing in the world yet: nothing moves or touches
+        ++steps_;
+        return;
+    }
     Impl& im = *impl_;
     im.poses.SceneToWorld(true);
     im.poses.RecordStepStart();
@@ -119,6 +130,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
 }
 
 bool Physics::RaycastWorld(const Ray& ray, RaycastHit& hit, float maxDistance) {
+    if (!impl_) return false;  // nothing in the world yet: nothing to hit
     Impl& im = *impl_;
     float len = glm::length(ray.direction);
     if (!(len > 1e-8f) || !(maxDistance > 0)) return false;

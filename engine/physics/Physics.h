@@ -63,6 +63,7 @@ public:
 
 private:
     bool RaycastWorld(const Ray& ray, RaycastHit& hit, float maxDistance);
+    Impl& World();  // made on first use
 
     static Physics* instance_;
     std::unique_ptr<Impl> impl_;

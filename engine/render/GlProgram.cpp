@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/StartupTrace.h"
 
 namespace engine {
 namespace {
@@ -222,7 +223,10 @@ bool GlProgram::Ensure() {
     if (id_) return true;
     if (tried_ || !vertex_ || !fragment_) return false;
     tried_ = true;
-    return Build(name_, vertex_, fragment_, defines_);
+    const bool ok = Build(name_, vertex_, fragment_, defines_);
+    if (StartupTrace::Enabled())
+        StartupTrace::Mark((std::string("program ") + (name_ ? name_ : "?") + (fromBinary_ ? " (kept)" : " (compiled)")).c_str());
+    return ok;
 }
 
 int GlProgram::Uniform(const char* name) const { return id_ ? glGetUniformLocation(id_, name) : -1; }

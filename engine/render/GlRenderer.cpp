@@ -12,6 +12,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/StartupTrace.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlShaders.h"
@@ -234,19 +235,25 @@ void GlRenderer::DrawFrame(int width, int height) {
     if (cam) {
         const Sun sun = SunOf(Light::main());
         GatherMeshes(*cam);
+        StartupTrace::Mark("render: meshes gathered");
         bool shadows = DrawShadowMap(*cam, sun, width, height);
         SetFrameUniforms(*cam, rs, sun, shadows);
+        StartupTrace::Mark("render: shadow map");
         DrawOpaque(*cam);
+        StartupTrace::Mark("render: opaque");
         DrawSky(*cam, rs, sun);
         DrawBlended(*cam);
+        StartupTrace::Mark("render: sky, blended");
     }
     ResolveScene(width, height);
     ui_.Draw(width, height, ring_, textures_, stats_);
+    StartupTrace::Mark("render: ui");
 
     ring_ = (ring_ + 1) % StreamPass::kRing;
-    // The programs this screen did not need are built after its first frame, one a frame, so
-    // the first frame waits only for its own and a later scene finds them ready.
-    BuildOneMoreProgram();
+    // The programs this screen did not need are built after its first frame, one a frame from
+    // the second on, so the first frame waits only for its own and a later scene finds them ready.
+    if (framesDrawn_++ > 0) BuildOneMoreProgram();
+    StartupTrace::Mark("render: one more program");
     ReleaseOnSceneChange();
     glBindVertexArray(0);
     glUseProgram(0);

@@ -140,6 +140,7 @@ private:
     RenderStats stats_;
     bool ready_ = false;
     int sceneSeen_ = 0;  // the scene whose leftovers were last released
+    uint64_t framesDrawn_ = 0;
 };
 
 }  // namespace engine

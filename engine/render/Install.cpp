@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/StartupTrace.h"
 #include "engine/input/ScreenLocator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlProgram.h"
@@ -83,7 +84,9 @@ void InstallRender(Engine& engine, const EngineConfig& config) {
         if (window->Open(engine, config)) {
             GlProgram::SetBinaryFolder(ProgramFolder(config));
             gl = std::make_unique<GlRenderer>();
-            if (gl->Init()) {
+            const bool ready = gl->Init();
+            StartupTrace::Mark("renderer: init");
+            if (ready) {
                 Log::Info("Renderer: OpenGL " + std::string(gl->samples() ? std::to_string(gl->samples()) + "x multisampled" : "without multisampling"));
             } else {
                 gl.reset();

@@ -1,6 +1,8 @@
 #include "engine/render/RenderSystem.h"
 
+#include "engine/core/FirstFrame.h"
 #include "engine/core/Log.h"
+#include "engine/core/StartupTrace.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderList.h"
@@ -63,8 +65,11 @@ void RenderSystem::OnRender() {
         else
             Log::Error("Screenshot: could not capture " + *path);
     }
+    StartupTrace::Mark("render: drawn");
     window_->Swap();
     ++presented_;
+    FirstFrame::Presented();
+    StartupTrace::FramePresented();
 }
 
 }  // namespace engine

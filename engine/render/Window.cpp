@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/StartupTrace.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace engine {
@@ -29,6 +30,7 @@ bool Window::Open(Engine& engine, const EngineConfig& config) {
         return false;
     }
     videoStarted_ = true;
+    StartupTrace::Mark("window: video driver");
 
     int w = config.windowWidth, h = config.windowHeight;
     if (!config.windowSizeGiven) {
@@ -56,7 +58,9 @@ bool Window::Open(Engine& engine, const EngineConfig& config) {
     std::string lastError;
     window_ = SDL_CreateWindow("Quiverfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) lastError = SDL_GetError();
-    else if (!(context_ = SDL_GL_CreateContext(window_))) lastError = SDL_GetError();
+    StartupTrace::Mark("window: created");
+    if (window_ && !(context_ = SDL_GL_CreateContext(window_))) lastError = SDL_GetError();
+    StartupTrace::Mark("window: context");
     if (!context_) {
         Log::Error("Window: cannot create a window with " + kind + " (" + lastError + ")");
         Close();

@@ -1,6 +1,10 @@
 #include "engine/ui/FontLibrary.h"
 
 #include <SDL2/SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +23,7 @@ struct State {
     bool ready = false;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;  // (file, size, style) -> font
     std::map<std::string, std::string> files;                       // family+face -> file ("" = none)
+    std::map<std::string, std::pair<void*, size_t>> mapped;         // file -> its bytes, mapped once
     bool warnedNoFont = false;
 };
 State& S() {
@@ -51,12 +56,37 @@ std::string FindFile(const std::string& family, const std::string& suffix) {
     return found;
 }
 
+// A font file's bytes, mapped once for all its sizes and faces (null when it cannot be mapped):
+// glyphs are then read from memory, where a font opened by name reads the file through a seek
+// and a read for every glyph it draws.
+const std::pair<void*, size_t>* Mapped(const std::string& file) {
+    State& s = S();
+    auto it = s.mapped.find(file);
+    if (it != s.mapped.end()) return it->second.first ? &it->second : nullptr;
+    std::pair<void*, size_t> m{nullptr, 0};
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0) {
+        void* p = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) m = {p, size_t(st.st_size)};
+    }
+    if (fd >= 0) ::close(fd);
+    auto& kept = s.mapped[file] = m;
+    return kept.first ? &kept : nullptr;
+}
+
+TTF_Font* OpenFile(const std::string& file, int size) {
+    if (const auto* m = Mapped(file))
+        if (SDL_RWops* rw = SDL_RWFromConstMem(m->first, int(m->second))) return TTF_OpenFontRW(rw, 1, size);
+    return TTF_OpenFont(file.c_str(), size);
+}
+
 TTF_Font* Open(const std::string& file, int size, int style) {
     State& s = S();
     auto key = std::make_tuple(file, size, style);
     auto it = s.fonts.find(key);
     if (it != s.fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(file.c_str(), size);
+    TTF_Font* f = OpenFile(file, size);
     if (f) {
         TTF_SetFontStyle(f, style);
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
@@ -97,6 +127,10 @@ void FontLibrary::CloseAll() {
     for (auto& [k, f] : s.fonts)
         if (f) TTF_CloseFont(f);
     s.fonts.clear();
+    // After the fonts that read them.
+    for (auto& [file, m] : s.mapped)
+        if (m.first) munmap(m.first, m.second);
+    s.mapped.clear();
 }
 
 }  // namespace engine

@@ -87,4 +87,22 @@ TEST(ProgramOrder, NoProgramIsBuiltBeforeTheFirstFrameAndEveryFrameLooksAsWithAl
     EXPECT_TRUE(varied);
 }
 
+// Nothing to draw: the first frame builds no program at all, and the ones after it build the
+// rest one a frame.
+TEST(ProgramOrder, TheFirstFrameBuildsOnlyWhatItDrawsTheRestFollowOneAFrame) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto engine = std::make_unique<Engine>();
+    EngineConfig config = rendertest::WindowConfig(160, 120);
+    config.prefsPath = ":memory:";
+    InstallRender(*engine, config);
+    if (engine->headless) GTEST_SKIP() << "no OpenGL context on this machine";
+    const int before = GlProgram::compiled();
+    std::vector<int> built;
+    for (int i = 0; i < 3; ++i) {
+        engine->Frame(1.0f / 60);
+        built.push_back(GlProgram::compiled() - before);
+    }
+    EXPECT_EQ(built, (std::vector<int>{0, 1, 2}));
+}
+
 }  // namespace
