@@ -12,9 +12,6 @@
 #include "engine/render/MeshRenderer.h"
 
 namespace engine {
-namespace {
-
-// A sphere around the shape's origin that holds all of it (object space).
 float BoundingRadius(const MeshShape& s) {
     if (s.kind == "box") return 0.5f * glm::length(s.size);
     if (s.kind == "plane") return 0.5f * glm::length(glm::vec2(s.size.x, s.size.z));
@@ -24,8 +21,6 @@ float BoundingRadius(const MeshShape& s) {
     if (s.kind == "torus") return s.radius + s.tubeRadius;
     return 1e9f;
 }
-
-}  // namespace
 
 float WorldBoundingRadius(const MeshRenderer& r) {
     glm::vec3 sc = glm::abs(r.transform().lossyScale());

@@ -46,6 +46,8 @@ private:
     int unknown_ = 0;        // keys of kinds no builder knows (-1 in byKey_)
 };
 
+// A sphere around the shape's origin that holds all of it (object space).
+float BoundingRadius(const MeshShape& s);
 // A sphere around the renderer's origin that holds all of its shape, in world units.
 float WorldBoundingRadius(const MeshRenderer& r);
 

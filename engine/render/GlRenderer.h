@@ -53,6 +53,10 @@ public:
     int shadowMapSize = 1024;
     // Off: every chunk of the still scenery is drawn, in view or not (to compare pictures).
     void SetChunkCulling(bool on) { batches_.cullChunks = on; }
+    // Off: the shadow map is drawn from scratch at every change, still casters included (to compare).
+    void SetShadowReuse(bool on) { shadowReuse_ = on; }
+    // The shadow map's depth texels as drawn last, bottom row first (desktop GL only).
+    bool ReadShadowMap(std::vector<uint32_t>& depth) const { return shadow_.Read(depth); }
     // Meshes on the GPU now (a scene change releases those no live renderer shows).
     int meshCount() const { return meshes_.count(); }
 
@@ -121,6 +125,7 @@ private:
     ShadowPass shadow_;
     StreamPass stream_;
     UiPass ui_;
+    bool shadowReuse_ = true;  // kept over a lost context
     GlProgram sky_;
     int skyRotVp_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skyToLight_ = -1, skySun_ = -1;
     GpuMesh skyDome_;

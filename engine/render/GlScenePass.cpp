@@ -110,7 +110,10 @@ bool GlRenderer::DrawShadowMap(const Camera& cam, const Sun& sun, int width, int
         shadow_.Forget();
         return false;
     }
-    if (shadow_.Draw(l.casters, l.stillCasters, l.stillCasterSignature, l.movingCasters, meshes_, stats_)) {
+    shadow_.reuseStill = shadowReuse_;
+    const bool drew = shadow_.Draw(l.casters, l.stillCasters, l.stillCasterSignature, l.movingCasters, meshes_, stats_);
+    stats_.shadowStillDraws = shadow_.stillDraws();
+    if (drew) {
         glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
         glViewport(0, 0, width, height);
     }

@@ -18,6 +18,23 @@
 
 namespace engine {
 
+namespace {
+
+// Binds a framebuffer, attaches its depth (attach) and no colour; true when it is complete.
+template <class Attach>
+bool DepthTarget(unsigned fbo, Attach attach) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    attach();
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return ok;
+}
+
+}  // namespace
+
 void ShadowPass::DefineProgram() { program_.Define("shadow", shaders::kShadowVs, shaders::kShadowFs); }
 
 bool ShadowPass::EnsureProgram() {
@@ -55,17 +72,26 @@ void ShadowPass::CreateMap(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!ok) {
+    if (!DepthTarget(fbo_, [this] {
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
+        })) {
         Log::Warning("Renderer: shadow map framebuffer incomplete; drawing without shadows");
         glDeleteFramebuffers(1, &fbo_);
         fbo_ = 0;
+    }
+    // The still casters' map is only ever copied from, so a renderbuffer serves; a depth copy
+    // needs the same format on both sides. Without it every change draws the whole map.
+    glGenRenderbuffers(1, &stillDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, stillDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size_, size_);
+    glGenFramebuffers(1, &stillFbo_);
+    if (!fbo_ || !DepthTarget(stillFbo_, [this] {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stillDepth_);
+        })) {
+        if (fbo_) Log::Warning("Renderer: no framebuffer for the still casters' shadows; the whole map is drawn each time");
+        glDeleteFramebuffers(1, &stillFbo_);
+        glDeleteRenderbuffers(1, &stillDepth_);
+        stillFbo_ = stillDepth_ = 0;
     }
     stillCasters_.Create(true);
 }
@@ -73,6 +99,8 @@ void ShadowPass::CreateMap(int size) {
 void ShadowPass::Release() {
     glDeleteFramebuffers(1, &fbo_);
     glDeleteTextures(1, &texture_);
+    glDeleteFramebuffers(1, &stillFbo_);
+    glDeleteRenderbuffers(1, &stillDepth_);
     stillCasters_.Release();
 }
 
@@ -126,39 +154,72 @@ bool ShadowPass::Draw(const std::vector<MeshRenderer*>& casters, const std::vect
     }
     if (sig == signature_) return false;
     signature_ = sig;
+    RebuildStillBuffer(still, stillSignature, meshes);
 
-    // (The still casters are drawn from one buffer that holds them all: the clipper drops the
-    // ones outside the box.)
-    if (stillSignature != stillCasters_.signature) {
-        stillCasters_.signature = stillSignature;
-        vertices_.clear();
-        indices_.clear();
-        for (MeshRenderer* r : still) {
-            const MeshData& md = meshes.cpu(r->meshHandle);
-            const glm::mat4& model = r->transform().localToWorldMatrix();
-            uint32_t base = uint32_t(vertices_.size());
-            for (const MeshVertex& v : md.vertices) vertices_.push_back(glm::vec3(model * glm::vec4(v.position, 1)));
-            for (uint32_t i : md.indices) indices_.push_back(base + i);
-        }
-        stillCasters_.Upload(vertices_.data(), vertices_.size() * sizeof(glm::vec3), indices_);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, size_, size_);
-    // Depth writes need the depth test on (the very first frame has it off).
+    // Depth writes need the depth test on (the very first frame has it off); copies of depth
+    // are cut by the scissor.
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(program_.id());
-    if (stillCasters_.count > 0) {
-        glUniformMatrix4fv(mvp_, 1, GL_FALSE, glm::value_ptr(lightVP_));
-        glBindVertexArray(stillCasters_.vao);
-        glDrawElements(GL_TRIANGLES, stillCasters_.count, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
+    if (!reuseStill || !stillFbo_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawStill(stats);
+        stillReady_ = false;
+    } else if (!stillReady_ || std::memcmp(&stillVP_, &lightVP_, sizeof lightVP_) != 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawStill(stats);
+        stillReady_ = true;
+        stillVP_ = lightVP_;
+        CopyStill({0, 0, size_, size_});
+    } else {
+        // Only where the moving casters were: everywhere else the map holds the still ones alone.
+        for (const Rect& r : movingDrawn_) CopyStill(r);
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    DrawMoving(moving, meshes, stats);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+void ShadowPass::RebuildStillBuffer(const std::vector<MeshRenderer*>& still, uint64_t stillSignature,
+                                    const MeshCache& meshes) {
+    // (The still casters are drawn from one buffer that holds them all: the clipper drops the
+    // ones outside the box.)
+    if (stillSignature == stillCasters_.signature) return;
+    stillCasters_.signature = stillSignature;
+    stillReady_ = false;
+    vertices_.clear();
+    indices_.clear();
+    for (MeshRenderer* r : still) {
+        const MeshData& md = meshes.cpu(r->meshHandle);
+        const glm::mat4& model = r->transform().localToWorldMatrix();
+        uint32_t base = uint32_t(vertices_.size());
+        for (const MeshVertex& v : md.vertices) vertices_.push_back(glm::vec3(model * glm::vec4(v.position, 1)));
+        for (uint32_t i : md.indices) indices_.push_back(base + i);
+    }
+    stillCasters_.Upload(vertices_.data(), vertices_.size() * sizeof(glm::vec3), indices_);
+}
+
+void ShadowPass::DrawStill(RenderStats& stats) {
+    ++stillDraws_;
+    if (stillCasters_.count == 0) return;
+    glUniformMatrix4fv(mvp_, 1, GL_FALSE, glm::value_ptr(lightVP_));
+    glBindVertexArray(stillCasters_.vao);
+    glDrawElements(GL_TRIANGLES, stillCasters_.count, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+}
+
+void ShadowPass::DrawMoving(const std::vector<MeshRenderer*>& moving, const MeshCache& meshes, RenderStats& stats) {
+    movingDrawn_.clear();
     for (MeshRenderer* r : moving) {
         const GpuMesh& m = meshes.gpu(r->meshHandle);
         glm::mat4 mvp = lightVP_ * r->transform().localToWorldMatrix();
@@ -166,10 +227,61 @@ bool ShadowPass::Draw(const std::vector<MeshRenderer*>& casters, const std::vect
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
+        Rect c;
+        if (Covered(*r, c)) movingDrawn_.push_back(c);
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return true;
+    // Rectangles that overlap are copied back as one (the parts of an arrow, of a target).
+    for (size_t i = 0; i < movingDrawn_.size(); ++i) {
+        for (size_t j = i + 1; j < movingDrawn_.size();) {
+            Rect& a = movingDrawn_[i];
+            const Rect& b = movingDrawn_[j];
+            if (a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1) {
+                a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+                movingDrawn_.erase(movingDrawn_.begin() + std::ptrdiff_t(j));
+                j = i + 1;  // the grown one may now meet those already passed
+            } else {
+                ++j;
+            }
+        }
+    }
+}
+
+bool ShadowPass::Covered(const MeshRenderer& r, Rect& out) const {
+    // The shape's bounding sphere through its pose is an ellipsoid; its reach along a sun-space
+    // axis is the radius times the length of that axis's row of the pose (stretched, sheared
+    // or turned parents included).
+    const glm::mat4 m = lightView_ * r.transform().localToWorldMatrix();
+    const float radius = BoundingRadius(r.shape);
+    const glm::vec2 centre(m[3]);
+    const glm::vec2 reach(radius * glm::length(glm::vec3(m[0][0], m[1][0], m[2][0])),
+                          radius * glm::length(glm::vec3(m[0][1], m[1][1], m[2][1])));
+    // Sun space -radius_..radius_ is the map's 0..size; a texel more on each side than the
+    // sphere reaches, for the rasteriser's rounding at the edges.
+    const float perTexel = float(size_) / (2.0f * radius_);
+    auto lo = [&](float c, float d) {
+        return int(std::clamp(std::floor((c - d + radius_) * perTexel) - 1.0f, 0.0f, float(size_)));
+    };
+    auto hi = [&](float c, float d) {
+        return int(std::clamp(std::ceil((c + d + radius_) * perTexel) + 1.0f, 0.0f, float(size_)));
+    };
+    out = {lo(centre.x, reach.x), lo(centre.y, reach.y), hi(centre.x, reach.x), hi(centre.y, reach.y)};
+    return out.x0 < out.x1 && out.y0 < out.y1;
+}
+
+void ShadowPass::CopyStill(const Rect& r) const {
+    // Depth of the same format, texel for texel.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+}
+
+bool ShadowPass::Read(std::vector<uint32_t>& depth) const {
+    if (!texture_ || !epoxy_is_desktop_gl()) return false;
+    depth.assign(size_t(size_) * size_t(size_), 0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depth.data());
+    return glGetError() == GL_NO_ERROR;
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@ struct RenderStats {
     int particles = 0;
     int uiQuads = 0;
     int stillBuilds = 0;  // times the scenery's still batch was built since the renderer started
+    int shadowStillDraws = 0;  // times the still casters' shadow map was drawn since the renderer started
 };
 
 class RenderBackend {

@@ -530,3 +530,122 @@ TEST_F(GlFixture, StillChunksOutOfViewAreLeftOutAndThePictureIsTheSame) {
         EXPECT_EQ(differ, 0u) << "yaw " << yaw << ": culling drops nothing in view";
     }
 }
+
+namespace {
+
+// What moves over SpreadScene's still posts during a shot: the bow by the camera, an arrow that
+// flies down the range and out of the sun's box, a target sliding sideways, a lamp swinging (a
+// sphere fills its bounds to the edge) and an old arrow.
+struct Flight {
+    GameObject* bow;
+    GameObject* arrow;
+    GameObject* target;
+    GameObject* lamp;
+    GameObject* oldArrow;
+    Flight() {
+        bow = GameObject::Create("BOW");
+        bow->AddComponent<MeshRenderer>()->shape.size = {0.1f, 1.2f, 0.1f};
+        arrow = GameObject::Create("Arrow");
+        arrow->AddComponent<MeshRenderer>()->shape.size = {0.05f, 0.05f, 0.8f};
+        target = GameObject::Create("Target");
+        auto* face = target->AddComponent<MeshRenderer>();
+        face->shape.kind = "disc";
+        face->shape.radius = 1.0f;
+        face->shape.thickness = 0.2f;
+        target->transform().SetLocalScale({2.0f, 1.0f, 1.0f});  // a wide board
+        lamp = GameObject::Create("Lamp");
+        lamp->AddComponent<MeshRenderer>()->shape.kind = "sphere";
+        oldArrow = GameObject::Create("OldArrow");
+        oldArrow->AddComponent<MeshRenderer>()->shape.size = {0.05f, 0.05f, 0.8f};
+    }
+    // The pose of every moving caster at frame f of the shot (f < 0: before it).
+    void At(int f) {
+        float t = float(f);
+        bow->transform().SetPosition({0.3f, 1.5f, 1.0f});
+        bow->transform().SetEulerAngles({0, 10.0f + 0.5f * t, -15.0f});
+        arrow->transform().SetPosition({0.2f, 1.5f + 0.04f * t, 2.0f + 2.5f * t});
+        arrow->transform().SetEulerAngles({-3.0f, 0, 0});
+        target->transform().SetPosition({-4.0f + 0.35f * t, 1.5f, 18.0f});
+        target->transform().SetEulerAngles({0, 2.0f * t, 0});
+        lamp->transform().SetPosition({3.0f + 1.5f * std::sin(0.2f * t), 3.0f, 10.0f});
+        oldArrow->transform().SetPosition({1.0f, 1.2f, 14.0f});
+        oldArrow->transform().SetEulerAngles({0, 0, f < 0 ? 0.0f : 20.0f});  // it shook as it struck
+        oldArrow->SetActive(f < 20);  // it goes during the flight
+    }
+};
+
+uint64_t Fnv(const std::vector<uint32_t>& v) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t x : v) h = (h ^ x) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
+TEST_F(GlFixture, ShadowMapKeptFromTheStillCastersIsTheMapDrawnFromScratchThroughAFlight) {
+    // The same shot twice, each from a renderer that has seen nothing (a new context), once with
+    // the still casters' map copied back under the moving ones and once drawn from scratch at
+    // every change: the sampled map is the same at every frame. The flight loses the context
+    // half-way and the camera steps forward far enough to move the sun's box.
+    GameObject* cam = SpreadScene();
+    Flight flight;
+    auto* gl = dynamic_cast<GlRenderer*>(&render_->backend());
+    ASSERT_NE(gl, nullptr);
+    struct Frame {
+        uint64_t hash;
+        size_t shaded;  // texels nearer than the far plane
+    };
+    auto fly = [&](bool reuse) {
+        std::vector<Frame> frames;
+        gl->SetShadowReuse(reuse);
+        cam->transform().SetPosition({0, 2, 0});
+        cam->transform().SetEulerAngles({8, 0, 0});
+        flight.At(-1);
+        EXPECT_TRUE(render_->RecreateContext());
+        Frames(2);
+        flight.At(0);  // every moving caster has moved once: they are the moving ones for good
+        Frames(40);    // and the posts have settled
+        std::vector<uint32_t> map;
+        // After the lost context the posts settle again (half a second) before the camera steps.
+        for (int f = 1; f <= 50; ++f) {
+            flight.At(f);
+            if (f == 4) EXPECT_TRUE(render_->RecreateContext());
+            if (f == 42) cam->transform().SetPosition({0, 2, 9});
+            Frames(1);
+            if (!gl->ReadShadowMap(map)) {
+                ADD_FAILURE() << "the shadow map cannot be read";
+                break;
+            }
+            frames.push_back({Fnv(map), size_t(std::count_if(map.begin(), map.end(), [](uint32_t d) { return d < 0xFFFFFF00u; }))});
+        }
+        return frames;
+    };
+    std::vector<Frame> kept = fly(true), scratch = fly(false);
+    ASSERT_EQ(kept.size(), scratch.size());
+    std::set<uint64_t> distinct;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].hash, scratch[i].hash) << "frame " << i + 1 << " of the flight";
+        EXPECT_GT(scratch[i].shaded, 0u) << "frame " << i + 1 << ": the casters are in the map";
+        distinct.insert(scratch[i].hash);
+    }
+    EXPECT_GT(distinct.size(), kept.size() / 2) << "the moving casters change the map from frame to frame";
+}
+
+TEST_F(GlFixture, StillCastersAreDrawnIntoTheShadowMapOnceWhileOnlyMovingCastersMove) {
+    SpreadScene();
+    Flight flight;
+    flight.At(-1);
+    Frames(2);
+    flight.At(0);
+    Frames(40);  // the posts settle; the map is drawn again when something moves next
+    flight.At(1);
+    Frames(1);
+    const int settled = render_->backend().stats().shadowStillDraws;
+    ASSERT_GE(settled, 1);
+    for (int f = 2; f <= 30; ++f) {
+        flight.At(f);
+        Frames(1);
+    }
+    EXPECT_EQ(render_->backend().stats().shadowStillDraws, settled)
+        << "the bow, the arrow and the target moving do not draw the posts' shadows again";
+}
