@@ -105,14 +105,21 @@ void HttpClient::GlobalInit() {
     });
 }
 
-HttpClient::HttpClient(Engine& engine) : engine_(engine) {
+HttpClient::HttpClient(Engine& engine) : engine_(engine) {}
+
+bool HttpClient::EnsureStarted() {
+    // The HTTP library (and the TLS library under it, a few megabytes once started) and the
+    // worker start with the first transfer: a game that never goes online never pays for them.
+    if (started_) return multi_ != nullptr;
+    started_ = true;
     GlobalInit();
     multi_ = curl_multi_init();
     if (!multi_) {
         Log::Error("Http: the HTTP library did not start");
-        return;
+        return false;
     }
     worker_ = std::thread([this] { Run(); });
+    return true;
 }
 
 HttpClient::~HttpClient() {
@@ -128,7 +135,7 @@ HttpClient::~HttpClient() {
 
 void HttpClient::Submit(std::shared_ptr<HttpTransfer> transfer) {
     MainThreadWork work;
-    if (!multi_) {
+    if (!EnsureStarted()) {
         transfer->result.url = transfer->url;
         transfer->result.error = "The HTTP client is not running";
         engine_.Post([transfer] { Deliver(transfer); });

@@ -1,8 +1,9 @@
 #pragma once
 // The engine's HTTP client: one worker thread running every transfer at once on a curl multi
-// handle, so the main thread never blocks on the network. Finished transfers come back through
-// Engine::Post and are delivered in phase 1 of the next frame. Added by InstallNet; destroying
-// it (engine shutdown) drops the transfers under way and joins the worker.
+// handle, so the main thread never blocks on the network. The library and the worker start with
+// the first transfer. Finished transfers come back through Engine::Post and are delivered in
+// phase 1 of the next frame. Added by InstallNet; destroying it (engine shutdown) drops the
+// transfers under way and joins the worker.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -46,6 +47,8 @@ public:
 
 private:
     struct Running;
+    // Main thread: starts the library and the worker on the first call; false if they did not.
+    bool EnsureStarted();
     void Run();
     void Start(std::vector<std::unique_ptr<Running>>& running, std::shared_ptr<HttpTransfer> t);
     void Finish(Running& r, int code);
@@ -56,6 +59,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<std::shared_ptr<HttpTransfer>> incoming_;
+    bool started_ = false;  // main thread
     bool stopping_ = false;
     bool kicked_ = false;
     std::atomic<size_t> active_{0};

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -83,6 +85,26 @@ protected:
     GameObject* obj = nullptr;
     Host* host = nullptr;
 };
+
+size_t ProcessThreads() {
+    return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator{}));
+}
+
+// A game that never goes online starts neither the HTTP library nor the worker; the first
+// transfer starts both and is fetched as any other.
+TEST_F(HttpTest, TheClientStartsWithItsFirstTransfer) {
+    engine.reset();
+    const size_t before = ProcessThreads();
+    engine = std::make_unique<Engine>();
+    InstallNet(*engine, {});
+    ASSERT_NE(client(), nullptr);
+    Step(3);
+    EXPECT_EQ(ProcessThreads(), before);
+    HttpResult r = Fetch(server.Url("/hello"));
+    EXPECT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.body, "hello");
+    EXPECT_EQ(client()->activeTransfers(), 0u);
+}
 
 // --- Results, refusals and limits.
 
