@@ -1,6 +1,7 @@
 #include "engine/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -104,9 +105,9 @@ void HttpClient::Deliver(const std::shared_ptr<HttpTransfer>& t) {
 
 bool HttpClient::GlobalInit() { return CurlApi::Started() != nullptr; }
 
-// The library loads on a thread of its own from the end of the first frame; the client starts on
-// the main thread once it is there (at the end of a later frame), or at the first request, which
-// waits for it.
+// The library loads on a thread of its own from the end of the first frame; the client (the
+// library's own start, its TLS and the worker) starts at the first request, which waits for the
+// load if it has not ended: a game that stays offline never starts them.
 HttpClient::HttpClient(Engine& engine) : engine_(engine) {}
 
 bool HttpClient::EnsureStarted() {
@@ -119,13 +120,12 @@ bool HttpClient::EnsureStarted() {
         return false;
     }
     worker_ = std::thread([this] { Run(); });
+    pthread_setname_np(worker_.native_handle(), "http-worker");
     return true;
 }
 
 void HttpClient::OnEndFrame() {
-    if (startTried_) return;
-    CurlApi::LoadInBackground();
-    if (CurlApi::Loaded()) EnsureStarted();
+    if (!startTried_) CurlApi::LoadInBackground();
 }
 
 HttpClient::~HttpClient() {

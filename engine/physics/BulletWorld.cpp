@@ -61,6 +61,14 @@ const bool countedAllocator = [] {
 
 }  // namespace
 
+btDefaultCollisionConstructionInfo BulletWorld::PoolSizes() {
+    (void)countedAllocator;  // the pools are the first thing the library allocates
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kPoolManifolds;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPoolAlgorithms;
+    return info;
+}
+
 BulletWorld::BulletWorld() {
     (void)countedAllocator;
     world_.setGravity(ToBt(Physics::gravity()));

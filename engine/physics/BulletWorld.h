@@ -97,7 +97,13 @@ private:
     static void SetMotion(BodySlot& b, const btTransform& pose, const btCollisionShape& shape);
     void AddBodyToWorld(BodySlot& b);
 
-    btDefaultCollisionConfiguration config_;
+    // A level touches a few dozen contact pairs at most; the pools hold that many and the rare
+    // pair beyond them is allocated on its own (Bullet's default pools of 4096 each are ~4 MB,
+    // all of it written when the world is made).
+    static constexpr int kPoolManifolds = 256;
+    static constexpr int kPoolAlgorithms = 256;
+    static btDefaultCollisionConstructionInfo PoolSizes();
+    btDefaultCollisionConfiguration config_{PoolSizes()};
     btCollisionDispatcher dispatcher_{&config_};
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;

@@ -2,7 +2,12 @@
 // results reach the main thread (frames keep running, routines resume later, owners may die).
 #include <gtest/gtest.h>
 
+#include "engine/net/CurlApi.h"
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -83,6 +88,38 @@ protected:
     GameObject* obj = nullptr;
     Host* host = nullptr;
 };
+
+bool HttpWorkerRuns() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "http-worker") return true;
+    }
+    return false;
+}
+
+// A game that never goes online starts neither the HTTP library nor its worker; the first
+// transfer starts both and is fetched as any other.
+TEST_F(HttpTest, TheClientStartsWithItsFirstTransfer) {
+    engine.reset();
+    ASSERT_FALSE(HttpWorkerRuns());
+    engine = std::make_unique<Engine>();
+    InstallNet(*engine, {});
+    ASSERT_NE(client(), nullptr);
+    // Frames go by until the library has loaded in the background, and a few more.
+    for (int i = 0; i < 400 && !CurlApi::Loaded(); ++i) {
+        Step(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(CurlApi::Loaded());
+    Step(3);
+    EXPECT_FALSE(HttpWorkerRuns()) << "started before any transfer";
+    HttpResult r = Fetch(server.Url("/hello"));
+    EXPECT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.body, "hello");
+    EXPECT_TRUE(HttpWorkerRuns());
+    EXPECT_EQ(client()->activeTransfers(), 0u);
+}
 
 // --- Results, refusals and limits.
 

@@ -1,6 +1,8 @@
 // Collision contacts between solid colliders.
 #include "PhysicsFixture.h"
 
+#include "engine/core/MemoryTally.h"
+
 namespace qf_test {
 namespace {
 
@@ -111,6 +113,28 @@ TEST_F(PhysicsTest, ABodyAddedLaterTakesInTheCollidersBelowIt) {
     ASSERT_TRUE(engine::Physics::Raycast(engine::Ray{{0, 5, 0}, {0, -1, 0}}, hit));
     EXPECT_EQ(hit.gameObject, shell);
     EXPECT_NEAR(hit.point.y, 0.5f, 0.02f);
+}
+
+// The world is made small (its contact pools sized to a level, not to Bullet's thousands), and a
+// scene with more resting contacts than the pools hold still keeps every one of them.
+TEST_F(PhysicsTest, AWorldIsSmallAndHoldsMoreContactsThanItsPools) {
+    engine_.reset();
+    const int64_t before = engine::MemoryTally::Bytes(engine::MemoryTally::kPhysics);
+    SetUp();
+    EXPECT_LT(engine::MemoryTally::Bytes(engine::MemoryTally::kPhysics) - before, 1 << 20);
+
+    engine::GameObject* ground = Object("Terrain", {0, -0.5f, 0});
+    Box(ground, glm::vec3(100, 1, 100));
+    std::vector<engine::GameObject*> crates;
+    for (int i = 0; i < 300; ++i) {
+        crates.push_back(Object("crate" + std::to_string(i), {float(i % 20) * 2 - 19, 0.5f, float(i / 20) * 2 - 15}));
+        Box(crates.back(), glm::vec3(0.5f));
+        Body(crates.back(), 1.0f, true);
+    }
+    Frames(120);
+    for (engine::GameObject* c : crates) {
+        ASSERT_NEAR(c->transform().position().y, 0.25f, 0.02f) << c->name;
+    }
 }
 
 }  // namespace
