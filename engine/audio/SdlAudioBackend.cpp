@@ -22,28 +22,17 @@ constexpr int kMaxChannels = 256;
 int MixVolume(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 // The mixing library is opened on the device's own thread when the device opens, not linked: it
-// and its music decoders would otherwise load before main.
+// and its music decoders would otherwise load before main. Each function the backend uses is
+// named once: X(Name) for Mix_<Name>.
+#define QF_MIX_FUNCTIONS(X)                                                                       \
+    X(OpenAudio) X(CloseAudio) X(QuerySpec) X(AllocateChannels) X(PlayChannelTimed) X(HaltChannel) \
+    X(ExpireChannel) X(Playing) X(Volume) X(Pause) X(Resume) X(FreeChunk)
 struct MixApi {
-    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
-    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
-    decltype(&Mix_QuerySpec) QuerySpec = nullptr;
-    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
-    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
-    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
-    decltype(&Mix_ExpireChannel) ExpireChannel = nullptr;
-    decltype(&Mix_Playing) Playing = nullptr;
-    decltype(&Mix_Volume) Volume = nullptr;
-    decltype(&Mix_Pause) Pause = nullptr;
-    decltype(&Mix_Resume) Resume = nullptr;
-    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+#define QF_MIX_POINTER(name) decltype(&Mix_##name) name = nullptr;
+    QF_MIX_FUNCTIONS(QF_MIX_POINTER)
+#undef QF_MIX_POINTER
 };
 MixApi mix;  // filled once, by the first device open, before any other use
-
-template <class F>
-void Bind(const LateLibrary& lib, F& fn, const char* name, std::string& missing) {
-    fn = lib.Symbol<F>(name);
-    if (!fn && missing.empty()) missing = name;
-}
 
 // The library's functions, or the reason they are not there.
 bool LoadMixer(std::string& why) {
@@ -51,18 +40,9 @@ bool LoadMixer(std::string& why) {
     static std::string missing = [] {
         std::string m;
         if (!lib.Wait()) return lib.error();
-        Bind(lib, mix.OpenAudio, "Mix_OpenAudio", m);
-        Bind(lib, mix.CloseAudio, "Mix_CloseAudio", m);
-        Bind(lib, mix.QuerySpec, "Mix_QuerySpec", m);
-        Bind(lib, mix.AllocateChannels, "Mix_AllocateChannels", m);
-        Bind(lib, mix.PlayChannelTimed, "Mix_PlayChannelTimed", m);
-        Bind(lib, mix.HaltChannel, "Mix_HaltChannel", m);
-        Bind(lib, mix.ExpireChannel, "Mix_ExpireChannel", m);
-        Bind(lib, mix.Playing, "Mix_Playing", m);
-        Bind(lib, mix.Volume, "Mix_Volume", m);
-        Bind(lib, mix.Pause, "Mix_Pause", m);
-        Bind(lib, mix.Resume, "Mix_Resume", m);
-        Bind(lib, mix.FreeChunk, "Mix_FreeChunk", m);
+#define QF_MIX_BIND(name) lib.Bind(mix.name, "Mix_" #name, m);
+        QF_MIX_FUNCTIONS(QF_MIX_BIND)
+#undef QF_MIX_BIND
         return m.empty() ? m : std::string(lib.soname()) + " has no " + m;
     }();
     why = missing;

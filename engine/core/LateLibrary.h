@@ -35,6 +35,12 @@ public:
     F Symbol(const char* name) const {
         return reinterpret_cast<F>(Symbol(name));
     }
+    // Points fn at the symbol; the first name not found is kept in missing.
+    template <class F>
+    void Bind(F& fn, const char* name, std::string& missing) const {
+        fn = Symbol<F>(name);
+        if (!fn && missing.empty()) missing = name;
+    }
     const std::string& error() const { return error_; }  // after Wait()
     const char* soname() const { return soname_; }
 
