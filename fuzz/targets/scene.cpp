@@ -1,6 +1,7 @@
 // The scene and template loader: the input is written as a scene file and as a template file,
 // the scene is loaded (replacing the last one), the template placed in it, and a frame run.
-// Two small components stand for the game's: one with a field of every kind, one with references.
+// Two small components stand for the game's (the resource tests' own): one with a field of every
+// kind, one with references.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,62 +14,12 @@
 #include "engine/resources/Install.h"
 #include "engine/resources/Resources.h"
 #include "fuzz/targets/Quiet.h"
+#include "tests/engine/resources/ProbeComponents.h"
 
 namespace {
 
-enum class Mode { Still = 0, Slide = 1 };
-
-class Probe : public engine::Component {
-public:
-    bool b = false;
-    int i = 0;
-    float f = 0;
-    double d = 0;
-    std::string s;
-    glm::vec2 v2{0};
-    glm::vec3 v3{0};
-    glm::vec4 v4{0};
-    glm::quat q{1, 0, 0, 0};
-    engine::Color c = engine::Color::white();
-    std::vector<int> ints;
-    std::vector<float> floats;
-    std::vector<std::string> strs;
-    std::vector<glm::vec3> points;
-    Mode mode = Mode::Still;
-    std::string raw;
-    void fields(engine::Fields& fl) override {
-        fl("b", b);
-        fl("i", i);
-        fl("f", f);
-        fl("d", d);
-        fl("s", s);
-        fl("v2", v2);
-        fl("v3", v3);
-        fl("v4", v4);
-        fl("q", q);
-        fl("c", c);
-        fl("ints", ints);
-        fl("floats", floats);
-        fl("strs", strs);
-        fl("points", points);
-        fl("mode", mode);
-        fl.Raw("raw", raw);
-    }
-};
-
-class Linker : public engine::Component {
-public:
-    engine::GameObject* target = nullptr;
-    std::vector<engine::GameObject*> targets;
-    Probe* probe = nullptr;
-    std::vector<Probe*> probes;
-    void fields(engine::Fields& fl) override {
-        fl("target", target);
-        fl("targets", targets);
-        fl("probe", probe);
-        fl("probes", probes);
-    }
-};
+using restest::Linker;
+using restest::Probe;
 
 struct World {
     std::string dir;

@@ -1,6 +1,7 @@
 #pragma once
 // A headless engine with the resources module installed over a fresh temporary resource folder,
-// plus the small components the resource tests build from files.
+// plus the small components the resource tests build from files (ProbeComponents.h, and the
+// journaling ones here).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,66 +17,9 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/Install.h"
 #include "engine/resources/Resources.h"
+#include "tests/engine/resources/ProbeComponents.h"
 
 namespace restest {
-
-enum class Mode { Still = 0, Slide = 1, Jump = 2 };
-
-// One field of every kind the visitor offers.
-class Probe : public engine::Component {
-public:
-    bool b = false;
-    int i = 42;
-    float f = 1.5f;
-    double d = 0;
-    std::string s = "default";
-    glm::vec2 v2{0};
-    glm::vec3 v3{0};
-    glm::vec4 v4{0};
-    glm::quat q{1, 0, 0, 0};
-    engine::Color c = engine::Color::white();
-    std::vector<int> ints;
-    std::vector<float> floats;
-    std::vector<std::string> strs;
-    std::vector<glm::vec3> points;
-    Mode mode = Mode::Still;
-    std::string clip;
-    void fields(engine::Fields& fl) override {
-        fl("b", b);
-        fl("i", i);
-        fl("f", f);
-        fl("d", d);
-        fl("s", s);
-        fl("v2", v2);
-        fl("v3", v3);
-        fl("v4", v4);
-        fl("q", q);
-        fl("c", c);
-        fl("ints", ints);
-        fl("floats", floats);
-        fl("strs", strs);
-        fl("points", points);
-        fl("mode", mode);
-        fl.Raw("clip", clip);
-    }
-};
-
-// References of every kind.
-class Linker : public engine::Component {
-public:
-    engine::GameObject* target = nullptr;
-    std::vector<engine::GameObject*> targets;
-    Probe* probe = nullptr;
-    std::vector<Probe*> probes;
-    float force = 0;
-    void fields(engine::Fields& fl) override {
-        fl("target", target);
-        fl("targets", targets);
-        fl("probe", probe);
-        fl("probes", probes);
-        fl("force", force);
-    }
-};
 
 // Writes its hooks into a shared journal as "<object>.<hook>".
 class Journal : public engine::Component {
