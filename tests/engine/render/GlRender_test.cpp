@@ -83,6 +83,16 @@ struct BoxScene {
     }
 };
 
+// An unlit red box of its own at a point.
+MeshRenderer* RedBox(const char* name, glm::vec3 at) {
+    GameObject* go = GameObject::Create(name);
+    go->transform().SetPosition(at);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->material.color = Color(0.9f, 0.1f, 0.1f, 1);
+    r->material.unlit = true;
+    return r;
+}
+
 bool IsRed(glm::ivec3 c) { return c.r > 180 && c.g < 60 && c.b < 60; }
 bool IsSky(glm::ivec3 c) { return c.b > 180 && c.r < 90; }
 
@@ -409,18 +419,10 @@ TEST_F(GlFixture, LinesSpritesParticlesAndTexturedMaterialsReachThePicture) {
 TEST_F(GlFixture, MeshesOutsideTheViewAreSkippedButEdgeOnesDrawn) {
     BoxScene s;
     float halfWidth = std::tan(glm::radians(30.0f)) * (float(engine_->screenWidth) / engine_->screenHeight) * 5.0f;
-    auto box = [](const char* name, glm::vec3 at) {
-        GameObject* go = GameObject::Create(name);
-        go->transform().SetPosition(at);
-        auto* r = go->AddComponent<MeshRenderer>();
-        r->material.color = Color(0.9f, 0.1f, 0.1f, 1);
-        r->material.unlit = true;
-        return go;
-    };
-    box("FarRight", {halfWidth + 3, 0, 5});
-    box("Behind", {0, 0, -5});
+    RedBox("FarRight", {halfWidth + 3, 0, 5});
+    RedBox("Behind", {0, 0, -5});
     // Its centre is 0.3 m past the left edge of the view; its inner half still shows.
-    box("Edge", {-halfWidth - 0.3f, 0, 5});
+    RedBox("Edge", {-halfWidth - 0.3f, 0, 5});
     Pixels px = Grab();
     EXPECT_EQ(render_->backend().stats().meshes, 2) << "the middle box and the edge box";
     EXPECT_TRUE(IsRed(px.At(1, engine_->screenHeight / 2))) << "the edge box reaches the first column";
@@ -430,15 +432,7 @@ TEST_F(GlFixture, ZoomedViewModelPartsShowWhereTheWideViewHasThemAndAreSkippedOu
     BoxScene s;
     s.renderer->viewModel = true;
     const float wideHalf = std::tan(glm::radians(30.0f)) * (float(engine_->screenWidth) / engine_->screenHeight) * 5.0f;
-    auto part = [](const char* name, glm::vec3 at) {
-        GameObject* go = GameObject::Create(name);
-        go->transform().SetPosition(at);
-        auto* r = go->AddComponent<MeshRenderer>();
-        r->material.color = Color(0.9f, 0.1f, 0.1f, 1);
-        r->material.unlit = true;
-        r->viewModel = true;
-        return go;
-    };
+    auto part = [](const char* name, glm::vec3 at) { RedBox(name, at)->viewModel = true; };
     // Past the edge of the zoomed view but inside the wide one: squeezed, it shows.
     part("Side", {wideHalf * 0.75f, 0, 5});
     // Left behind by the camera, as the bow is during the chase.
